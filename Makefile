@@ -1,0 +1,33 @@
+# The two commands that matter: `make run` plays the game, `make test` runs every test.
+JOBS ?= $(shell nproc)
+RELEASE := build/release
+ASAN := build/asan-ubsan
+
+.PHONY: run test bench fuzz format deps build build-asan autoplay
+
+deps:
+	@./scripts/install-deps.sh
+
+build: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+build-asan: deps
+	cmake --preset asan-ubsan >/dev/null
+	cmake --build --preset asan-ubsan -j $(JOBS)
+
+run: build
+	$(RELEASE)/app/ringtoss $(ARGS)
+
+test: build build-asan
+	ctest --preset release -j $(JOBS)
+	ctest --preset asan-ubsan -j $(JOBS) -LE no-asan
+
+bench: build
+	@./scripts/run-benchmarks.sh $(RELEASE)
+
+fuzz: deps
+	@./scripts/run-fuzzers.sh
+
+format:
+	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

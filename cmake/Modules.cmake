@@ -1,0 +1,50 @@
+# Build helpers shared by every layer. A module is one folder compiled into one static library;
+# its sources are the folder's .cpp files.
+
+function(wrt_apply_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(WRT_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+if(WRT_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+# Symbol names for the log's stack traces.
+add_link_options(-rdynamic)
+
+# wrt_module(<target> [DEPS <targets>...])
+function(wrt_module target)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${M_DEPS})
+    wrt_apply_warnings(${target})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${M_DEPS})
+  endif()
+endfunction()
+
+# wrt_test_suite(<name> DEPS <targets>...): one GoogleTest executable from the folder's .cpp files.
+function(wrt_test_suite name)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE WRT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                             WRT_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  wrt_apply_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "WRT_TEST=1")
+endfunction()
+
+include(GoogleTest)
