@@ -1,0 +1,84 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "engine/core/Coroutine.h"
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+// Declares a component's class name for the registry, prefabs and logs:
+//   class Bubble : public engine::Component { WRT_COMPONENT(Bubble) ... };
+#define WRT_COMPONENT(Type)                                                               \
+public:                                                                                   \
+    static constexpr std::string_view kClassName = #Type;                                 \
+    std::string_view ClassName() const override { return kClassName; }                    \
+    std::unique_ptr<::engine::Component> NewInstance() const override {                   \
+        return std::make_unique<Type>();                                                  \
+    }                                                                                     \
+                                                                                          \
+private:
+
+// Behaviour attached to a game object. The engine calls the lifecycle hooks in frame order:
+// Awake and OnEnable when the component comes alive on an active object, Start before its first
+// Update, FixedUpdate each physics step, Update and LateUpdate each frame, OnDisable and
+// OnDestroy on the way out.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    virtual std::string_view ClassName() const = 0;
+    // A fresh, default-constructed component of the same class (Instantiate fills it in).
+    virtual std::unique_ptr<Component> NewInstance() const = 0;
+
+    GameObject* GetGameObject() const { return gameObject_; }
+    Transform* GetTransform() const;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, on an object that is active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    // Lists the component's persistent fields once; see FieldVisitor.
+    virtual void Visit(FieldVisitor& visitor) { (void)visitor; }
+
+    // Starts a coroutine owned by this component's game object: it stops when the object is
+    // destroyed or deactivated.
+    CoroutineHandle StartCoroutine(Coroutine coroutine);
+    void StopCoroutine(CoroutineHandle handle);
+    void StopAllCoroutines();
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class ComponentLifecycle;
+    friend GameObject* Instantiate(const GameObject&, Transform*, const Vector3&,
+                                   const Quaternion&);
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableDelivered_ = false;  // OnEnable ran and OnDisable has not yet
+    bool destroyPending_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+template <class Signature>
+class Delegate;
+
+// A callable with identity. Two delegates made from the same member function on the same object
+// are equal, whichever way they were made; a delegate made from a lambda is equal only to its own
+// copies. A delegate bound to an engine object holds it weakly: once the object is destroyed the
+// delegate reads as empty and calling it does nothing.
+template <class R, class... Args>
+class Delegate<R(Args...)> {
+public:
+    Delegate() = default;
+    Delegate(std::nullptr_t) {}
+
+    // From any callable (lambda, free function). Equal only to copies of itself.
+    template <class F>
+        requires(!std::is_same_v<std::decay_t<F>, Delegate> &&
+                 !std::is_same_v<std::decay_t<F>, std::nullptr_t> &&
+                 std::is_invocable_r_v<R, F&, Args...>)
+    Delegate(F&& callable, std::string_view name = "<lambda>")
+        : functor_(std::make_shared<std::function<R(Args...)>>(std::forward<F>(callable))),
+          name_(name) {}
+
+    // From a member function of `target`. `name` is the method's own name ("OnClick").
+    template <class C, class M>
+    static Delegate Bind(C* target, M method, std::string_view name) {
+        static_assert(sizeof(M) <= kMethodBytes, "member function pointer too large");
+        Delegate d;
+        d.target_ = const_cast<void*>(static_cast<const void*>(target));
+        std::memcpy(d.method_, &method, sizeof(M));
+        d.thunk_ = &CallMember<C, M>;
+        d.name_ = name;
+        if constexpr (std::is_base_of_v<Object, C>) {
+            d.lifeline_ = target ? target->GetLifeline() : nullptr;
+            d.weak_ = true;
+        }
+        return d;
+    }
+
+    // Empty, or bound to an engine object that has been destroyed.
+    bool IsEmpty() const {
+        if (functor_) {
+            return !*functor_;
+        }
+        if (!thunk_ || !target_) {
+            return true;
+        }
+        return weak_ && !(lifeline_ && lifeline_->alive);
+    }
+    explicit operator bool() const { return !IsEmpty(); }
+
+    // Calls the delegate; an empty one does nothing and returns a default value.
+    R operator()(Args... args) const {
+        if (IsEmpty()) {
+            if constexpr (!std::is_void_v<R>) {
+                return R{};
+            } else {
+                return;
+            }
+        }
+        if (functor_) {
+            return (*functor_)(std::forward<Args>(args)...);
+        }
+        return thunk_(*this, std::forward<Args>(args)...);
+    }
+
+    std::string_view MethodName() const { return name_; }
+    const void* Target() const { return target_; }
+
+    friend bool operator==(const Delegate& a, const Delegate& b) {
+        if (a.functor_ || b.functor_) {
+            return a.functor_ == b.functor_;
+        }
+        return a.target_ == b.target_ && a.thunk_ == b.thunk_ &&
+               std::memcmp(a.method_, b.method_, kMethodBytes) == 0;
+    }
+
+private:
+    static constexpr std::size_t kMethodBytes = 2 * sizeof(void*);
+    using Thunk = R (*)(const Delegate&, Args...);
+
+    template <class C, class M>
+    static R CallMember(const Delegate& self, Args... args) {
+        M method;
+        std::memcpy(&method, self.method_, sizeof(M));
+        return (static_cast<C*>(self.target_)->*method)(std::forward<Args>(args)...);
+    }
+
+    std::shared_ptr<std::function<R(Args...)>> functor_;
+    void* target_ = nullptr;
+    alignas(void*) unsigned char method_[kMethodBytes] = {};
+    Thunk thunk_ = nullptr;
+    std::shared_ptr<const Lifeline> lifeline_;
+    bool weak_ = false;
+    std::string_view name_;
+};
+
+namespace detail {
+// "&GameCore::OnLeft" -> "OnLeft"
+constexpr std::string_view MethodNameOf(std::string_view expression) {
+    auto pos = expression.rfind("::");
+    return pos == std::string_view::npos ? expression : expression.substr(pos + 2);
+}
+}  // namespace detail
+
+}  // namespace engine
+
+// BIND(this, &GameCore::OnLeft): a delegate to a member function, carrying its method name.
+#define BIND(target, method)                                                                    \
+    ::engine::detail::BindMember(target, method, ::engine::detail::MethodNameOf(#method))
+
+namespace engine::detail {
+template <class C, class R, class... Args>
+Delegate<R(Args...)> BindMember(C* target, R (C::*method)(Args...), std::string_view name) {
+    return Delegate<R(Args...)>::Bind(target, method, name);
+}
+template <class C, class R, class... Args>
+Delegate<R(Args...)> BindMember(const C* target, R (C::*method)(Args...) const,
+                                std::string_view name) {
+    return Delegate<R(Args...)>::Bind(target, method, name);
+}
+template <class C, class B, class R, class... Args>
+    requires(std::is_base_of_v<B, C> && !std::is_same_v<B, C>)
+Delegate<R(Args...)> BindMember(C* target, R (B::*method)(Args...), std::string_view name) {
+    return Delegate<R(Args...)>::Bind(static_cast<B*>(target), method, name);
+}
+}  // namespace engine::detail

@@ -1,0 +1,153 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+Engine::Engine(EngineOptions options) : options_(options) {
+    if (options_.simulatedClock) {
+        clock_ = std::make_unique<SimulatedClock>(options_.frameStep);
+    } else {
+        clock_ = std::make_unique<SteadyClock>();
+    }
+    Debug::SetMainThread();
+    Random::InitState(options_.seed);
+    RegisterCoreComponents();
+    Time::state_ = Time::State{};
+    Time::state_.fixedDeltaTime = options_.fixedDeltaTime;
+    scene_ = std::make_unique<Scene>(Scene::Kind::Live, "Main");
+    previous_ = current_;
+    current_ = this;
+    Scene::SetActive(scene_.get());
+    lastClock_ = clock_->Now();
+}
+
+Engine::~Engine() {
+    // Give every component its OnDisable and OnDestroy before the scene goes.
+    for (GameObject* root : scene_->RootObjects()) {
+        scene_->Destroy(root);
+    }
+    scene_->CollectDestroyed();
+    scene_.reset();
+    current_ = previous_;
+    Scene::SetActive(current_ ? &current_->GetScene() : nullptr);
+}
+
+void Engine::AddSystem(FrameSystem* system) {
+    if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) {
+        systems_.push_back(system);
+    }
+}
+
+void Engine::RemoveSystem(FrameSystem* system) { std::erase(systems_, system); }
+
+void Engine::SetApplicationPaused(bool paused) {
+    if (paused_ != paused) {
+        paused_ = paused;
+        pauseChangePending_ = true;
+    }
+}
+
+void Engine::AdvanceTime() {
+    clock_->BeginFrame();
+    const double now = clock_->Now();
+    const float elapsed = static_cast<float>(now - lastClock_);
+    lastClock_ = now;
+    Time::State& time = Time::state_;
+    time.unscaledDeltaTime = std::min(elapsed, options_.maximumDeltaTime);
+    time.deltaTime = time.unscaledDeltaTime * time.timeScale;
+    time.frameDeltaTime = time.deltaTime;
+    time.gameTime += time.deltaTime;
+    time.realTime = now;
+}
+
+void Engine::RunFixedSteps() {
+    Time::State& time = Time::state_;
+    fixedAccumulator_ += time.frameDeltaTime;
+    const float step = time.fixedDeltaTime;
+    time.inFixedStep = true;
+    time.deltaTime = step;
+    while (step > 0 && fixedAccumulator_ >= step - 1e-6) {
+        fixedAccumulator_ -= step;
+        scene_->FixedUpdate();
+        for (FrameSystem* system : systems_) {
+            system->FixedStep(step);
+        }
+    }
+    time.inFixedStep = false;
+    time.deltaTime = time.frameDeltaTime;
+}
+
+void Engine::RunFrame() {
+    Scene::SetActive(scene_.get());
+    AdvanceTime();
+
+    // 1. Platform events and work finished by other threads.
+    for (FrameSystem* system : systems_) {
+        system->PollEvents();
+    }
+    if (pauseChangePending_) {
+        pauseChangePending_ = false;
+        scene_->BroadcastApplicationPause(paused_);
+    }
+    mainThread_.RunPending();
+
+    // 2. Fixed steps.
+    scene_->RunPendingStarts();
+    RunFixedSteps();
+
+    // 3. UI events, Update, coroutines, tweens, LateUpdate.
+    for (FrameSystem* system : systems_) {
+        system->DispatchUi();
+    }
+    scene_->RunPendingStarts();
+    scene_->Update();
+    scene_->Coroutines().ResumeFrameWaits();
+    for (FrameSystem* system : systems_) {
+        system->AfterUpdate();
+    }
+    scene_->LateUpdate();
+
+    // 4. Render.
+    for (FrameSystem* system : systems_) {
+        system->Render();
+    }
+
+    // 5. End of frame.
+    scene_->Coroutines().ResumeEndOfFrameWaits();
+    for (FrameSystem* system : systems_) {
+        system->EndFrame();
+    }
+    scene_->CollectDestroyed();
+    ++Time::state_.frameCount;
+}
+
+void Engine::RunFrames(std::int64_t count) {
+    for (std::int64_t i = 0; i < count && !quitRequested_; ++i) {
+        RunFrame();
+    }
+}
+
+void Engine::RunForSeconds(double seconds) {
+    const double end = clock_->Now() + seconds - 1e-9;
+    while (!quitRequested_ && clock_->Now() < end) {
+        RunFrame();
+    }
+}
+
+bool Engine::RunUntil(const std::function<bool()>& done, std::int64_t maxFrames) {
+    for (std::int64_t i = 0; i < maxFrames && !quitRequested_; ++i) {
+        if (done()) {
+            return true;
+        }
+        RunFrame();
+    }
+    return done();
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/FrameSystem.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+struct EngineOptions {
+    // Simulated time: each frame advances the clock by `frameStep`, as fast as the machine allows.
+    bool simulatedClock = false;
+    double frameStep = 1.0 / 60.0;
+    std::uint64_t seed = 0;
+    float fixedDeltaTime = 0.02f;
+    // A real frame longer than this counts as this long (a stall must not explode the physics).
+    float maximumDeltaTime = 1.0f / 3.0f;
+};
+
+// Owns the live scene and the frame loop. One engine runs at a time; `Current()` reaches it.
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* Current() { return current_; }
+
+    Scene& GetScene() { return *scene_; }
+    Clock& GetClock() { return *clock_; }
+    const EngineOptions& Options() const { return options_; }
+    MainThreadQueue& MainThread() { return mainThread_; }
+
+    // Systems take part in the frame in the order added; the engine does not own them.
+    void AddSystem(FrameSystem* system);
+    void RemoveSystem(FrameSystem* system);
+
+    // One whole frame in the documented order.
+    void RunFrame();
+    void RunFrames(std::int64_t count);
+    // Frames until `seconds` of clock time have passed or a quit was requested.
+    void RunForSeconds(double seconds);
+    // Frames until `done` returns true, a quit is requested or `maxFrames` frames ran;
+    // returns whether `done` became true.
+    bool RunUntil(const std::function<bool()>& done, std::int64_t maxFrames);
+
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
+    // Focus lost or regained: components hear OnApplicationPause at the next frame's events.
+    void SetApplicationPaused(bool paused);
+    bool ApplicationPaused() const { return paused_; }
+
+private:
+    void AdvanceTime();
+    void RunFixedSteps();
+
+    static inline Engine* current_ = nullptr;
+
+    EngineOptions options_;
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<Scene> scene_;
+    std::vector<FrameSystem*> systems_;
+    MainThreadQueue mainThread_;
+    double lastClock_ = 0;
+    double fixedAccumulator_ = 0;
+    bool quitRequested_ = false;
+    bool paused_ = false;
+    bool pauseChangePending_ = false;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+
+#define GLM_FORCE_XYZW_ONLY
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace engine {
+
+using Vector2 = glm::vec2;
+using Vector3 = glm::vec3;
+using Vector4 = glm::vec4;
+using Quaternion = glm::quat;
+using Matrix4 = glm::mat4;
+
+// Linear RGBA, each channel 0..1.
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+
+    friend bool operator==(const Color&, const Color&) = default;
+    static constexpr Color White() { return {1, 1, 1, 1}; }
+    static constexpr Color Black() { return {0, 0, 0, 1}; }
+    static constexpr Color Clear() { return {0, 0, 0, 0}; }
+};
+
+namespace math {
+
+inline constexpr float kDeg2Rad = 0.017453292519943295f;
+inline constexpr float kRad2Deg = 57.29577951308232f;
+
+// Rotation from Euler angles in degrees, applied z first, then x, then y (the engine's order).
+Quaternion FromEuler(const Vector3& degrees);
+// Euler angles in degrees (each 0..360) of a rotation, inverse of FromEuler.
+Vector3 ToEuler(const Quaternion& rotation);
+
+inline Vector3 Forward() { return {0, 0, 1}; }
+inline Vector3 Up() { return {0, 1, 0}; }
+inline Vector3 Right() { return {1, 0, 0}; }
+
+}  // namespace math
+}  // namespace engine

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/CoroutineScheduler.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+// Owns a set of game objects. The live scene runs them frame by frame; a template scene (the
+// contents of a prefab) only holds objects to copy and never calls their lifecycle hooks.
+class Scene {
+public:
+    enum class Kind { Live, Template };
+
+    explicit Scene(Kind kind = Kind::Live, std::string name = "Scene");
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The live scene that game code and static look-ups use.
+    static Scene* Active() { return active_; }
+    static void SetActive(Scene* scene) { active_ = scene; }
+
+    bool IsLive() const { return kind_ == Kind::Live; }
+    const std::string& Name() const { return name_; }
+
+    GameObject* CreateGameObject(std::string name = "GameObject");
+
+    // Root objects in creation order.
+    std::vector<GameObject*> RootObjects() const;
+    // Every object, in creation order.
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+
+    // An active object by name, or by path ("UIRoot/BackUI"; a leading "/" anchors at a root).
+    GameObject* Find(std::string_view nameOrPath) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& object : objects_) {
+            if (object->destroyPending_ || (!includeInactive && !object->ActiveInHierarchy())) {
+                continue;
+            }
+            if (T* found = object->GetComponent<T>()) {
+                if (includeInactive || found->Enabled()) {
+                    return found;
+                }
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> found;
+        for (const auto& object : objects_) {
+            if (object->destroyPending_ || (!includeInactive && !object->ActiveInHierarchy())) {
+                continue;
+            }
+            for (T* component : object->GetComponents<T>()) {
+                found.push_back(component);
+            }
+        }
+        return found;
+    }
+
+    // Deferred destruction: takes effect in EndFrame.
+    void Destroy(Object* object);
+    // Destroys every root that is not marked to survive a scene change.
+    void UnloadNonPersistent();
+
+    CoroutineScheduler& Coroutines() { return coroutines_; }
+
+    // Frame phases, called by the engine's frame loop.
+    void RunPendingStarts();
+    void FixedUpdate();
+    void Update();
+    void LateUpdate();
+    void BroadcastApplicationPause(bool paused);
+    // Frees everything destroyed during the frame.
+    void CollectDestroyed();
+
+    std::size_t PendingDestroyCount() const { return pendingDestroy_; }
+
+private:
+    friend class GameObject;
+    friend GameObject* Instantiate(const GameObject&, Transform*, const Vector3&, const Quaternion&);
+
+    GameObject* AdoptNew(std::unique_ptr<GameObject> object);
+    void MarkForDestroy(GameObject& object);
+    template <class Hook>
+    void ForEachRunnable(Hook hook);
+
+    static inline Scene* active_ = nullptr;
+
+    Kind kind_;
+    std::string name_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::size_t pendingDestroy_ = 0;
+    bool hasPendingComponentDestroy_ = false;
+    CoroutineScheduler coroutines_;
+};
+
+}  // namespace engine

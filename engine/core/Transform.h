@@ -1,0 +1,98 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// Placement of a game object: local position, rotation and scale relative to its parent.
+// Every game object has exactly one; it carries the hierarchy (parent and ordered children).
+class Transform : public Component {
+    WRT_COMPONENT(Transform)
+public:
+    Transform() = default;
+    ~Transform() override;
+
+    void Visit(FieldVisitor& visitor) override;
+
+    // Local placement.
+    const Vector3& LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& position);
+    const Quaternion& LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion& rotation);
+    Vector3 LocalEulerAngles() const { return math::ToEuler(localRotation_); }
+    void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(math::FromEuler(degrees)); }
+    const Vector3& LocalScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& scale);
+
+    // World placement.
+    Vector3 Position() const;
+    void SetPosition(const Vector3& position);
+    Quaternion Rotation() const;
+    void SetRotation(const Quaternion& rotation);
+    Vector3 EulerAngles() const { return math::ToEuler(Rotation()); }
+    void SetEulerAngles(const Vector3& degrees) { SetRotation(math::FromEuler(degrees)); }
+    // The world scale, ignoring any shear from rotated, non-uniformly scaled parents.
+    Vector3 LossyScale() const;
+    void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+
+    Matrix4 LocalToWorldMatrix() const;
+    Matrix4 WorldToLocalMatrix() const;
+    Vector3 TransformPoint(const Vector3& point) const;
+    Vector3 InverseTransformPoint(const Vector3& point) const;
+    Vector3 TransformDirection(const Vector3& direction) const;
+    Vector3 InverseTransformDirection(const Vector3& direction) const;
+    Vector3 Forward() const { return Rotation() * math::Forward(); }
+    Vector3 Up() const { return Rotation() * math::Up(); }
+    Vector3 Right() const { return Rotation() * math::Right(); }
+
+    void Translate(const Vector3& delta) { SetPosition(Position() + delta); }
+    // Rotates by Euler angles in degrees, about the object's own axes.
+    void Rotate(const Vector3& degrees) { SetLocalRotation(localRotation_ * math::FromEuler(degrees)); }
+    // Turns the forward axis towards `target`, keeping `worldUp` up as far as possible.
+    void LookAt(const Vector3& target, const Vector3& worldUp = math::Up());
+
+    // Hierarchy.
+    Transform* Parent() const { return parent_; }
+    // Re-parents; with worldPositionStays the world placement is kept, otherwise the local one.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& Children() const { return children_; }
+    // A descendant by relative path ("Panel/Button"), including inactive ones; null if none.
+    Transform* Find(std::string_view path) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    Transform* Root();
+    bool IsChildOf(const Transform* ancestor) const;
+
+    // Set on any change of this transform or an ancestor's; cleared by whoever consumes it.
+    bool HasChanged() const { return hasChanged_; }
+    void SetHasChanged(bool changed) { hasChanged_ = changed; }
+
+protected:
+    // Called after this transform or an ancestor moved, rotated or scaled.
+    virtual void OnTransformChanged() {}
+    // Called after the parent changed.
+    virtual void OnParentChanged() {}
+
+private:
+    friend class GameObject;
+
+    void MarkChanged();
+    void DetachFromParent();
+
+    Vector3 localPosition_{0, 0, 0};
+    Quaternion localRotation_{1, 0, 0, 0};
+    Vector3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    bool hasChanged_ = true;
+};
+
+}  // namespace engine
