@@ -1,0 +1,79 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Asset.h"
+#include "engine/core/Math.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+// A shader with its parameter values: the main colour "_Color", textures, floats and vectors by
+// name. Renderers share a material until one asks for its own copy (see MeshRenderer).
+class Material : public Asset {
+public:
+    static constexpr const char* kColor = "_Color";
+    static constexpr const char* kMainTexture = "_MainTex";
+
+    explicit Material(std::shared_ptr<Shader> shader);
+    // A copy with the same shader and values, named "<name> (Instance)"; later changes to either
+    // leave the other alone.
+    Material(const Material& other);
+    Material& operator=(const Material&) = delete;
+
+    const std::shared_ptr<Shader>& GetShader() const { return shader_; }
+    void SetShader(std::shared_ptr<Shader> shader);
+
+    Color GetColor() const { return GetColor(kColor); }
+    void SetColor(const Color& color) { SetColor(kColor, color); }
+    Color GetColor(std::string_view name) const;
+    void SetColor(std::string_view name, const Color& color);
+
+    std::shared_ptr<Texture2D> MainTexture() const { return GetTexture(kMainTexture); }
+    void SetMainTexture(std::shared_ptr<Texture2D> texture) {
+        SetTexture(kMainTexture, std::move(texture));
+    }
+    std::shared_ptr<Texture2D> GetTexture(std::string_view name) const;
+    void SetTexture(std::string_view name, std::shared_ptr<Texture2D> texture);
+
+    // Unset names read as 0 / a zero vector.
+    float GetFloat(std::string_view name) const;
+    void SetFloat(std::string_view name, float value);
+    Vector4 GetVector(std::string_view name) const;
+    void SetVector(std::string_view name, const Vector4& value);
+
+    bool HasProperty(std::string_view name) const;
+
+    // Transparent materials are drawn after the opaque ones, back to front, blended.
+    int RenderQueue() const { return renderQueue_; }
+    void SetRenderQueue(int queue) { renderQueue_ = queue; }
+    static constexpr int kOpaqueQueue = 2000;
+    static constexpr int kTransparentQueue = 3000;
+    bool IsTransparent() const { return renderQueue_ >= kTransparentQueue; }
+
+    // Enables GPU instancing for renderers that share this material and a mesh.
+    bool EnableInstancing() const { return enableInstancing_; }
+    void SetEnableInstancing(bool enable) { enableInstancing_ = enable; }
+
+    using FloatMap = std::map<std::string, float, std::less<>>;
+    using VectorMap = std::map<std::string, Vector4, std::less<>>;
+    using TextureMap = std::map<std::string, std::shared_ptr<Texture2D>, std::less<>>;
+    // Colours are kept as vectors too: a shader sees every vector-valued parameter alike.
+    const FloatMap& Floats() const { return floats_; }
+    const VectorMap& Vectors() const { return vectors_; }
+    const TextureMap& Textures() const { return textures_; }
+
+private:
+    std::shared_ptr<Shader> shader_;
+    FloatMap floats_;
+    VectorMap vectors_;
+    TextureMap textures_;
+    int renderQueue_ = kOpaqueQueue;
+    bool enableInstancing_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#include "engine/render/Texture2D.h"
+
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "engine/core/Debug.h"
+
+namespace engine {
+namespace {
+
+std::uint8_t ToByte(float channel) {
+    return static_cast<std::uint8_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+float ToChannel(std::uint8_t byte) {
+    return static_cast<float>(byte) / 255.0f;
+}
+
+// stb hands rows top first; the texture keeps them bottom first.
+std::vector<std::uint8_t> FlipRows(const std::uint8_t* topDown, int width, int height) {
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(height));
+    for (int row = 0; row < height; ++row) {
+        std::memcpy(bottomUp.data() + rowBytes * static_cast<std::size_t>(height - 1 - row),
+                    topDown + rowBytes * static_cast<std::size_t>(row), rowBytes);
+    }
+    return bottomUp;
+}
+
+}  // namespace
+
+Texture2D::Texture2D(int width, int height)
+    : Texture2D(width, height,
+                std::vector<std::uint8_t>(
+                    static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) * 4, 255)) {}
+
+Texture2D::Texture2D(int width, int height, std::vector<std::uint8_t> rgbaBottomUp)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), rgba_(std::move(rgbaBottomUp)) {
+    rgba_.resize(static_cast<std::size_t>(width_) * height_ * 4, 255);
+}
+
+std::shared_ptr<Texture2D> Texture2D::Decode(const std::string& name,
+                                             std::span<const std::uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        Debug::LogError("Texture \"" + name + "\" could not be decoded: no image data");
+        return nullptr;
+    }
+    int width = 0;
+    int height = 0;
+    int channelsInFile = 0;
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
+                                            &height, &channelsInFile, 4);
+    if (!pixels) {
+        Debug::LogError("Texture \"" + name + "\" could not be decoded: " + stbi_failure_reason());
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture2D>(width, height, FlipRows(pixels, width, height));
+    stbi_image_free(pixels);
+    texture->SetName(name);
+    return texture;
+}
+
+std::size_t Texture2D::Offset(int x, int y) const {
+    return (static_cast<std::size_t>(y) * width_ + x) * 4;
+}
+
+Color Texture2D::GetPixel(int x, int y) const {
+    x = std::clamp(x, 0, std::max(width_ - 1, 0));
+    y = std::clamp(y, 0, std::max(height_ - 1, 0));
+    if (rgba_.empty()) {
+        return Color::Clear();
+    }
+    const std::uint8_t* p = rgba_.data() + Offset(x, y);
+    return {ToChannel(p[0]), ToChannel(p[1]), ToChannel(p[2]), ToChannel(p[3])};
+}
+
+void Texture2D::SetPixel(int x, int y, const Color& color) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+        return;
+    }
+    std::uint8_t* p = rgba_.data() + Offset(x, y);
+    p[0] = ToByte(color.r);
+    p[1] = ToByte(color.g);
+    p[2] = ToByte(color.b);
+    p[3] = ToByte(color.a);
+}
+
+std::vector<Color> Texture2D::GetPixels() const {
+    std::vector<Color> colors;
+    colors.reserve(static_cast<std::size_t>(width_) * height_);
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            colors.push_back(GetPixel(x, y));
+        }
+    }
+    return colors;
+}
+
+void Texture2D::SetPixels(const std::vector<Color>& colors) {
+    if (colors.size() != static_cast<std::size_t>(width_) * height_) {
+        Debug::LogWarning("Texture2D.SetPixels: " + std::to_string(colors.size()) +
+                          " colours for a " + std::to_string(width_) + "x" +
+                          std::to_string(height_) + " texture, ignored");
+        return;
+    }
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            SetPixel(x, y, colors[static_cast<std::size_t>(y) * width_ + x]);
+        }
+    }
+}
+
+void Texture2D::SetFilterMode(FilterMode mode) {
+    filterMode_ = mode;
+    ++version_;
+}
+
+void Texture2D::SetWrapMode(TextureWrapMode mode) {
+    wrapMode_ = mode;
+    ++version_;
+}
+
+}  // namespace engine
