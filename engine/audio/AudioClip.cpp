@@ -1,0 +1,76 @@
+#include "engine/audio/AudioClip.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "engine/audio/AudioDecoders.h"
+#include "engine/core/Debug.h"
+
+namespace engine {
+
+namespace {
+
+std::string ClipName(std::string_view nameOrPath) {
+    return std::filesystem::path(nameOrPath).stem().string();
+}
+
+std::string NormalisedExtension(std::string_view extension) {
+    if (extension.starts_with('.')) {
+        extension.remove_prefix(1);
+    }
+    std::string lower(extension);
+    std::ranges::transform(lower, lower.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+std::optional<audio_decoders::Pcm> DecodeByExtension(std::span<const std::uint8_t> bytes,
+                                                     const std::string& extension,
+                                                     std::string& error) {
+    if (extension == "wav") {
+        return audio_decoders::DecodeWav(bytes, error);
+    }
+    if (extension == "ogg") {
+        return audio_decoders::DecodeOgg(bytes, error);
+    }
+    if (extension == "mp3") {
+        return audio_decoders::DecodeMp3(bytes, error);
+    }
+    error = "unsupported audio type \"." + extension + "\"";
+    return std::nullopt;
+}
+
+}  // namespace
+
+AudioClip::AudioClip(std::string_view name, int channels, int frequency,
+                     std::vector<std::int16_t> interleavedSamples)
+    : Asset(ClipName(name)),
+      channels_(std::max(channels, 1)),
+      frequency_(std::max(frequency, 1)),
+      samples_(static_cast<std::int64_t>(interleavedSamples.size()) / channels_),
+      data_(std::move(interleavedSamples)) {}
+
+std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& name,
+                                             std::span<const std::uint8_t> bytes,
+                                             std::string_view extension) {
+    std::string error;
+    std::optional<audio_decoders::Pcm> pcm;
+    if (bytes.empty()) {
+        error = "the file is empty";
+    } else {
+        pcm = DecodeByExtension(bytes, NormalisedExtension(extension), error);
+    }
+    if (pcm && (pcm->channels <= 0 || pcm->frequency <= 0 || pcm->samples.empty())) {
+        error = "the file holds no sound";
+        pcm.reset();
+    }
+    if (!pcm) {
+        Debug::LogError("Audio clip \"" + ClipName(name) + "\" could not be decoded: " + error);
+        return nullptr;
+    }
+    return std::make_shared<AudioClip>(name, pcm->channels, pcm->frequency,
+                                       std::move(pcm->samples));
+}
+
+}  // namespace engine
