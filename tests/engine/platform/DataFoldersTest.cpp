@@ -1,0 +1,115 @@
+#include "engine/platform/DataFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Application.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PersistentCase {
+    const char* label;
+    DataFolders::PersistentInputs inputs;
+    fs::path expected;
+};
+
+class DataFoldersPersistentTest : public ::testing::TestWithParam<PersistentCase> {};
+
+TEST_P(DataFoldersPersistentTest, PicksTheStrongestSource) {
+    const PersistentCase& c = GetParam();
+    EXPECT_EQ(DataFolders::ResolvePersistent(c.inputs, "Brix", "Water Ring Toss"), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, DataFoldersPersistentTest,
+    ::testing::Values(PersistentCase{"CommandLineBeatsAll",
+                                     {fs::path("/tmp/cli"), "/tmp/env", "/xdg", "/home/u"},
+                                     "/tmp/cli"},
+                      PersistentCase{"VariableBeatsXdg",
+                                     {std::nullopt, "/tmp/env", "/xdg", "/home/u"},
+                                     "/tmp/env"},
+                      PersistentCase{"EmptyVariableIgnored",
+                                     {std::nullopt, "", "/xdg", "/home/u"},
+                                     "/xdg/Brix/Water Ring Toss"},
+                      PersistentCase{"XdgDataHome",
+                                     {std::nullopt, std::nullopt, "/xdg", "/home/u"},
+                                     "/xdg/Brix/Water Ring Toss"},
+                      PersistentCase{"RelativeXdgIgnored",
+                                     {std::nullopt, std::nullopt, "rel/xdg", "/home/u"},
+                                     "/home/u/.local/share/Brix/Water Ring Toss"},
+                      PersistentCase{"HomeFallback",
+                                     {std::nullopt, std::nullopt, std::nullopt, "/home/u"},
+                                     "/home/u/.local/share/Brix/Water Ring Toss"},
+                      PersistentCase{"NoHomeStaysRelative",
+                                     {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+                                     ".local/share/Brix/Water Ring Toss"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+class DataFoldersContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::path(testing::TempDir()) / "wrt_content_test";
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "app");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    fs::path root_;
+};
+
+TEST_F(DataFoldersContentTest, CommandLineWins) {
+    fs::create_directories(root_ / "data");
+    EXPECT_EQ(DataFolders::ResolveContent(root_ / "mine", root_ / "app"), root_ / "mine");
+}
+
+TEST_F(DataFoldersContentTest, BuildTreeDataBesideTheExecutableFolder) {
+    fs::create_directories(root_ / "data");
+    EXPECT_EQ(DataFolders::ResolveContent(std::nullopt, root_ / "app"), root_ / "data");
+}
+
+TEST_F(DataFoldersContentTest, FallsBackToDataNextToTheExecutable) {
+    EXPECT_EQ(DataFolders::ResolveContent(std::nullopt, root_ / "app"), root_ / "app" / "data");
+}
+
+TEST(ApplicationFolderTest, CommandLineThenVariableAndTheFolderIsCreated) {
+    const fs::path root = fs::path(testing::TempDir()) / "wrt_app_data";
+    fs::remove_all(root);
+    setenv("WRT_DATA_DIR", (root / "from_env").c_str(), 1);
+
+    Application::SetPersistentDataPath(root / "from_cli" / "nested");
+    EXPECT_EQ(Application::PersistentDataPath(), (root / "from_cli" / "nested").string());
+    EXPECT_TRUE(fs::is_directory(root / "from_cli" / "nested"));
+
+    Application::SetPersistentDataPath({});
+    EXPECT_EQ(Application::PersistentDataPath(), (root / "from_env").string());
+    EXPECT_TRUE(fs::is_directory(root / "from_env"));
+
+    unsetenv("WRT_DATA_DIR");
+    fs::remove_all(root);
+}
+
+TEST(ApplicationQuitTest, AsksTheRunningEngineToStop) {
+    Engine engine({.simulatedClock = true});
+    Application::Quit();
+    EXPECT_TRUE(engine.QuitRequested());
+    engine.RunForSeconds(1.0);
+    EXPECT_EQ(Time::FrameCount(), 0);
+}
+
+TEST(ApplicationFactsTest, CompiledInFacts) {
+    EXPECT_EQ(Application::Identifier(), "com.brix.waterringtoss");
+    EXPECT_EQ(Application::ProductName(), "Water Ring Toss");
+    EXPECT_EQ(Application::CompanyName(), "Brix");
+    EXPECT_FALSE(Application::Version().empty());
+    EXPECT_NE(Application::EngineVersion().find(Application::Version()), std::string::npos);
+    EXPECT_FALSE(Application::IsEditor());
+}
+
+}  // namespace
+}  // namespace engine
