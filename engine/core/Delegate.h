@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -33,14 +32,13 @@ public:
         : functor_(std::make_shared<std::function<R(Args...)>>(std::forward<F>(callable))),
           name_(name) {}
 
-    // From a member function of `target`. `name` is the method's own name ("OnClick").
-    template <class C, class M>
-    static Delegate Bind(C* target, M method, std::string_view name) {
-        static_assert(sizeof(M) <= kMethodBytes, "member function pointer too large");
+    // From a member function of `target`, known at compile time; `name` is the method's own name
+    // ("OnClick"). Use the BIND macro rather than calling this directly.
+    template <auto Method, class C>
+    static Delegate Bind(C* target, std::string_view name) {
         Delegate d;
         d.target_ = const_cast<void*>(static_cast<const void*>(target));
-        std::memcpy(d.method_, &method, sizeof(M));
-        d.thunk_ = &CallMember<C, M>;
+        d.thunk_ = &CallMember<C, Method>;
         d.name_ = name;
         if constexpr (std::is_base_of_v<Object, C>) {
             d.lifeline_ = target ? target->GetLifeline() : nullptr;
@@ -83,24 +81,20 @@ public:
         if (a.functor_ || b.functor_) {
             return a.functor_ == b.functor_;
         }
-        return a.target_ == b.target_ && a.thunk_ == b.thunk_ &&
-               std::memcmp(a.method_, b.method_, kMethodBytes) == 0;
+        // One thunk per (class, method): the same thunk on the same object is the same method.
+        return a.target_ == b.target_ && a.thunk_ == b.thunk_;
     }
 
 private:
-    static constexpr std::size_t kMethodBytes = 2 * sizeof(void*);
     using Thunk = R (*)(const Delegate&, Args...);
 
-    template <class C, class M>
+    template <class C, auto Method>
     static R CallMember(const Delegate& self, Args... args) {
-        M method;
-        std::memcpy(&method, self.method_, sizeof(M));
-        return (static_cast<C*>(self.target_)->*method)(std::forward<Args>(args)...);
+        return (static_cast<C*>(self.target_)->*Method)(std::forward<Args>(args)...);
     }
 
     std::shared_ptr<std::function<R(Args...)>> functor_;
     void* target_ = nullptr;
-    alignas(void*) unsigned char method_[kMethodBytes] = {};
     Thunk thunk_ = nullptr;
     std::shared_ptr<const Lifeline> lifeline_;
     bool weak_ = false;
@@ -117,23 +111,32 @@ constexpr std::string_view MethodNameOf(std::string_view expression) {
 
 }  // namespace engine
 
-// BIND(this, &GameCore::OnLeft): a delegate to a member function, carrying its method name.
-#define BIND(target, method)                                                                    \
-    ::engine::detail::BindMember(target, method, ::engine::detail::MethodNameOf(#method))
-
 namespace engine::detail {
-template <class C, class R, class... Args>
-Delegate<R(Args...)> BindMember(C* target, R (C::*method)(Args...), std::string_view name) {
-    return Delegate<R(Args...)>::Bind(target, method, name);
-}
-template <class C, class R, class... Args>
-Delegate<R(Args...)> BindMember(const C* target, R (C::*method)(Args...) const,
-                                std::string_view name) {
-    return Delegate<R(Args...)>::Bind(target, method, name);
-}
-template <class C, class B, class R, class... Args>
-    requires(std::is_base_of_v<B, C> && !std::is_same_v<B, C>)
-Delegate<R(Args...)> BindMember(C* target, R (B::*method)(Args...), std::string_view name) {
-    return Delegate<R(Args...)>::Bind(static_cast<B*>(target), method, name);
+template <class M>
+struct MemberTraits;
+template <class C, class R, class... A>
+struct MemberTraits<R (C::*)(A...)> {
+    using Class = C;
+    using Signature = R(A...);
+};
+template <class C, class R, class... A>
+struct MemberTraits<R (C::*)(A...) const> {
+    using Class = const C;
+    using Signature = R(A...);
+};
+
+// The delegate is bound through the class that declares the method, so binding through a
+// derived pointer or a base pointer gives equal delegates.
+template <auto Method, class T>
+Delegate<typename MemberTraits<decltype(Method)>::Signature> BindMember(T* target,
+                                                                       std::string_view name) {
+    using Traits = MemberTraits<decltype(Method)>;
+    using Class = typename Traits::Class;
+    return Delegate<typename Traits::Signature>::template Bind<Method>(static_cast<Class*>(target),
+                                                                       name);
 }
 }  // namespace engine::detail
+
+// BIND(this, &GameCore::OnLeft): a delegate to a member function, carrying its method name.
+#define BIND(target, method) \
+    ::engine::detail::BindMember<method>(target, ::engine::detail::MethodNameOf(#method))

@@ -29,7 +29,7 @@ public:
     // A per-process number, unique among all objects ever created in this run.
     std::uint64_t InstanceId() const { return instanceId_; }
 
-    const std::shared_ptr<const Lifeline>& GetLifeline() const { return lifeline_; }
+    std::shared_ptr<const Lifeline> GetLifeline() const { return lifeline_; }
 
 private:
     std::string name_;

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+namespace {
+
+void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+class TransformTest : public ::testing::Test {
+protected:
+    Engine engine{{.simulatedClock = true}};
+    Transform* parent = GameObject::Create("Parent")->GetTransform();
+    Transform* child = GameObject::Create("Child")->GetTransform();
+};
+
+TEST_F(TransformTest, WorldPlacementComposesThroughParents) {
+    parent->SetLocalPosition({1, 2, 0});
+    parent->SetLocalEulerAngles({0, 0, 90});
+    parent->SetLocalScale({2, 2, 2});
+    child->SetParent(parent, false);
+    child->SetLocalPosition({1, 0, 0});
+
+    ExpectNear(child->Position(), {1, 4, 0});
+    ExpectNear(child->EulerAngles(), {0, 0, 90});
+    ExpectNear(child->LossyScale(), {2, 2, 2});
+    ExpectNear(child->InverseTransformPoint(child->Position()), {0, 0, 0});
+}
+
+TEST_F(TransformTest, SetParentKeepsWorldPlacementOnlyWhenAsked) {
+    parent->SetLocalPosition({5, 0, 0});
+    child->SetLocalPosition({1, 1, 0});
+
+    child->SetParent(parent, true);
+    ExpectNear(child->Position(), {1, 1, 0});
+    ExpectNear(child->LocalPosition(), {-4, 1, 0});
+
+    child->SetParent(nullptr, true);
+    child->SetParent(parent, false);
+    ExpectNear(child->LocalPosition(), {1, 1, 0});
+    ExpectNear(child->Position(), {6, 1, 0});
+}
+
+TEST_F(TransformTest, RefusesToParentUnderItsOwnDescendant) {
+    child->SetParent(parent);
+    parent->SetParent(child);
+    EXPECT_EQ(parent->Parent(), nullptr);
+    EXPECT_EQ(child->Parent(), parent);
+}
+
+TEST_F(TransformTest, SettingWorldPositionUnderARotatedParent) {
+    parent->SetLocalEulerAngles({0, 0, 45});
+    child->SetParent(parent, false);
+    child->SetPosition({3, -2, 0});
+    ExpectNear(child->Position(), {3, -2, 0});
+}
+
+TEST_F(TransformTest, SiblingOrderCanBeChanged) {
+    Transform* second = GameObject::Create("Second")->GetTransform();
+    child->SetParent(parent);
+    second->SetParent(parent);
+    second->SetAsFirstSibling();
+    EXPECT_EQ(parent->GetChild(0), second);
+    EXPECT_EQ(child->GetSiblingIndex(), 1);
+}
+
+struct EulerCase {
+    Vector3 degrees;
+};
+
+class EulerRoundTrip : public ::testing::TestWithParam<EulerCase> {};
+
+TEST_P(EulerRoundTrip, QuaternionAndEulerAnglesAgree) {
+    const Vector3 degrees = GetParam().degrees;
+    const Quaternion rotation = math::FromEuler(degrees);
+    const Quaternion again = math::FromEuler(math::ToEuler(rotation));
+    EXPECT_NEAR(std::abs(glm::dot(rotation, again)), 1.0f, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, EulerRoundTrip,
+                         ::testing::Values(EulerCase{{0, 0, 0}}, EulerCase{{0, 0, 30}},
+                                           EulerCase{{10, 20, 30}}, EulerCase{{-45, 170, 5}},
+                                           EulerCase{{90, 0, 0}}, EulerCase{{0, 270, 359}}));
+
+TEST(EulerAnglesTest, ZRotationTurnsXTowardsY) {
+    const Vector3 turned = math::FromEuler({0, 0, 90}) * math::Right();
+    ExpectNear(turned, {0, 1, 0});
+    ExpectNear(math::ToEuler(math::FromEuler({0, 0, -30})), {0, 0, 330}, 1e-3f);
+}
+
+}  // namespace
+}  // namespace engine
