@@ -15,14 +15,16 @@ class Transform;
 
 // Declares a component's class name for the registry, prefabs and logs:
 //   class Bubble : public engine::Component { WRT_COMPONENT(Bubble) ... };
-#define WRT_COMPONENT(Type)                                                               \
-public:                                                                                   \
-    static constexpr std::string_view kClassName = #Type;                                 \
-    std::string_view ClassName() const override { return kClassName; }                    \
-    std::unique_ptr<::engine::Component> NewInstance() const override {                   \
-        return std::make_unique<Type>();                                                  \
-    }                                                                                     \
-                                                                                          \
+#define WRT_COMPONENT(Type)                                             \
+public:                                                                 \
+    static constexpr std::string_view kClassName = #Type;               \
+    std::string_view ClassName() const override {                       \
+        return kClassName;                                              \
+    }                                                                   \
+    std::unique_ptr<::engine::Component> NewInstance() const override { \
+        return std::make_unique<Type>();                                \
+    }                                                                   \
+                                                                        \
 private:
 
 // Behaviour attached to a game object. The engine calls the lifecycle hooks in frame order:

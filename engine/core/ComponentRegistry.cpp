@@ -30,6 +30,8 @@ std::vector<std::string> ComponentRegistry::ClassNames() {
     return names;
 }
 
-void RegisterCoreComponents() { ComponentRegistry::Register<Transform>(); }
+void RegisterCoreComponents() {
+    ComponentRegistry::Register<Transform>();
+}
 
 }  // namespace engine

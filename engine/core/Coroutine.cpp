@@ -40,14 +40,20 @@ std::suspend_always Coroutine::promise_type::await_transform(NextFrame) {
 }
 
 std::suspend_always Coroutine::promise_type::await_transform(WaitForSeconds w) {
-    wait = Wait{WaitKind::ScaledTime, Time::GameTime() + static_cast<double>(w.seconds),
-                Time::FrameCount(), {}, {}};
+    wait = Wait{WaitKind::ScaledTime,
+                Time::GameTime() + static_cast<double>(w.seconds),
+                Time::FrameCount(),
+                {},
+                {}};
     return {};
 }
 
 std::suspend_always Coroutine::promise_type::await_transform(WaitForSecondsRealtime w) {
-    wait = Wait{WaitKind::RealTime, Time::RealtimeSinceStartup() + static_cast<double>(w.seconds),
-                Time::FrameCount(), {}, {}};
+    wait = Wait{WaitKind::RealTime,
+                Time::RealtimeSinceStartup() + static_cast<double>(w.seconds),
+                Time::FrameCount(),
+                {},
+                {}};
     return {};
 }
 

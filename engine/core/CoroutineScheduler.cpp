@@ -96,12 +96,18 @@ bool CoroutineScheduler::IsReady(const Coroutine::Wait& wait, bool endOfFrame) c
         return false;
     }
     switch (wait.kind) {
-        case Coroutine::WaitKind::NextFrame: return Time::FrameCount() > wait.frame;
-        case Coroutine::WaitKind::ScaledTime: return Time::GameTime() >= wait.until;
-        case Coroutine::WaitKind::RealTime: return Time::RealtimeSinceStartup() >= wait.until;
-        case Coroutine::WaitKind::Condition: return !wait.condition || wait.condition();
-        case Coroutine::WaitKind::EndOfFrame: return true;
-        case Coroutine::WaitKind::Operation: return !wait.operation || wait.operation->IsDone();
+        case Coroutine::WaitKind::NextFrame:
+            return Time::FrameCount() > wait.frame;
+        case Coroutine::WaitKind::ScaledTime:
+            return Time::GameTime() >= wait.until;
+        case Coroutine::WaitKind::RealTime:
+            return Time::RealtimeSinceStartup() >= wait.until;
+        case Coroutine::WaitKind::Condition:
+            return !wait.condition || wait.condition();
+        case Coroutine::WaitKind::EndOfFrame:
+            return true;
+        case Coroutine::WaitKind::Operation:
+            return !wait.operation || wait.operation->IsDone();
     }
     return true;
 }
@@ -128,8 +134,12 @@ void CoroutineScheduler::Resume(bool endOfFrame) {
     Compact();
 }
 
-void CoroutineScheduler::ResumeFrameWaits() { Resume(false); }
-void CoroutineScheduler::ResumeEndOfFrameWaits() { Resume(true); }
+void CoroutineScheduler::ResumeFrameWaits() {
+    Resume(false);
+}
+void CoroutineScheduler::ResumeEndOfFrameWaits() {
+    Resume(true);
+}
 
 void CoroutineScheduler::Compact() {
     // Never while a pass is walking the entries by index.
@@ -140,9 +150,9 @@ void CoroutineScheduler::Compact() {
 }
 
 std::size_t CoroutineScheduler::Count() const {
-    return static_cast<std::size_t>(std::count_if(
-        entries_.begin(), entries_.end(),
-        [](const Entry& e) { return e.handle && !e.stopRequested; }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(),
+                      [](const Entry& e) { return e.handle && !e.stopRequested; }));
 }
 
 }  // namespace engine

@@ -46,11 +46,16 @@ bool NeedsStackTrace(LogType type) {
 
 std::string_view LogTypeName(LogType type) {
     switch (type) {
-        case LogType::Error: return "Error";
-        case LogType::Assert: return "Assert";
-        case LogType::Warning: return "Warning";
-        case LogType::Log: return "Log";
-        case LogType::Exception: return "Exception";
+        case LogType::Error:
+            return "Error";
+        case LogType::Assert:
+            return "Assert";
+        case LogType::Warning:
+            return "Warning";
+        case LogType::Log:
+            return "Log";
+        case LogType::Exception:
+            return "Exception";
     }
     return "";
 }
@@ -96,11 +101,21 @@ void Debug::Write(LogType type, std::string_view message) {
     --state.dispatchDepth;
 }
 
-void Debug::Log(std::string_view message) { Write(LogType::Log, message); }
-void Debug::LogWarning(std::string_view message) { Write(LogType::Warning, message); }
-void Debug::LogError(std::string_view message) { Write(LogType::Error, message); }
-void Debug::LogAssertion(std::string_view message) { Write(LogType::Assert, message); }
-void Debug::LogException(std::string_view message) { Write(LogType::Exception, message); }
+void Debug::Log(std::string_view message) {
+    Write(LogType::Log, message);
+}
+void Debug::LogWarning(std::string_view message) {
+    Write(LogType::Warning, message);
+}
+void Debug::LogError(std::string_view message) {
+    Write(LogType::Error, message);
+}
+void Debug::LogAssertion(std::string_view message) {
+    Write(LogType::Assert, message);
+}
+void Debug::LogException(std::string_view message) {
+    Write(LogType::Exception, message);
+}
 void Debug::LogException(const std::exception& exception) {
     Write(LogType::Exception, exception.what());
 }
@@ -111,7 +126,9 @@ void Debug::Assert(bool condition, std::string_view message) {
     }
 }
 
-void Debug::AddListener(const Listener& listener) { State().listeners.push_back(listener); }
+void Debug::AddListener(const Listener& listener) {
+    State().listeners.push_back(listener);
+}
 
 void Debug::RemoveListener(const Listener& listener) {
     auto& listeners = State().listeners;
@@ -121,8 +138,14 @@ void Debug::RemoveListener(const Listener& listener) {
     }
 }
 
-void Debug::SetEchoToStderr(bool echo) { State().echo = echo; }
-void Debug::SetMainThread() { State().mainThread = std::this_thread::get_id(); }
-bool Debug::IsMainThread() { return State().mainThread == std::this_thread::get_id(); }
+void Debug::SetEchoToStderr(bool echo) {
+    State().echo = echo;
+}
+void Debug::SetMainThread() {
+    State().mainThread = std::this_thread::get_id();
+}
+bool Debug::IsMainThread() {
+    return State().mainThread == std::this_thread::get_id();
+}
 
 }  // namespace engine

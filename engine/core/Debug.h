@@ -17,8 +17,8 @@ std::string_view LogTypeName(LogType type);
 // listeners, with the stack trace for errors, exceptions and failed assertions.
 class Debug {
 public:
-    using Listener = Delegate<void(const std::string& message, const std::string& stackTrace,
-                                   LogType type)>;
+    using Listener =
+        Delegate<void(const std::string& message, const std::string& stackTrace, LogType type)>;
 
     static void Log(std::string_view message);
     static void LogWarning(std::string_view message);

@@ -25,10 +25,10 @@ public:
 
     // From any callable (lambda, free function). Equal only to copies of itself.
     template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, Delegate> &&
-                 !std::is_same_v<std::decay_t<F>, std::nullptr_t> &&
-                 std::is_invocable_r_v<R, F&, Args...>)
-    Delegate(F&& callable, std::string_view name = "<lambda>")
+    requires(!std::is_same_v<std::decay_t<F>, Delegate> &&
+             !std::is_same_v<std::decay_t<F>, std::nullptr_t> &&
+             std::is_invocable_r_v<R, F&, Args...>)
+        Delegate(F&& callable, std::string_view name = "<lambda>")
         : functor_(std::make_shared<std::function<R(Args...)>>(std::forward<F>(callable))),
           name_(name) {}
 
@@ -129,7 +129,7 @@ struct MemberTraits<R (C::*)(A...) const> {
 // derived pointer or a base pointer gives equal delegates.
 template <auto Method, class T>
 Delegate<typename MemberTraits<decltype(Method)>::Signature> BindMember(T* target,
-                                                                       std::string_view name) {
+                                                                        std::string_view name) {
     using Traits = MemberTraits<decltype(Method)>;
     using Class = typename Traits::Class;
     return Delegate<typename Traits::Signature>::template Bind<Method>(static_cast<Class*>(target),

@@ -44,7 +44,9 @@ void Engine::AddSystem(FrameSystem* system) {
     }
 }
 
-void Engine::RemoveSystem(FrameSystem* system) { std::erase(systems_, system); }
+void Engine::RemoveSystem(FrameSystem* system) {
+    std::erase(systems_, system);
+}
 
 void Engine::SetApplicationPaused(bool paused) {
     if (paused_ != paused) {

@@ -51,7 +51,9 @@ public:
 };
 
 template <class T>
-concept VisitableStruct = requires(T& value, FieldVisitor& visitor) { value.Visit(visitor); };
+concept VisitableStruct = requires(T& value, FieldVisitor& visitor) {
+    value.Visit(visitor);
+};
 
 // Walks the fields a component lists once in its Visit function. The same list serves prefab
 // loading, the copy made by Instantiate and the remapping of references inside a copied tree.
@@ -74,7 +76,7 @@ public:
     virtual void StructField(const char* name, StructSlot& slot) = 0;
 
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void Field(const char* name, E& value) {
         int raw = static_cast<int>(value);
         Field(name, raw);
@@ -105,7 +107,7 @@ public:
     }
 
     template <class T>
-        requires std::is_base_of_v<Asset, T>
+    requires std::is_base_of_v<Asset, T>
     void Field(const char* name, std::shared_ptr<T>& asset) {
         struct Slot final : AssetSlot {
             explicit Slot(std::shared_ptr<T>& a) : asset(a) {}

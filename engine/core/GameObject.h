@@ -39,8 +39,7 @@ public:
 
     // Components. Adding a transform class replaces the current transform.
     template <class T>
-        requires std::is_base_of_v<Component, T>
-    T* AddComponent() {
+    requires std::is_base_of_v<Component, T> T* AddComponent() {
         return static_cast<T*>(AddComponent(std::make_unique<T>()));
     }
     Component* AddComponent(std::unique_ptr<Component> component);
@@ -48,7 +47,8 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& component : components_) {
-            if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->destroyPending_) {
+            if (auto* typed = dynamic_cast<T*>(component.get());
+                typed && !component->destroyPending_) {
                 return typed;
             }
         }
@@ -58,7 +58,8 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& component : components_) {
-            if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->destroyPending_) {
+            if (auto* typed = dynamic_cast<T*>(component.get());
+                typed && !component->destroyPending_) {
                 found.push_back(typed);
             }
         }
@@ -124,7 +125,8 @@ private:
     friend class Transform;
     friend class Component;
     friend void DontDestroyOnLoad(GameObject* object);
-    friend GameObject* Instantiate(const GameObject&, Transform*, const Vector3&, const Quaternion&);
+    friend GameObject* Instantiate(const GameObject&, Transform*, const Vector3&,
+                                   const Quaternion&);
 
     GameObject(Scene* scene, std::string name);
 
@@ -171,8 +173,8 @@ GameObject* Instantiate(const GameObject& original, Transform* parent, const Vec
                         const Quaternion& rotation);
 // Copies the component's whole game object and returns the matching component of the copy.
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(const T& original, Transform* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T* Instantiate(const T& original,
+                                                        Transform* parent = nullptr) {
     GameObject* copy = Instantiate(*original.GetGameObject(), parent);
     return copy ? copy->GetComponent<T>() : nullptr;
 }

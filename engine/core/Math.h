@@ -33,9 +33,15 @@ Quaternion FromEuler(const Vector3& degrees);
 // Euler angles in degrees (each 0..360) of a rotation, inverse of FromEuler.
 Vector3 ToEuler(const Quaternion& rotation);
 
-inline Vector3 Forward() { return {0, 0, 1}; }
-inline Vector3 Up() { return {0, 1, 0}; }
-inline Vector3 Right() { return {1, 0, 0}; }
+inline Vector3 Forward() {
+    return {0, 0, 1};
+}
+inline Vector3 Up() {
+    return {0, 1, 0};
+}
+inline Vector3 Right() {
+    return {1, 0, 0};
+}
 
 }  // namespace math
 }  // namespace engine

@@ -15,6 +15,8 @@ Object::Object(std::string name)
       instanceId_(nextInstanceId.fetch_add(1, std::memory_order_relaxed)),
       lifeline_(std::make_shared<Lifeline>()) {}
 
-Object::~Object() { lifeline_->alive = false; }
+Object::~Object() {
+    lifeline_->alive = false;
+}
 
 }  // namespace engine

@@ -51,8 +51,7 @@ public:
         }
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     T* Get() const { return lifeline_ && lifeline_->alive ? ptr_ : nullptr; }
     T* operator->() const { return Get(); }

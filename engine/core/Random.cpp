@@ -9,7 +9,9 @@ std::mt19937_64& Random::Generator() {
     return generator;
 }
 
-void Random::InitState(std::uint64_t seed) { Generator().seed(seed); }
+void Random::InitState(std::uint64_t seed) {
+    Generator().seed(seed);
+}
 
 float Random::Value() {
     // 24 random bits over 2^24 - 1, so both 0 and 1 can come out.
@@ -26,7 +28,8 @@ int Random::Range(int min, int max) {
     if (max <= min) {
         return min;
     }
-    std::uniform_int_distribution<std::int64_t> distribution(min, static_cast<std::int64_t>(max) - 1);
+    std::uniform_int_distribution<std::int64_t> distribution(min,
+                                                             static_cast<std::int64_t>(max) - 1);
     return static_cast<int>(distribution(Generator()));
 }
 

@@ -87,7 +87,8 @@ public:
 
 private:
     friend class GameObject;
-    friend GameObject* Instantiate(const GameObject&, Transform*, const Vector3&, const Quaternion&);
+    friend GameObject* Instantiate(const GameObject&, Transform*, const Vector3&,
+                                   const Quaternion&);
 
     GameObject* AdoptNew(std::unique_ptr<GameObject> object);
     void MarkForDestroy(GameObject& object);

@@ -50,7 +50,9 @@ Matrix4 Transform::LocalToWorldMatrix() const {
     return parent_ ? parent_->LocalToWorldMatrix() * local : local;
 }
 
-Matrix4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+Matrix4 Transform::WorldToLocalMatrix() const {
+    return glm::inverse(LocalToWorldMatrix());
+}
 
 Vector3 Transform::Position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
@@ -131,7 +133,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     if (worldPositionStays) {
         const Vector3 parentScale = parent_ ? parent_->LossyScale() : Vector3(1.0f);
-        localScale_ = scale / glm::max(glm::abs(parentScale), Vector3(1e-9f)) * glm::sign(parentScale);
+        localScale_ =
+            scale / glm::max(glm::abs(parentScale), Vector3(1e-9f)) * glm::sign(parentScale);
         localRotation_ = parent_ ? glm::inverse(parent_->Rotation()) * rotation : rotation;
         localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
     }

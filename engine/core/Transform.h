@@ -51,7 +51,9 @@ public:
 
     void Translate(const Vector3& delta) { SetPosition(Position() + delta); }
     // Rotates by Euler angles in degrees, about the object's own axes.
-    void Rotate(const Vector3& degrees) { SetLocalRotation(localRotation_ * math::FromEuler(degrees)); }
+    void Rotate(const Vector3& degrees) {
+        SetLocalRotation(localRotation_ * math::FromEuler(degrees));
+    }
     // Turns the forward axis towards `target`, keeping `worldUp` up as far as possible.
     void LookAt(const Vector3& target, const Vector3& worldUp = math::Up());
 

@@ -118,14 +118,14 @@ TEST_F(CoroutineTest, StopsWhenItsObjectIsDeactivatedOrDestroyed) {
 
 TEST_F(CoroutineTest, CanBeStoppedByHandleEvenFromInsideItself) {
     CoroutineHandle self;
-    self = host->StartCoroutine([](Host* h, CoroutineHandle& me,
-                                   std::vector<std::int64_t>& out) -> Coroutine {
-        co_await NextFrame{};
-        out.push_back(Time::FrameCount());
-        h->StopCoroutine(me);
-        co_await NextFrame{};
-        out.push_back(Time::FrameCount());
-    }(host, self, steps));
+    self = host->StartCoroutine(
+        [](Host* h, CoroutineHandle& me, std::vector<std::int64_t>& out) -> Coroutine {
+            co_await NextFrame{};
+            out.push_back(Time::FrameCount());
+            h->StopCoroutine(me);
+            co_await NextFrame{};
+            out.push_back(Time::FrameCount());
+        }(host, self, steps));
 
     engine.RunFrames(3);
     EXPECT_EQ(steps, (std::vector<std::int64_t>{1}));

@@ -72,7 +72,7 @@ TEST_F(InstantiateTest, CopyComesAliveInsideInstantiateAndStartsBeforeItsFirstUp
 
     GameObject* copy = Instantiate(*original);
     EXPECT_EQ(Recorder::journal, (std::vector<std::string>{"Prefab.Awake", "Prefab.OnEnable",
-                                                          "Inner.Awake", "Inner.OnEnable"}));
+                                                           "Inner.Awake", "Inner.OnEnable"}));
     engine.RunFrame();
     EXPECT_EQ(Recorder::journal.back(), "Inner.Start");
     EXPECT_EQ(copy->GetComponent<Recorder>()->updates, 1);

@@ -42,7 +42,7 @@ TEST_F(ObjectLifetimeTest, DestroyingAParentTakesItsChildrenWithOnDisableBeforeO
 
     EXPECT_FALSE(childRef);
     EXPECT_EQ(Recorder::journal, (std::vector<std::string>{"Parent.OnDisable", "Child.OnDisable",
-                                                          "Parent.OnDestroy", "Child.OnDestroy"}));
+                                                           "Parent.OnDestroy", "Child.OnDestroy"}));
 }
 
 TEST_F(ObjectLifetimeTest, DestroyingAComponentLeavesItsObject) {
@@ -98,7 +98,8 @@ TEST_F(ObjectLifetimeTest, FindsByNamePathTagAndClass) {
     EXPECT_EQ(GameObject::Find("Other/BackUI"), nullptr);
     EXPECT_EQ(GameObject::Find("Hidden"), nullptr) << "look-ups see active objects only";
     EXPECT_EQ(GameObject::FindWithTag("Target"), first);
-    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Target"), (std::vector<GameObject*>{first, second}));
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Target"),
+              (std::vector<GameObject*>{first, second}));
     EXPECT_EQ(engine.GetScene().FindObjectOfType<Holder>(), second->GetComponent<Holder>());
     EXPECT_EQ(root->GetTransform()->Find("BackUI"), back->GetTransform());
 }

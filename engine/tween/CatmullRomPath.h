@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// A centripetal-free (uniform) Catmull-Rom curve through a list of points, sampled `resolution`
+// times per segment to measure its length and to move along it at an even speed.
+class CatmullRomPath {
+public:
+    CatmullRomPath() = default;
+    CatmullRomPath(std::vector<Vector3> points, int resolution);
+
+    bool IsEmpty() const { return points_.size() < 2; }
+    float Length() const { return length_; }
+    // The point at `fraction` (0..1) of the path's length.
+    Vector3 PointAt(float fraction) const;
+    // The direction of travel at `fraction`, unit length (zero for an empty path).
+    Vector3 TangentAt(float fraction) const;
+
+private:
+    Vector3 Evaluate(std::size_t segment, float t) const;
+    // Segment and local parameter at a distance along the path.
+    void Locate(float distance, std::size_t& segment, float& t) const;
+
+    std::vector<Vector3> points_;
+    int resolution_ = 10;
+    std::vector<float> sampleDistances_;  // cumulative length at each sample
+    float length_ = 0;
+};
+
+}  // namespace engine

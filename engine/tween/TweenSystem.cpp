@@ -1,0 +1,49 @@
+#include "engine/tween/TweenSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+
+namespace engine {
+
+TweenSystem::TweenSystem() : previous_(current_) {
+    current_ = this;
+}
+
+TweenSystem::~TweenSystem() {
+    if (current_ == this) {
+        current_ = previous_;
+    }
+}
+
+std::shared_ptr<Tween> TweenSystem::Add(std::shared_ptr<Tween> tween) {
+    tweens_.push_back(tween);
+    return tween;
+}
+
+void TweenSystem::KillTweensOf(const Object* target, bool complete) {
+    // A copy: completing a tween may start others.
+    const auto tweens = tweens_;
+    for (const auto& tween : tweens) {
+        if (tween->Target() == target) {
+            tween->Kill(complete);
+        }
+    }
+}
+
+std::size_t TweenSystem::ActiveCount() const {
+    return static_cast<std::size_t>(std::count_if(
+        tweens_.begin(), tweens_.end(), [](const auto& tween) { return tween->IsActive(); }));
+}
+
+void TweenSystem::AfterUpdate() {
+    // Tweens made during the pass start moving next frame.
+    running_.assign(tweens_.begin(), tweens_.end());
+    for (const auto& tween : running_) {
+        tween->Advance(Time::DeltaTime(), Time::UnscaledDeltaTime());
+    }
+    running_.clear();
+    std::erase_if(tweens_, [](const auto& tween) { return !tween->IsActive(); });
+}
+
+}  // namespace engine

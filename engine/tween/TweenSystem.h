@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/FrameSystem.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+
+// Advances every tween once per frame, after Update and the coroutines.
+class TweenSystem final : public FrameSystem {
+public:
+    TweenSystem();
+    ~TweenSystem() override;
+
+    // The system of the running engine; tweens made without one never move.
+    static TweenSystem* Current() { return current_; }
+
+    std::shared_ptr<Tween> Add(std::shared_ptr<Tween> tween);
+    // Kills every tween of `target` where it stands (or completing it).
+    void KillTweensOf(const Object* target, bool complete = false);
+    std::size_t ActiveCount() const;
+
+    void AfterUpdate() override;
+
+private:
+    static inline TweenSystem* current_ = nullptr;
+    TweenSystem* previous_ = nullptr;
+    std::vector<std::shared_ptr<Tween>> tweens_;
+    std::vector<std::shared_ptr<Tween>> running_;  // reused each frame
+};
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+#include "engine/tween/Tweens.h"
+
+#include "engine/tween/CatmullRomPath.h"
+
+namespace engine {
+
+namespace {
+std::shared_ptr<Tween> Register(std::shared_ptr<Tween> tween) {
+    return TweenSystem::Current() ? TweenSystem::Current()->Add(std::move(tween)) : tween;
+}
+
+// A tween of a transform property from its value when the tween begins to `to`.
+template <class Get, class Set>
+std::shared_ptr<Tween> DoTransformVector(Transform* target, const Vector3& to, float duration,
+                                         Get get, Set set) {
+    auto from = std::make_shared<Vector3>(0.0f);
+    Ref<Transform> ref = target;
+    return Register(std::make_shared<Tween>(
+        Ref<Object>(target), duration,
+        [ref, from, get] {
+            if (Transform* t = ref.Get()) {
+                *from = get(*t);
+            }
+        },
+        [ref, from, to, set](float progress) {
+            if (Transform* t = ref.Get()) {
+                set(*t, *from + (to - *from) * progress);
+            }
+        }));
+}
+}  // namespace
+
+std::shared_ptr<Tween> DoValue(Object* owner, float from, float to, float duration,
+                               std::function<void(float)> apply) {
+    return Register(std::make_shared<Tween>(
+        Ref<Object>(owner), duration, nullptr,
+        [from, to, apply = std::move(apply)](float t) { apply(from + (to - from) * t); }));
+}
+
+std::shared_ptr<Tween> DoDelay(Object* owner, float seconds, std::function<void()> done) {
+    auto tween = std::make_shared<Tween>(Ref<Object>(owner), 0.0f, nullptr, nullptr);
+    tween->SetDelay(seconds)->OnComplete(std::move(done));
+    return Register(tween);
+}
+
+std::shared_ptr<Tween> DoScale(Transform* target, const Vector3& to, float duration) {
+    return DoTransformVector(
+        target, to, duration, [](const Transform& t) { return t.LocalScale(); },
+        [](Transform& t, const Vector3& v) { t.SetLocalScale(v); });
+}
+
+std::shared_ptr<Tween> DoScale(Transform* target, float to, float duration) {
+    return DoScale(target, Vector3(to), duration);
+}
+
+std::shared_ptr<Tween> DoLocalMove(Transform* target, const Vector3& to, float duration) {
+    return DoTransformVector(
+        target, to, duration, [](const Transform& t) { return t.LocalPosition(); },
+        [](Transform& t, const Vector3& v) { t.SetLocalPosition(v); });
+}
+
+namespace {
+// Turns `t` so that its `forwardAxis` points along `direction` (in the parent's space).
+void FaceAlong(Transform& t, const Vector3& direction, const PathOptions& options) {
+    if (glm::length(direction) < 1e-6f) {
+        return;
+    }
+    const Quaternion toForward(glm::normalize(options.forwardAxis), math::Forward());
+    Vector3 up = options.upAxis;
+    if (std::abs(glm::dot(glm::normalize(up), direction)) > 0.999f) {
+        up = std::abs(direction.x) < 0.9f ? math::Right() : math::Up();
+    }
+    const Vector3 right = glm::normalize(glm::cross(up, direction));
+    const Vector3 trueUp = glm::cross(direction, right);
+    const Quaternion look = glm::quat_cast(glm::mat3(right, trueUp, direction));
+    t.SetLocalRotation(look * toForward);
+}
+}  // namespace
+
+std::shared_ptr<Tween> DoLocalPath(Transform* target, std::vector<Vector3> points,
+                                   float durationOrSpeed, const PathOptions& options) {
+    auto path = std::make_shared<CatmullRomPath>();
+    Ref<Transform> ref = target;
+    float duration = options.speedBased ? 0.0f : durationOrSpeed;
+    if (options.speedBased && target && !points.empty() && durationOrSpeed > 0) {
+        // The length decides the duration, so the curve is measured up front.
+        std::vector<Vector3> full{target->LocalPosition()};
+        full.insert(full.end(), points.begin(), points.end());
+        *path = CatmullRomPath(std::move(full), options.resolution);
+        duration = path->Length() / durationOrSpeed;
+        points.clear();
+    }
+    auto tween = std::make_shared<Tween>(
+        Ref<Object>(target), duration,
+        [ref, path, points = std::move(points), resolution = options.resolution] {
+            Transform* t = ref.Get();
+            if (t && !points.empty()) {
+                std::vector<Vector3> full{t->LocalPosition()};
+                full.insert(full.end(), points.begin(), points.end());
+                *path = CatmullRomPath(std::move(full), resolution);
+            }
+        },
+        [ref, path, options](float progress) {
+            Transform* t = ref.Get();
+            if (!t || path->IsEmpty()) {
+                return;
+            }
+            t->SetLocalPosition(path->PointAt(progress));
+            if (options.lookAlongPath) {
+                FaceAlong(*t, path->TangentAt(progress), options);
+            }
+        });
+    tween->SetEase(Ease::Linear);
+    return Register(tween);
+}
+
+void KillTweens(const Object* target, bool complete) {
+    if (TweenSystem::Current()) {
+        TweenSystem::Current()->KillTweensOf(target, complete);
+    }
+}
+
+}  // namespace engine
