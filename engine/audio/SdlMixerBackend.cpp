@@ -1,0 +1,206 @@
+#include "engine/audio/SdlMixerBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Debug.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kInitialChannels = 32;
+constexpr int kDeviceFrequency = 44100;
+constexpr int kDeviceChunkSize = 1024;
+
+int MixerVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+int Channel(VoiceId voice) {
+    return static_cast<int>(voice.slot);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    if (Mix_OpenAudio(kDeviceFrequency, MIX_DEFAULT_FORMAT, 2, kDeviceChunkSize) != 0) {
+        error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(kInitialChannels);
+    return std::unique_ptr<SdlMixerBackend>(new SdlMixerBackend());
+}
+
+SdlMixerBackend::SdlMixerBackend() : voices_(kInitialChannels) {}
+
+SdlMixerBackend::~SdlMixerBackend() {
+    Mix_HaltChannel(-1);
+    for (auto& [key, entry] : chunks_) {
+        Mix_FreeChunk(entry.chunk);
+    }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+VoiceId SdlMixerBackend::Play(const std::shared_ptr<const AudioClip>& clip, float volume,
+                              bool loop) {
+    Mix_Chunk* chunk = clip ? ChunkFor(clip) : nullptr;
+    if (!chunk) {
+        return {};
+    }
+    const std::size_t channel = TakeChannel();
+    Mix_Volume(static_cast<int>(channel), MixerVolume(volume));
+    if (Mix_PlayChannel(static_cast<int>(channel), chunk, loop ? -1 : 0) < 0) {
+        Debug::LogWarning("Audio clip \"" + clip->Name() +
+                          "\" could not be played: " + Mix_GetError());
+        return {};
+    }
+    return voices_.Occupy(channel, clip, std::clamp(volume, 0.0f, 1.0f), loop);
+}
+
+void SdlMixerBackend::Stop(VoiceId voice) {
+    if (voices_.Find(voice)) {
+        Mix_HaltChannel(Channel(voice));
+        voices_.Release(voice.slot);
+    }
+}
+
+void SdlMixerBackend::Pause(VoiceId voice) {
+    if (VoiceTable::Voice* found = voices_.Find(voice)) {
+        Mix_Pause(Channel(voice));
+        found->paused = true;
+    }
+}
+
+void SdlMixerBackend::Resume(VoiceId voice) {
+    if (VoiceTable::Voice* found = voices_.Find(voice)) {
+        Mix_Resume(Channel(voice));
+        found->paused = false;
+    }
+}
+
+void SdlMixerBackend::SetVolume(VoiceId voice, float volume) {
+    if (VoiceTable::Voice* found = voices_.Find(voice)) {
+        found->volume = std::clamp(volume, 0.0f, 1.0f);
+        Mix_Volume(Channel(voice), MixerVolume(found->volume));
+    }
+}
+
+void SdlMixerBackend::SetLoop(VoiceId voice, bool loop) {
+    VoiceTable::Voice* found = voices_.Find(voice);
+    if (!found || found->loop == loop) {
+        return;
+    }
+    found->loop = loop;
+    // A channel cannot change its loop count while it plays: a looping one is told to end where
+    // the clip does, and one that was started once is restarted by Advance when it ends.
+    if (loop) {
+        Mix_ExpireChannel(Channel(voice), -1);
+    } else {
+        const double remaining = found->clip->LengthSeconds() - found->position;
+        Mix_ExpireChannel(Channel(voice), std::max(1, static_cast<int>(remaining * 1000.0)));
+    }
+}
+
+void SdlMixerBackend::Advance(double seconds) {
+    for (std::size_t channel = 0; channel < voices_.Capacity(); ++channel) {
+        if (voices_.At(channel).InUse()) {
+            AdvanceChannel(channel, seconds);
+        }
+    }
+}
+
+void SdlMixerBackend::AdvanceChannel(std::size_t channel, double seconds) {
+    VoiceTable::Voice& voice = voices_.At(channel);
+    if (VoiceTable::AdvanceVoice(voice, seconds)) {
+        // The device decides when the sound has really ended; until then stay at the end.
+        voice.position = voice.clip->LengthSeconds();
+    }
+    if (voice.paused || Mix_Playing(static_cast<int>(channel))) {
+        return;
+    }
+    if (!voice.loop) {
+        voices_.Release(channel);
+        return;
+    }
+    voice.position = 0;
+    if (Mix_PlayChannel(static_cast<int>(channel), ChunkFor(voice.clip), -1) < 0) {
+        voices_.Release(channel);
+    }
+}
+
+std::size_t SdlMixerBackend::TakeChannel() {
+    if (std::optional<std::size_t> channel = voices_.FreeSlot()) {
+        return *channel;
+    }
+    const std::size_t channel = voices_.Capacity();
+    const std::size_t grown = voices_.Capacity() * 2;
+    Mix_AllocateChannels(static_cast<int>(grown));
+    voices_.Grow(grown);
+    return channel;
+}
+
+Mix_Chunk* SdlMixerBackend::ChunkFor(const std::shared_ptr<const AudioClip>& clip) {
+    auto found = chunks_.find(clip.get());
+    if (found != chunks_.end() && !found->second.clip.expired()) {
+        return found->second.chunk;
+    }
+    ForgetDeadClips();
+    CachedChunk& entry = chunks_[clip.get()];
+    entry.clip = clip;
+    entry.chunk = ConvertClip(*clip, entry);
+    if (!entry.chunk) {
+        chunks_.erase(clip.get());
+        return nullptr;
+    }
+    return entry.chunk;
+}
+
+Mix_Chunk* SdlMixerBackend::ConvertClip(const AudioClip& clip, CachedChunk& entry) {
+    int frequency = 0;
+    int channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.Channels()), clip.Frequency(),
+                          format, static_cast<Uint8>(channels), frequency) < 0) {
+        Debug::LogWarning("Audio clip \"" + clip.Name() +
+                          "\" cannot be converted for the sound device: " + SDL_GetError());
+        return nullptr;
+    }
+    const std::size_t bytes = clip.Data().size_bytes();
+    entry.samples.resize(bytes * static_cast<std::size_t>(cvt.len_mult));
+    std::memcpy(entry.samples.data(), clip.Data().data(), bytes);
+    cvt.buf = entry.samples.data();
+    cvt.len = static_cast<int>(bytes);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+        Debug::LogWarning("Audio clip \"" + clip.Name() +
+                          "\" cannot be converted for the sound device: " + SDL_GetError());
+        return nullptr;
+    }
+    const auto converted = static_cast<Uint32>(cvt.needed ? cvt.len_cvt : cvt.len);
+    entry.samples.resize(converted);
+    return Mix_QuickLoad_RAW(entry.samples.data(), converted);
+}
+
+void SdlMixerBackend::ForgetDeadClips() {
+    std::erase_if(chunks_, [](auto& item) {
+        if (!item.second.clip.expired()) {
+            return false;
+        }
+        Mix_FreeChunk(item.second.chunk);
+        return true;
+    });
+}
+
+}  // namespace engine

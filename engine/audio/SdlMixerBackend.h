@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/VoiceTable.h"
+
+struct Mix_Chunk;
+
+namespace engine {
+
+// Plays through the sound device with SDL_mixer: one mixer channel per voice, each with its own
+// volume; the channel count grows when every channel is busy. Clips are converted to the
+// device's format on their first play and kept while the clip lives.
+class SdlMixerBackend final : public AudioBackend {
+public:
+    // Null, with the reason in `error`, when no sound device can be opened.
+    static std::unique_ptr<SdlMixerBackend> Open(std::string& error);
+    ~SdlMixerBackend() override;
+    SdlMixerBackend(const SdlMixerBackend&) = delete;
+    SdlMixerBackend& operator=(const SdlMixerBackend&) = delete;
+
+    std::string_view Name() const override { return "SDL_mixer"; }
+
+    VoiceId Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) override;
+    void Stop(VoiceId voice) override;
+    void Pause(VoiceId voice) override;
+    void Resume(VoiceId voice) override;
+    void SetVolume(VoiceId voice, float volume) override;
+    void SetLoop(VoiceId voice, bool loop) override;
+
+    bool IsPlaying(VoiceId voice) const override { return voices_.IsPlaying(voice); }
+    bool IsPaused(VoiceId voice) const override { return voices_.IsPaused(voice); }
+    double Position(VoiceId voice) const override { return voices_.Position(voice); }
+    float Volume(VoiceId voice) const override { return voices_.Volume(voice); }
+    std::size_t ActiveVoices() const override { return voices_.ActiveCount(); }
+
+    void Advance(double seconds) override;
+
+private:
+    struct CachedChunk {
+        std::weak_ptr<const AudioClip> clip;
+        std::vector<unsigned char> samples;  // the chunk points into these
+        Mix_Chunk* chunk = nullptr;
+    };
+
+    SdlMixerBackend();
+    Mix_Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip);
+    Mix_Chunk* ConvertClip(const AudioClip& clip, CachedChunk& entry);
+    void ForgetDeadClips();
+    std::size_t TakeChannel();
+    void AdvanceChannel(std::size_t channel, double seconds);
+
+    VoiceTable voices_;
+    std::unordered_map<const AudioClip*, CachedChunk> chunks_;
+};
+
+}  // namespace engine
