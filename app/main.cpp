@@ -1,7 +1,60 @@
-#include "engine/core/Engine.h"
+#include <iostream>
 
-int main() {
-    engine::Engine engine({.simulatedClock = true});
-    engine.RunForSeconds(1.0);
-    return 0;
+#include "app/AppSystems.h"
+#include "app/CommandLine.h"
+#include "app/RunLimits.h"
+#include "app/ScriptRunner.h"
+#include "app/StartScene.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Application.h"
+
+namespace {
+
+constexpr int kBadUsage = 2;
+constexpr int kStepFailed = 1;
+
+void ApplyFolders(const AppOptions& options) {
+    if (options.dataDir) {
+        engine::Application::SetPersistentDataPath(*options.dataDir);
+    }
+    if (options.content) {
+        engine::Application::SetDataPath(*options.content);
+    }
+}
+
+void RegisterComponents() {
+    engine::RegisterCoreComponents();
+    engine::ComponentRegistry::Register<StartScene>();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AppOptions options;
+    if (auto exitStatus = ParseCommandLine(argc, argv, options)) {
+        return *exitStatus;
+    }
+    ScriptRunner script;
+    if (options.script) {
+        if (auto problem = script.Load(options.script->string())) {
+            std::cerr << *problem << '\n';
+            return kBadUsage;
+        }
+    }
+    ApplyFolders(options);
+
+    engine::Engine engine({.simulatedClock = options.headless, .seed = options.seed});
+    AppSystems systems(options.headless ? RunMode::Headless : RunMode::Windowed);
+    systems.AttachTo(engine);
+    RegisterComponents();
+    StartScene::Create();
+
+    const RunLimits limits{options.seconds, options.frames};
+    script.Run(engine, limits);
+    // A script alone decides how long the run is; limits, or no script at all, run on.
+    if (!options.script || limits.Any()) {
+        RunUntilStopped(engine, limits);
+    }
+    return script.Failed() ? kStepFailed : 0;
 }

@@ -1,0 +1,53 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "engine/platform/Application.h"
+
+namespace {
+
+constexpr int kBadUsage = 2;
+
+std::string VersionText() {
+    return engine::Application::ProductName() + " " + engine::Application::Version() + " (" +
+           engine::Application::EngineVersion() + ")";
+}
+
+void Describe(CLI::App& app, AppOptions& options) {
+    app.add_flag("--headless", options.headless,
+                 "Run without window or sound, on a simulated clock (1/60 s a frame)");
+    app.add_option("--seconds", options.seconds, "Stop after this many seconds of clock time")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", options.frames, "Stop after this many frames")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--script", options.script, "Run the commands of this script file")
+        ->check(CLI::ExistingFile);
+    app.add_option("--data-dir", options.dataDir,
+                   "Writable data folder (settings, log/, CaptureScreen/)");
+    app.add_option("--content", options.content, "Packaged content folder")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--seed", options.seed, "Seed of the random generator");
+    app.set_version_flag("--version", VersionText(), "Print the version and exit");
+}
+
+}  // namespace
+
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOptions& options) {
+    CLI::App app("Water Ring Toss: tilt the tank, fire the jets, land every ring on a column.",
+                 "ringtoss");
+    Describe(app, options);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        std::cout << VersionText() << '\n';
+        return 0;
+    } catch (const CLI::ParseError& error) {
+        std::cerr << "ringtoss: " << error.what() << "\nRun with --help for the options.\n";
+        return kBadUsage;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// What the command line asked for.
+struct AppOptions {
+    bool headless = false;
+    std::optional<double> seconds;
+    std::optional<std::int64_t> frames;
+    std::optional<std::filesystem::path> script;
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> content;
+    std::uint64_t seed = 0;
+};
+
+// Parses argv into `options`. Returns an exit status when the program should stop right away:
+// 0 after --help or --version, 2 after a bad option (the message is on stderr).
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOptions& options);
