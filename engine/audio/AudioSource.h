@@ -33,6 +33,8 @@ public:
     bool IsPlaying() const;
     // Seconds into the clip; 0 when stopped.
     float Time() const;
+    // The backend's voice for the sound playing now (invalid when none has been started).
+    VoiceId Voice() const { return voice_; }
 
     void Visit(FieldVisitor& visitor) override;
 
