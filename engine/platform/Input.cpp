@@ -1,0 +1,477 @@
+#include "engine/platform/Input.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/platform/ControlTilt.h"
+#include "engine/platform/Screen.h"
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kKeyCount = static_cast<std::size_t>(KeyCode::Count);
+constexpr std::size_t kButtonCount = static_cast<std::size_t>(GamepadButton::Count);
+constexpr int kMouseButtonCount = 5;
+
+// Held / went down this frame / went up this frame, for one family of controls.
+template <std::size_t N>
+struct ControlStates {
+    std::bitset<N> held, down, up;
+
+    bool Set(std::size_t index, bool pressed) {
+        if (held[index] == pressed) {
+            return false;
+        }
+        held[index] = pressed;
+        (pressed ? down : up)[index] = true;
+        return true;
+    }
+    void ClearTransitions() {
+        down.reset();
+        up.reset();
+    }
+    void ReleaseAll() {
+        for (std::size_t i = 0; i < N; ++i) {
+            Set(i, false);
+        }
+    }
+};
+
+// Controls that may change once a frame: a second change of the same control waits a frame.
+enum class ControlFamily { Key, Mouse, Finger, Gamepad, All };
+using ControlId = std::pair<ControlFamily, int>;
+
+struct InputState {
+    std::deque<InputEvent> queue;
+    std::set<ControlId> changedThisFrame;
+
+    ControlStates<kKeyCount> keys;
+    ControlStates<kMouseButtonCount> mouse;
+    Vector2 mousePosition{0, 0};
+
+    std::vector<Touch> touches;
+    int primaryFinger = -1;
+    bool primaryBegan = false;
+    bool primaryEnded = false;
+
+    std::map<int, std::bitset<kButtonCount>> padButtons;
+    ControlStates<kButtonCount> gamepad;
+    std::map<int, Vector2> padSticks;
+
+    std::optional<Vector3> sensorReading;
+    std::optional<Vector3> simulatedTilt;
+    ControlTilt controlTilt;
+
+    std::set<std::string, std::less<>> unknownKeyNamesLogged;
+};
+
+InputState& State() {
+    static InputState state;
+    return state;
+}
+
+std::size_t Index(KeyCode key) {
+    return static_cast<std::size_t>(key);
+}
+std::size_t Index(GamepadButton button) {
+    return static_cast<std::size_t>(button);
+}
+bool IsKey(KeyCode key) {
+    return key > KeyCode::None && key < KeyCode::Count;
+}
+bool IsMouseButton(int button) {
+    return button >= 0 && button < kMouseButtonCount;
+}
+
+Touch* FindTouch(int fingerId) {
+    auto& touches = State().touches;
+    auto it = std::ranges::find(touches, fingerId, &Touch::fingerId);
+    return it == touches.end() ? nullptr : &*it;
+}
+
+std::optional<ControlId> ControlOf(const InputEvent& event) {
+    if (const auto* key = std::get_if<KeyEvent>(&event)) {
+        return ControlId{ControlFamily::Key, static_cast<int>(key->key)};
+    }
+    if (const auto* button = std::get_if<MouseButtonEvent>(&event)) {
+        return ControlId{ControlFamily::Mouse, button->button};
+    }
+    if (const auto* touch = std::get_if<TouchEvent>(&event)) {
+        if (touch->kind != TouchEvent::Kind::Move) {
+            return ControlId{ControlFamily::Finger, touch->fingerId};
+        }
+    }
+    if (const auto* pad = std::get_if<GamepadButtonEvent>(&event)) {
+        return ControlId{ControlFamily::Gamepad, static_cast<int>(pad->button)};
+    }
+    if (std::holds_alternative<ReleaseAllEvent>(event) ||
+        std::holds_alternative<GamepadRemovedEvent>(event)) {
+        return ControlId{ControlFamily::All, 0};
+    }
+    return std::nullopt;
+}
+
+// Whether `control` may still change this frame.
+bool MayChange(const ControlId& control) {
+    const auto& changed = State().changedThisFrame;
+    if (control.first == ControlFamily::All) {
+        return changed.empty();
+    }
+    return !changed.contains(control) && !changed.contains({ControlFamily::All, 0});
+}
+
+bool AggregateGamepadHeld(GamepadButton button) {
+    return std::ranges::any_of(State().padButtons,
+                               [&](const auto& pad) { return pad.second[Index(button)]; });
+}
+
+// Each Apply returns whether a control changed (pressed or released).
+bool Apply(const KeyEvent& event) {
+    return IsKey(event.key) && State().keys.Set(Index(event.key), event.down);
+}
+
+bool Apply(const MouseButtonEvent& event) {
+    if (!IsMouseButton(event.button)) {
+        return false;
+    }
+    State().mousePosition = event.position;
+    return State().mouse.Set(static_cast<std::size_t>(event.button), event.down);
+}
+
+bool Apply(const MouseMoveEvent& event) {
+    State().mousePosition = event.position;
+    return false;
+}
+
+bool BeginTouch(const TouchEvent& event) {
+    InputState& state = State();
+    if (Touch* existing = FindTouch(event.fingerId)) {
+        existing->deltaPosition += event.position - existing->position;
+        existing->position = event.position;
+        return false;
+    }
+    state.touches.push_back({event.fingerId, event.position, {0, 0}, TouchPhase::Began});
+    if (state.primaryFinger < 0) {
+        state.primaryFinger = event.fingerId;
+        state.primaryBegan = true;
+    }
+    return true;
+}
+
+bool EndTouch(const TouchEvent& event) {
+    InputState& state = State();
+    Touch* touch = FindTouch(event.fingerId);
+    if (touch == nullptr || touch->phase == TouchPhase::Ended ||
+        touch->phase == TouchPhase::Canceled) {
+        return false;
+    }
+    touch->deltaPosition += event.position - touch->position;
+    touch->position = event.position;
+    touch->phase =
+        event.kind == TouchEvent::Kind::Cancel ? TouchPhase::Canceled : TouchPhase::Ended;
+    if (event.fingerId == state.primaryFinger) {
+        state.primaryEnded = true;
+    }
+    return true;
+}
+
+bool Apply(const TouchEvent& event) {
+    switch (event.kind) {
+        case TouchEvent::Kind::Down:
+            return BeginTouch(event);
+        case TouchEvent::Kind::Move:
+            if (Touch* touch = FindTouch(event.fingerId)) {
+                touch->deltaPosition += event.position - touch->position;
+                touch->position = event.position;
+                if (touch->phase == TouchPhase::Stationary) {
+                    touch->phase = TouchPhase::Moved;
+                }
+            }
+            return false;
+        case TouchEvent::Kind::Up:
+        case TouchEvent::Kind::Cancel:
+            return EndTouch(event);
+    }
+    return false;
+}
+
+bool Apply(const GamepadButtonEvent& event) {
+    State().padButtons[event.pad][Index(event.button)] = event.down;
+    return State().gamepad.Set(Index(event.button), AggregateGamepadHeld(event.button));
+}
+
+bool Apply(const GamepadStickEvent& event) {
+    State().padSticks[event.pad] = event.leftStick;
+    return false;
+}
+
+bool Apply(const GamepadRemovedEvent& event) {
+    InputState& state = State();
+    state.padButtons.erase(event.pad);
+    state.padSticks.erase(event.pad);
+    bool changed = false;
+    for (std::size_t i = 0; i < kButtonCount; ++i) {
+        changed |= state.gamepad.Set(i, AggregateGamepadHeld(static_cast<GamepadButton>(i)));
+    }
+    return changed;
+}
+
+bool Apply(const AccelerationEvent& event) {
+    State().sensorReading = event.reading;
+    return false;
+}
+
+bool Apply(const SimulatedTiltEvent& event) {
+    State().simulatedTilt = event.reading;
+    return false;
+}
+
+bool Apply(const ReleaseAllEvent&) {
+    InputState& state = State();
+    state.keys.ReleaseAll();
+    state.mouse.ReleaseAll();
+    state.padButtons.clear();
+    state.gamepad.ReleaseAll();
+    for (Touch& touch : state.touches) {
+        EndTouch({TouchEvent::Kind::Cancel, touch.fingerId, touch.position});
+    }
+    return true;
+}
+
+// Touches that ended last frame leave; the rest stand still until an event moves them.
+void AgeTouches() {
+    InputState& state = State();
+    std::erase_if(state.touches, [](const Touch& touch) {
+        return touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+    });
+    for (Touch& touch : state.touches) {
+        touch.phase = TouchPhase::Stationary;
+        touch.deltaPosition = {0, 0};
+    }
+    if (state.primaryEnded) {
+        state.primaryFinger = -1;
+    }
+    state.primaryBegan = state.primaryEnded = false;
+}
+
+void ApplyQueuedEvents() {
+    InputState& state = State();
+    state.changedThisFrame.clear();
+    while (!state.queue.empty()) {
+        const InputEvent& event = state.queue.front();
+        const std::optional<ControlId> control = ControlOf(event);
+        if (control && !MayChange(*control)) {
+            break;
+        }
+        const bool changed = std::visit([](const auto& e) { return Apply(e); }, event);
+        if (control && changed) {
+            state.changedThisFrame.insert(*control);
+        }
+        state.queue.pop_front();
+    }
+}
+
+Vector2 SteeringFromControls() {
+    const InputState& state = State();
+    const auto held = [&](KeyCode key) { return state.keys.held[Index(key)] ? 1.0f : 0.0f; };
+    Vector2 steer{held(KeyCode::RightArrow) - held(KeyCode::LeftArrow),
+                  held(KeyCode::UpArrow) - held(KeyCode::DownArrow)};
+    return steer + Input::GamepadLeftStick();
+}
+
+Vector2 ScreenFractionToPixels(float fx, float fy) {
+    return {fx * static_cast<float>(Screen::Width()),
+            (1.0f - fy) * static_cast<float>(Screen::Height())};
+}
+
+std::optional<KeyCode> KeyNamed(std::string_view name) {
+    std::optional<KeyCode> key = KeyCodeFromName(name);
+    if (!key && State().unknownKeyNamesLogged.emplace(name).second) {
+        Debug::LogWarning("Input: no key is named \"" + std::string(name) + "\"");
+    }
+    return key;
+}
+
+}  // namespace
+
+bool Input::GetKey(KeyCode key) {
+    return IsKey(key) && State().keys.held[Index(key)];
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return IsKey(key) && State().keys.down[Index(key)];
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return IsKey(key) && State().keys.up[Index(key)];
+}
+
+bool Input::GetKey(std::string_view name) {
+    const auto key = KeyNamed(name);
+    return key && GetKey(*key);
+}
+bool Input::GetKeyDown(std::string_view name) {
+    const auto key = KeyNamed(name);
+    return key && GetKeyDown(*key);
+}
+bool Input::GetKeyUp(std::string_view name) {
+    const auto key = KeyNamed(name);
+    return key && GetKeyUp(*key);
+}
+
+bool Input::AnyKey() {
+    return State().keys.held.any();
+}
+bool Input::AnyKeyDown() {
+    return State().keys.down.any();
+}
+
+bool Input::GetMouseButton(int button) {
+    return IsMouseButton(button) && State().mouse.held[static_cast<std::size_t>(button)];
+}
+bool Input::GetMouseButtonDown(int button) {
+    return IsMouseButton(button) && State().mouse.down[static_cast<std::size_t>(button)];
+}
+bool Input::GetMouseButtonUp(int button) {
+    return IsMouseButton(button) && State().mouse.up[static_cast<std::size_t>(button)];
+}
+Vector2 Input::MousePosition() {
+    return State().mousePosition;
+}
+
+bool Input::PointerHeld() {
+    const InputState& state = State();
+    return state.mouse.held[0] || (state.primaryFinger >= 0 && !state.primaryEnded);
+}
+bool Input::PointerPressed() {
+    return State().mouse.down[0] || State().primaryBegan;
+}
+bool Input::PointerReleased() {
+    return State().mouse.up[0] || State().primaryEnded;
+}
+Vector2 Input::PointerPosition() {
+    const InputState& state = State();
+    if (const Touch* primary = FindTouch(state.primaryFinger)) {
+        return primary->position;
+    }
+    return state.mousePosition;
+}
+
+int Input::TouchCount() {
+    return static_cast<int>(State().touches.size());
+}
+
+Touch Input::GetTouch(int index) {
+    if (index < 0 || index >= TouchCount()) {
+        Debug::LogError("Input.GetTouch: index " + std::to_string(index) + " is out of range (" +
+                        std::to_string(TouchCount()) + " touches)");
+        return {};
+    }
+    return State().touches[static_cast<std::size_t>(index)];
+}
+
+std::span<const Touch> Input::Touches() {
+    return State().touches;
+}
+
+bool Input::GetGamepadButton(GamepadButton button) {
+    return button < GamepadButton::Count && State().gamepad.held[Index(button)];
+}
+bool Input::GetGamepadButtonDown(GamepadButton button) {
+    return button < GamepadButton::Count && State().gamepad.down[Index(button)];
+}
+bool Input::GetGamepadButtonUp(GamepadButton button) {
+    return button < GamepadButton::Count && State().gamepad.up[Index(button)];
+}
+
+Vector2 Input::GamepadLeftStick() {
+    Vector2 sum{0, 0};
+    for (const auto& [pad, stick] : State().padSticks) {
+        sum += stick;
+    }
+    return glm::clamp(sum, Vector2{-1, -1}, Vector2{1, 1});
+}
+
+Vector3 Input::Acceleration() {
+    const InputState& state = State();
+    if (state.simulatedTilt) {
+        return *state.simulatedTilt;
+    }
+    if (state.sensorReading) {
+        return *state.sensorReading;
+    }
+    return state.controlTilt.Acceleration();
+}
+
+void Input::InjectTap(float fx, float fy) {
+    InjectPointerDown(fx, fy);
+    InjectPointerUp();
+}
+
+void Input::InjectPointerDown(float fx, float fy) {
+    const Vector2 position = ScreenFractionToPixels(fx, fy);
+    Queue(MouseMoveEvent{position});
+    Queue(MouseButtonEvent{0, true, position});
+}
+
+void Input::InjectPointerMove(float fx, float fy) {
+    Queue(MouseMoveEvent{ScreenFractionToPixels(fx, fy)});
+}
+
+void Input::InjectPointerUp() {
+    // Released where the last queued move or press left the pointer.
+    Vector2 position = State().mousePosition;
+    for (const InputEvent& event : State().queue) {
+        if (const auto* move = std::get_if<MouseMoveEvent>(&event)) {
+            position = move->position;
+        } else if (const auto* button = std::get_if<MouseButtonEvent>(&event)) {
+            position = button->position;
+        }
+    }
+    Queue(MouseButtonEvent{0, false, position});
+}
+
+void Input::InjectKey(KeyCode key) {
+    InjectKeyDown(key);
+    InjectKeyUp(key);
+}
+void Input::InjectKeyDown(KeyCode key) {
+    Queue(KeyEvent{key, true});
+}
+void Input::InjectKeyUp(KeyCode key) {
+    Queue(KeyEvent{key, false});
+}
+
+void Input::SetSimulatedTilt(float x, float y) {
+    const float z = -std::sqrt(std::max(0.0f, 1.0f - x * x - y * y));
+    Queue(SimulatedTiltEvent{Vector3{x, y, z}});
+}
+void Input::ClearSimulatedTilt() {
+    Queue(SimulatedTiltEvent{std::nullopt});
+}
+
+void Input::Queue(const InputEvent& event) {
+    State().queue.push_back(event);
+}
+
+void Input::Reset() {
+    State() = InputState{};
+}
+
+void Input::BeginFrame(float deltaSeconds) {
+    InputState& state = State();
+    state.keys.ClearTransitions();
+    state.mouse.ClearTransitions();
+    state.gamepad.ClearTransitions();
+    AgeTouches();
+    ApplyQueuedEvents();
+    state.controlTilt.Update(SteeringFromControls(), deltaSeconds);
+}
+
+}  // namespace engine

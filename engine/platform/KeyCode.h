@@ -1,0 +1,100 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+// Keyboard keys by what they mean on the player's layout (the key labelled A is A on every
+// layout). `Count` is not a key: it sizes the per-frame key tables.
+enum class KeyCode {
+    None,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    LeftArrow,
+    RightArrow,
+    UpArrow,
+    DownArrow,
+    Escape,
+    Space,
+    Return,
+    Backspace,
+    Tab,
+    Delete,
+    Insert,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    LeftAlt,
+    RightAlt,
+    Minus,
+    Equals,
+    Comma,
+    Period,
+    Slash,
+    Backslash,
+    Semicolon,
+    Quote,
+    BackQuote,
+    LeftBracket,
+    RightBracket,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    Count
+};
+
+// The key's name as scripts and settings write it: "A", "1", "Left", "Escape", "F11"...
+std::string_view KeyCodeName(KeyCode key);
+// The key a name stands for, ignoring letter case; none for a name no key has.
+std::optional<KeyCode> KeyCodeFromName(std::string_view name);
+
+}  // namespace engine

@@ -1,0 +1,176 @@
+#include "engine/platform/PlatformSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Input.h"
+
+namespace engine {
+namespace {
+
+constexpr Uint32 kSdlSystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR;
+
+}  // namespace
+
+std::unique_ptr<PlatformSystem> PlatformSystem::Create(Engine& engine,
+                                                       const PlatformOptions& options) {
+    Input::Reset();
+    Haptics::Null().ResetCounts();
+    if (options.headless) {
+        return std::unique_ptr<PlatformSystem>(new PlatformSystem(engine, nullptr));
+    }
+    if (SDL_InitSubSystem(kSdlSystems) != 0) {
+        Debug::LogError(std::string("PlatformSystem: SDL cannot start: ") + SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<Window> window = Window::Open(options.window);
+    if (window == nullptr) {
+        SDL_QuitSubSystem(kSdlSystems);
+        return nullptr;
+    }
+    auto system = std::unique_ptr<PlatformSystem>(new PlatformSystem(engine, std::move(window)));
+    system->StartDevices();
+    return system;
+}
+
+PlatformSystem::PlatformSystem(Engine& engine, std::unique_ptr<Window> window)
+    : engine_(engine), window_(std::move(window)) {
+    engine_.AddSystem(this);
+}
+
+PlatformSystem::~PlatformSystem() {
+    engine_.RemoveSystem(this);
+    if (Headless()) {
+        return;
+    }
+    if (&Haptics::Backend() == &gamepadHaptics_) {
+        Haptics::SetBackend(nullptr);
+    }
+    for (SDL_Sensor* sensor : accelerometers_) {
+        SDL_SensorClose(sensor);
+    }
+    gamepads_.CloseAll();
+    window_.reset();
+    SDL_QuitSubSystem(kSdlSystems);
+}
+
+void PlatformSystem::StartDevices() {
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
+            if (SDL_Sensor* sensor = SDL_SensorOpen(i)) {
+                accelerometers_.push_back(sensor);
+            }
+        }
+    }
+    // Pads already plugged in arrive as device-added events on the first poll.
+    Haptics::SetBackend(&gamepadHaptics_);
+}
+
+void PlatformSystem::PollEvents() {
+    if (!Headless()) {
+        PumpSdlEvents();
+    }
+    Input::BeginFrame(Time::UnscaledDeltaTime());
+}
+
+void PlatformSystem::AddEventObserver(const EventObserver& observer) {
+    if (std::ranges::find(observers_, observer) == observers_.end()) {
+        observers_.push_back(observer);
+    }
+}
+
+void PlatformSystem::RemoveEventObserver(const EventObserver& observer) {
+    std::erase(observers_, observer);
+}
+
+void PlatformSystem::OnFocusChanged(bool focused) {
+    if (!focused) {
+        // Keys let go while another window has focus never report their release here.
+        Input::Queue(ReleaseAllEvent{});
+    }
+    if (!Application::RunInBackground() || focused) {
+        engine_.SetApplicationPaused(!focused);
+    }
+}
+
+void PlatformSystem::PumpSdlEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (ObserversConsume(event)) {
+            continue;
+        }
+        HandleSystemEvent(event);
+        if (auto input = translator_.Translate(event, PointerSpace())) {
+            Input::Queue(*input);
+        }
+    }
+}
+
+bool PlatformSystem::ObserversConsume(const SDL_Event& event) {
+    std::erase_if(observers_, [](const EventObserver& observer) { return observer.IsEmpty(); });
+    bool consumed = false;
+    for (const EventObserver& observer : std::vector(observers_)) {
+        consumed |= observer(event);
+    }
+    return consumed;
+}
+
+void PlatformSystem::HandleSystemEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            engine_.RequestQuit();
+            break;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(event);
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
+                window_->ToggleFullScreen();
+            }
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            gamepads_.Open(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            OnGamepadRemoved(event.cdevice.which);
+            break;
+        default:
+            break;
+    }
+}
+
+void PlatformSystem::HandleWindowEvent(const SDL_Event& event) {
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            engine_.RequestQuit();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            OnFocusChanged(false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            OnFocusChanged(true);
+            break;
+        default:
+            break;
+    }
+}
+
+void PlatformSystem::OnGamepadRemoved(int instanceId) {
+    gamepads_.Close(instanceId);
+    // Without a sensor left, steering falls back to the keys and sticks.
+    if (accelerometers_.empty() && !gamepads_.AnyHasAccelerometer()) {
+        Input::Queue(AccelerationEvent{std::nullopt});
+    }
+}
+
+SdlInputTranslator::Space PlatformSystem::PointerSpace() const {
+    return {window_->PointSize(), window_->DrawableSize()};
+}
+
+}  // namespace engine

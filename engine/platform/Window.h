@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
+struct WindowOptions {
+    std::string title = "Water Ring Toss";
+    // Portrait, a phone's shape; shrunk to fit the desktop.
+    WindowSize size{540, 960};
+    bool fullScreen = false;
+    bool vsync = true;
+};
+
+// The game's desktop window with its OpenGL 3.3 core context, current on the main thread.
+// SDL's video must be up (the platform system brings it up). Opening it makes it the Screen.
+class Window {
+public:
+    // None, with the reason logged, when the window or its context cannot be made.
+    static std::unique_ptr<Window> Open(const WindowOptions& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The open window, if any: the renderer and the GUI draw into it.
+    static Window* Current() { return current_; }
+
+    // The largest size with `wanted`'s shape that fits `usable`, never larger than `wanted`.
+    static WindowSize FitInside(WindowSize wanted, WindowSize usable);
+
+    // Pixels to draw into; more than the window's points on a HiDPI screen.
+    WindowSize DrawableSize() const;
+    int DrawableWidth() const { return DrawableSize().width; }
+    int DrawableHeight() const { return DrawableSize().height; }
+    // The window's size in screen points, the unit of mouse events.
+    WindowSize PointSize() const;
+
+    float Dpi() const;
+    int RefreshRate() const;
+
+    bool FullScreen() const;
+    // Full screen on the desktop's own mode, so switching never changes the display's mode.
+    void SetFullScreen(bool fullScreen);
+    void ToggleFullScreen() { SetFullScreen(!FullScreen()); }
+
+    // Shows the frame drawn since the last call (waits for the display's refresh with vsync).
+    void SwapBuffers();
+
+    SDL_Window* NativeHandle() const { return window_; }
+    // The SDL_GLContext, for code that needs to make it current again (the GUI's backend).
+    void* GlContext() const { return context_; }
+
+private:
+    Window(SDL_Window* window, void* context);
+
+    static inline Window* current_ = nullptr;
+
+    SDL_Window* window_;
+    void* context_;
+};
+
+}  // namespace engine

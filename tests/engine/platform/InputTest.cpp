@@ -1,0 +1,252 @@
+#include "engine/platform/Input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "InputTestFixture.h"
+#include "engine/core/Debug.h"
+#include "engine/platform/Screen.h"
+
+namespace engine::testing {
+namespace {
+
+using InputStateTest = HeadlessPlatformTest;
+
+struct KeyFrame {
+    bool held, down, up;
+};
+
+void ExpectKey(KeyCode key, KeyFrame expected, int frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    EXPECT_EQ(Input::GetKey(key), expected.held);
+    EXPECT_EQ(Input::GetKeyDown(key), expected.down);
+    EXPECT_EQ(Input::GetKeyUp(key), expected.up);
+}
+
+TEST_F(InputStateTest, HeldKeyIsDownOnceHeldThroughoutAndUpOnce) {
+    Input::InjectKeyDown(KeyCode::Space);
+    Frame();
+    ExpectKey(KeyCode::Space, {true, true, false}, 1);
+    Frame();
+    ExpectKey(KeyCode::Space, {true, false, false}, 2);
+    Input::InjectKeyUp(KeyCode::Space);
+    Frame();
+    ExpectKey(KeyCode::Space, {false, false, true}, 3);
+    Frame();
+    ExpectKey(KeyCode::Space, {false, false, false}, 4);
+}
+
+TEST_F(InputStateTest, PressAndReleaseArrivingTogetherSpanTwoFrames) {
+    Input::InjectKey(KeyCode::C);
+    Frame();
+    ExpectKey(KeyCode::C, {true, true, false}, 1);
+    Frame();
+    ExpectKey(KeyCode::C, {false, false, true}, 2);
+    Frame();
+    ExpectKey(KeyCode::C, {false, false, false}, 3);
+}
+
+TEST_F(InputStateTest, EventsQueuedMidFrameWaitForTheNextFrame) {
+    Frame();
+    Input::InjectKeyDown(KeyCode::A);
+    EXPECT_FALSE(Input::GetKey(KeyCode::A));
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::A));
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::A));
+}
+
+TEST_F(InputStateTest, OtherKeysAreNotHeldBackByOneKeysSecondChange) {
+    Input::InjectKey(KeyCode::A);
+    Input::InjectKeyDown(KeyCode::B);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::A));
+    // B was queued after A's release, which waits a frame; events stay in order.
+    EXPECT_FALSE(Input::GetKey(KeyCode::B));
+    Frame();
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::A));
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::B));
+}
+
+TEST_F(InputStateTest, RepeatedDownOfAHeldKeyIsNotASecondPress) {
+    Input::InjectKeyDown(KeyCode::Return);
+    Frame();
+    Input::InjectKeyDown(KeyCode::Return);
+    Frame();
+    ExpectKey(KeyCode::Return, {true, false, false}, 2);
+}
+
+TEST_F(InputStateTest, KeysByNameIgnoreCase) {
+    Input::InjectKeyDown(KeyCode::LeftArrow);
+    Input::InjectKeyDown(KeyCode::Alpha1);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown("left"));
+    EXPECT_TRUE(Input::GetKey("LEFT"));
+    EXPECT_TRUE(Input::GetKey("1"));
+    EXPECT_FALSE(Input::GetKeyUp("Left"));
+    EXPECT_TRUE(Input::AnyKey());
+    EXPECT_TRUE(Input::AnyKeyDown());
+}
+
+TEST_F(InputStateTest, UnknownKeyNameReadsFalseAndWarnsOnce) {
+    std::vector<std::string> warnings;
+    const Debug::Listener listener(
+        [&](const std::string& message, const std::string&, LogType type) {
+            if (type == LogType::Warning) {
+                warnings.push_back(message);
+            }
+        });
+    Debug::AddListener(listener);
+    EXPECT_FALSE(Input::GetKey("NoSuchKey"));
+    EXPECT_FALSE(Input::GetKeyDown("NoSuchKey"));
+    Debug::RemoveListener(listener);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("NoSuchKey"), std::string::npos);
+}
+
+TEST_F(InputStateTest, TapPressesThenReleasesAtScreenFractionFromTopLeft) {
+    Input::InjectTap(0.25f, 0.1f);
+    Frame();
+    const Vector2 expected{0.25f * Screen::kHeadlessWidth, 0.9f * Screen::kHeadlessHeight};
+    EXPECT_TRUE(Input::PointerPressed());
+    EXPECT_TRUE(Input::PointerHeld());
+    EXPECT_FALSE(Input::PointerReleased());
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_FLOAT_EQ(Input::PointerPosition().x, expected.x);
+    EXPECT_FLOAT_EQ(Input::PointerPosition().y, expected.y);
+    Frame();
+    EXPECT_FALSE(Input::PointerPressed());
+    EXPECT_FALSE(Input::PointerHeld());
+    EXPECT_TRUE(Input::PointerReleased());
+    EXPECT_FLOAT_EQ(Input::MousePosition().y, expected.y);
+    Frame();
+    EXPECT_FALSE(Input::PointerReleased());
+}
+
+TEST_F(InputStateTest, PointerDownMoveUpIsADrag) {
+    Input::InjectPointerDown(0.5f, 0.5f);
+    Frame();
+    Input::InjectPointerMove(0.6f, 0.5f);
+    Frame();
+    EXPECT_TRUE(Input::PointerHeld());
+    EXPECT_FALSE(Input::PointerPressed());
+    EXPECT_FLOAT_EQ(Input::PointerPosition().x, 0.6f * Screen::kHeadlessWidth);
+    Input::InjectPointerMove(0.7f, 0.5f);
+    Input::InjectPointerUp();
+    Frame();
+    EXPECT_TRUE(Input::PointerReleased());
+    // Released where the last move left it.
+    EXPECT_FLOAT_EQ(Input::PointerPosition().x, 0.7f * Screen::kHeadlessWidth);
+}
+
+TEST_F(InputStateTest, MouseButtonsOutOfRangeReadFalse) {
+    Input::Queue(MouseButtonEvent{7, true, {1, 1}});
+    Frame();
+    EXPECT_FALSE(Input::GetMouseButton(7));
+    EXPECT_FALSE(Input::GetMouseButton(-1));
+    EXPECT_FALSE(Input::PointerHeld());
+}
+
+TEST_F(InputStateTest, TouchGoesThroughItsPhasesAndLeavesAfterEnding) {
+    Input::Queue(TouchEvent{TouchEvent::Kind::Down, 4, {10, 20}});
+    Frame();
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 4);
+    Frame();
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    Input::Queue(TouchEvent{TouchEvent::Kind::Move, 4, {15, 20}});
+    Frame();
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_FLOAT_EQ(Input::GetTouch(0).deltaPosition.x, 5);
+    Input::Queue(TouchEvent{TouchEvent::Kind::Up, 4, {15, 20}});
+    Frame();
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    Frame();
+    EXPECT_EQ(Input::TouchCount(), 0);
+}
+
+TEST_F(InputStateTest, FirstFingerIsThePointerUntilItLifts) {
+    Input::Queue(TouchEvent{TouchEvent::Kind::Down, 1, {100, 100}});
+    Input::Queue(TouchEvent{TouchEvent::Kind::Down, 2, {500, 500}});
+    Frame();
+    EXPECT_EQ(Input::TouchCount(), 2);
+    EXPECT_TRUE(Input::PointerPressed());
+    EXPECT_FLOAT_EQ(Input::PointerPosition().x, 100);
+    Input::Queue(TouchEvent{TouchEvent::Kind::Up, 2, {500, 500}});
+    Frame();
+    EXPECT_TRUE(Input::PointerHeld());
+    EXPECT_FALSE(Input::PointerReleased());
+    Input::Queue(TouchEvent{TouchEvent::Kind::Up, 1, {100, 100}});
+    Frame();
+    EXPECT_TRUE(Input::PointerReleased());
+    EXPECT_FALSE(Input::PointerHeld());
+    Frame();
+    EXPECT_FALSE(Input::PointerReleased());
+}
+
+TEST_F(InputStateTest, QuickTouchIsSeenBeganThenEnded) {
+    Input::Queue(TouchEvent{TouchEvent::Kind::Down, 9, {10, 10}});
+    Input::Queue(TouchEvent{TouchEvent::Kind::Up, 9, {10, 10}});
+    Frame();
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    Frame();
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+}
+
+TEST_F(InputStateTest, TouchIndexOutOfRangeLogsAnErrorAndReadsDefault) {
+    int errors = 0;
+    const Debug::Listener listener([&](const std::string&, const std::string&, LogType type) {
+        errors += type == LogType::Error;
+    });
+    Debug::AddListener(listener);
+    const Touch touch = Input::GetTouch(3);
+    Debug::RemoveListener(listener);
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(touch.fingerId, 0);
+}
+
+TEST_F(InputStateTest, GamepadButtonHeldWhileAnyPadHoldsIt) {
+    Input::Queue(GamepadButtonEvent{1, GamepadButton::LeftShoulder, true});
+    Frame();
+    Input::Queue(GamepadButtonEvent{2, GamepadButton::LeftShoulder, true});
+    Frame();
+    EXPECT_FALSE(Input::GetGamepadButtonDown(GamepadButton::LeftShoulder));
+    Input::Queue(GamepadButtonEvent{1, GamepadButton::LeftShoulder, false});
+    Frame();
+    EXPECT_TRUE(Input::GetGamepadButton(GamepadButton::LeftShoulder));
+    EXPECT_FALSE(Input::GetGamepadButtonUp(GamepadButton::LeftShoulder));
+    Input::Queue(GamepadRemovedEvent{2});
+    Frame();
+    EXPECT_FALSE(Input::GetGamepadButton(GamepadButton::LeftShoulder));
+    EXPECT_TRUE(Input::GetGamepadButtonUp(GamepadButton::LeftShoulder));
+}
+
+TEST_F(InputStateTest, ReleaseAllLetsGoOfEverythingHeld) {
+    Input::InjectKeyDown(KeyCode::LeftArrow);
+    Input::InjectPointerDown(0.5f, 0.5f);
+    Input::Queue(TouchEvent{TouchEvent::Kind::Down, 3, {1, 1}});
+    Input::Queue(GamepadButtonEvent{1, GamepadButton::RightShoulder, true});
+    Frame();
+    Input::Queue(ReleaseAllEvent{});
+    Frame();
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::LeftArrow));
+    EXPECT_FALSE(Input::AnyKey());
+    EXPECT_TRUE(Input::PointerReleased());
+    EXPECT_FALSE(Input::PointerHeld());
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+    EXPECT_TRUE(Input::GetGamepadButtonUp(GamepadButton::RightShoulder));
+}
+
+TEST_F(InputStateTest, ANewPlatformStartsWithNothingHeld) {
+    Input::InjectKeyDown(KeyCode::Z);
+    Frame();
+    platform_ = PlatformSystem::Create(engine_, PlatformOptions::Headless());
+    Frame();
+    EXPECT_FALSE(Input::GetKey(KeyCode::Z));
+}
+
+}  // namespace
+}  // namespace engine::testing
