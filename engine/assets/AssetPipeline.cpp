@@ -1,0 +1,69 @@
+#include "engine/assets/AssetPipeline.h"
+
+#include <set>
+
+#include "engine/assets/AssetAssembler.h"
+#include "engine/assets/AssetDecoder.h"
+#include "engine/assets/AssetWorker.h"
+
+namespace engine {
+
+namespace {
+
+// What the worker may read: the asked store first, then every other open one, for references.
+AssetDecoder::Sources SourcesFor(const AssetStore& home) {
+    AssetDecoder::Sources sources{home.Source()};
+    for (const AssetStore* store : AssetStore::OpenStores()) {
+        if (store != &home) {
+            sources.push_back(store->Source());
+        }
+    }
+    return sources;
+}
+
+std::set<std::string, std::less<>> LoadedEverywhere() {
+    std::set<std::string, std::less<>> loaded;
+    for (const AssetStore* store : AssetStore::OpenStores()) {
+        for (std::string& path : store->LoadedPaths()) {
+            loaded.insert(std::move(path));
+        }
+    }
+    return loaded;
+}
+
+std::shared_ptr<Asset> Finish(const std::string& path, const AssetSource& homeSource,
+                              DecodedAssets decoded) {
+    return AssetAssembler(std::move(decoded)).Assemble(path, AssetStore::ForSource(&homeSource));
+}
+
+}  // namespace
+
+std::shared_ptr<AssetBundleRequest> AssetPipeline::LoadAsync(AssetStore& store,
+                                                             const std::string& path) {
+    auto request = std::make_shared<AssetBundleRequest>();
+    auto source = store.Source();
+    std::function<DecodedAssets()> work;
+    if (store.Cached(path)) {
+        work = [] { return DecodedAssets{}; };
+    } else {
+        work = [path, sources = SourcesFor(store), loaded = LoadedEverywhere()] {
+            return AssetDecoder::DecodeWithReferences(path, sources, loaded);
+        };
+    }
+    const bool started = AssetWorker::Run<DecodedAssets>(
+        std::move(work), [request, source, path](DecodedAssets& decoded) {
+            request->asset = Finish(path, *source, std::move(decoded));
+            request->Complete();
+        });
+    return started ? request : nullptr;
+}
+
+std::shared_ptr<Asset> AssetPipeline::Load(AssetStore& store, const std::string& path) {
+    if (auto cached = store.Cached(path)) {
+        return cached;
+    }
+    return Finish(path, *store.Source(),
+                  AssetDecoder::DecodeWithReferences(path, SourcesFor(store), LoadedEverywhere()));
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#include "engine/assets/AssetStore.h"
+
+#include <algorithm>
+
+namespace engine {
+
+AssetStore::AssetStore(std::shared_ptr<const AssetSource> source) : source_(std::move(source)) {
+    Registry().push_back(this);
+}
+
+AssetStore::~AssetStore() {
+    std::erase(Registry(), this);
+}
+
+std::vector<AssetStore*>& AssetStore::Registry() {
+    static std::vector<AssetStore*> stores;
+    return stores;
+}
+
+const std::vector<AssetStore*>& AssetStore::OpenStores() {
+    return Registry();
+}
+
+std::shared_ptr<Asset> AssetStore::Cached(std::string_view path) const {
+    const auto it = loaded_.find(path);
+    return it == loaded_.end() ? nullptr : it->second;
+}
+
+void AssetStore::Remember(const std::string& path, std::shared_ptr<Asset> asset) {
+    if (asset) {
+        loaded_[path] = std::move(asset);
+    }
+}
+
+std::vector<std::string> AssetStore::LoadedPaths() const {
+    std::vector<std::string> paths;
+    for (const auto& [path, asset] : loaded_) {
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+AssetStore* AssetStore::Holding(std::string_view path) {
+    const auto& stores = Registry();
+    const auto it = std::find_if(stores.begin(), stores.end(), [&](const AssetStore* store) {
+        return store->source_->Contains(path);
+    });
+    return it == stores.end() ? nullptr : *it;
+}
+
+AssetStore* AssetStore::ForSource(const AssetSource* source) {
+    const auto& stores = Registry();
+    const auto it = std::find_if(stores.begin(), stores.end(), [&](const AssetStore* store) {
+        return store->source_.get() == source;
+    });
+    return it == stores.end() ? nullptr : *it;
+}
+
+}  // namespace engine
