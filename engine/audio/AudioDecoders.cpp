@@ -18,6 +18,9 @@ namespace {
 // A WAV in any layout SDL reads (PCM of any width, float, ADPCM) becomes signed 16-bit here.
 bool ConvertToSigned16(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length, Pcm& pcm,
                        std::string& error) {
+    if (length == 0) {
+        return true;
+    }
     SDL_AudioCVT cvt;
     const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
                                          spec.channels, spec.freq);
