@@ -1,0 +1,274 @@
+#include "framework/core/Timer.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Time.h"
+#include "framework/core/TimerDriver.h"
+
+namespace Brix_Framework {
+
+namespace {
+constexpr std::string_view kTag = "【TimerTrigger（容错）】:";
+
+std::string Tagged(std::string_view text) {
+    return std::string(kTag).append(text);
+}
+
+std::string NoTimerWithFlag(std::string_view flag) {
+    return "定时器已完成触发或无此定时器！---Flag【" + std::string(flag) + "】。";
+}
+
+std::string NoTimerWithHandler(std::string_view methodName) {
+    return "定时器已完成触发或无此定时器！---方法名：【" + std::string(methodName) + "】。";
+}
+}  // namespace
+
+Timer::Timer(float time, std::string_view flag, bool loop, bool ignorTimescale) {
+    if (!driver) {
+        driver = TimerDriver::Get();
+    }
+    _time = time;
+    _loop = loop;
+    _ignorTimescale = ignorTimescale;
+    cachedTime = CurrentTime();
+    if (showLog && FindByFlag(flag)) {
+        Warn("存在相同的标识符【" + std::string(flag) + "】！");
+    }
+    // Unnamed timers get an identifier of their own, so a lookup by "" never finds one.
+    _flag = flag.empty() ? std::to_string(nextIdentifier++) : std::string(flag);
+}
+
+std::shared_ptr<Timer> Timer::AddTimer(float time, std::string_view flag, bool loop,
+                                       bool ignorTimescale) {
+    auto timer = std::make_shared<Timer>(time, flag, loop, ignorTimescale);
+    timers.push_back(timer);
+    return timer;
+}
+
+std::shared_ptr<Timer> Timer::FindByFlag(std::string_view flag) {
+    for (const std::shared_ptr<Timer>& timer : timers) {
+        if (timer->_flag == flag) {
+            return timer;
+        }
+    }
+    return nullptr;
+}
+
+template <class Handler>
+std::shared_ptr<Timer> Timer::FindByHandler(const Handler& handler, Handler Timer::*member) {
+    for (const std::shared_ptr<Timer>& timer : timers) {
+        if ((*timer).*member == handler) {
+            return timer;
+        }
+    }
+    return nullptr;
+}
+
+void Timer::UpdateAllTimer() {
+    ++passDepth;
+    const std::uint64_t pass = ++passNumber;
+    // The count is read again at every step, so a timer added by a handler is reached in this
+    // pass. When a step takes timers out of the list, the ones behind slide onto the current
+    // position; it is looked at again instead of skipping a timer, and the pass number keeps a
+    // timer from being stepped twice.
+    for (std::size_t index = 0; index < timers.size();) {
+        Timer& timer = *timers[index];
+        if (timer.lastPass == pass) {
+            ++index;
+            continue;
+        }
+        timer.lastPass = pass;
+        timer.Update();
+    }
+    if (--passDepth == 0) {
+        std::vector<std::shared_ptr<Timer>> finished = std::move(leftDuringPass);
+        leftDuringPass.clear();
+    }
+}
+
+void Timer::PauseTimer(std::string_view flag) {
+    if (const std::shared_ptr<Timer> timer = FindByFlag(flag)) {
+        timer->Pause();
+    } else {
+        Inform(NoTimerWithFlag(flag));
+    }
+}
+
+void Timer::ResumTimer(std::string_view flag) {
+    if (const std::shared_ptr<Timer> timer = FindByFlag(flag)) {
+        timer->Resum();
+    } else {
+        Inform(NoTimerWithFlag(flag));
+    }
+}
+
+void Timer::DelTimer(std::string_view flag) {
+    if (const std::shared_ptr<Timer> timer = FindByFlag(flag)) {
+        timer->Stop();
+    } else {
+        Inform(NoTimerWithFlag(flag));
+    }
+}
+
+void Timer::DelTimer(const std::shared_ptr<Timer>& timer) {
+    if (timer && std::find(timers.begin(), timers.end(), timer) != timers.end()) {
+        timer->Stop();
+    } else {
+        Inform("此定时器已完成触发或无此定时器！");
+    }
+}
+
+void Timer::DelTimer(const CompletedHandler& completedEvent) {
+    if (const std::shared_ptr<Timer> timer = FindByHandler(completedEvent, &Timer::EndEvent)) {
+        timer->Stop();
+    } else {
+        Inform(NoTimerWithHandler(completedEvent.MethodName()));
+    }
+}
+
+void Timer::DelTimer(const UpdateHandler& updateEvent) {
+    if (const std::shared_ptr<Timer> timer = FindByHandler(updateEvent, &Timer::UpdateEvent)) {
+        timer->Stop();
+    } else {
+        Inform(NoTimerWithHandler(updateEvent.MethodName()));
+    }
+}
+
+Timer& Timer::OnCompleted(const CompletedHandler& completedEvent) {
+    if (EndEvent) {
+        Inform("定时器已注册了Completed事件,请整合！");
+    } else {
+        EndEvent = completedEvent;
+    }
+    return *this;
+}
+
+Timer& Timer::OnUpdated(const UpdateHandler& updateEvent) {
+    if (UpdateEvent) {
+        Inform("定时器已注册了Update事件，请整合！");
+    } else {
+        UpdateEvent = updateEvent;
+    }
+    return *this;
+}
+
+void Timer::Pause() {
+    if (_isFinish) {
+        Warn("计时已经结束！");
+        return;
+    }
+    _isPause = true;
+}
+
+void Timer::Resum() {
+    if (_isFinish) {
+        Warn("计时已经结束！");
+    } else if (!_isPause) {
+        Warn("计时并未处于暂停状态！");
+    } else {
+        // The paused interval does not count: the run goes on from where it stood.
+        cachedTime = CurrentTime() - timePassed;
+        _isPause = false;
+    }
+}
+
+void Timer::SetIsPause(bool pause) {
+    if (pause) {
+        Pause();
+    } else {
+        Resum();
+    }
+}
+
+void Timer::Stop(bool isCallEnd) {
+    // A handler may drop the last outside handle to this timer while it is being stopped.
+    const std::shared_ptr<Timer> keepAlive = weak_from_this().lock();
+    if (isCallEnd && EndEvent) {
+        // Taken out first, so a completion handler that stops the timer again cannot recurse.
+        const CompletedHandler endEvent = std::exchange(EndEvent, nullptr);
+        endEvent();
+    }
+    LeaveRegistry();
+    _time = -1;
+    _isFinish = true;
+    _isPause = false;
+    UpdateEvent = nullptr;
+    EndEvent = nullptr;
+}
+
+void Timer::Setloop(bool loop) {
+    if (_isFinish) {
+        Inform("定时器已失效,设置Loop Fail！");
+        return;
+    }
+    _loop = loop;
+}
+
+void Timer::SetIgnoreTimeScale(bool ignoreTimescale) {
+    if (_isFinish) {
+        Inform("定时器已失效，设置IgnoreTimescale Fail！");
+        return;
+    }
+    _ignorTimescale = ignoreTimescale;
+}
+
+float Timer::CurrentTime() const {
+    return _ignorTimescale ? engine::Time::RealtimeSinceStartup() : engine::Time::GameTime();
+}
+
+void Timer::Update() {
+    if (_isFinish || _isPause) {
+        return;
+    }
+    if (timePassed < 0) {
+        cachedTime = CurrentTime();
+    }
+    timePassed = CurrentTime() - cachedTime;
+    if (UpdateEvent) {
+        // A timer without duration is simply done; 0/0 must not reach the handler as NaN.
+        const float progress = _time > 0 ? std::clamp(timePassed / _time, 0.0f, 1.0f) : 1.0f;
+        // Called through a copy: the handler may stop this timer, which drops the original.
+        const UpdateHandler updateEvent = UpdateEvent;
+        updateEvent(progress);
+    }
+    if (timePassed >= _time) {
+        const CompletedHandler endEvent = EndEvent;
+        endEvent();
+        if (_loop) {
+            cachedTime = CurrentTime();
+        } else {
+            Stop(false);
+        }
+    }
+}
+
+void Timer::LeaveRegistry() {
+    auto found =
+        std::find_if(timers.begin(), timers.end(),
+                     [this](const std::shared_ptr<Timer>& timer) { return timer.get() == this; });
+    if (found == timers.end()) {
+        return;
+    }
+    if (passDepth > 0) {
+        // The pass may be inside this timer's step right now.
+        leftDuringPass.push_back(std::move(*found));
+    }
+    timers.erase(found);
+}
+
+void Timer::Warn(std::string_view message) {
+    if (showLog) {
+        engine::Debug::LogWarning(Tagged(message));
+    }
+}
+
+void Timer::Inform(std::string_view message) {
+    if (showLog) {
+        engine::Debug::Log(Tagged(message));
+    }
+}
+
+}  // namespace Brix_Framework

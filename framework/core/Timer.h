@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Delegate.h"
+#include "engine/core/Object.h"
+
+namespace Brix_Framework {
+
+class TimerDriver;
+
+// A one-shot or looping countdown with a progress handler (0..1, every frame) and a completion
+// handler. Live timers sit in one registry that TimerDriver advances once per frame; a stopped
+// timer leaves it for good but stays a valid object for whoever holds its handle. Misuse never
+// fails: it leaves the timer as it was and writes a fault-tolerance message to the log.
+class Timer : public std::enable_shared_from_this<Timer> {
+public:
+    using CompletedHandler = engine::Delegate<void()>;
+    using UpdateHandler = engine::Delegate<void(float)>;
+
+    // Only AddTimer puts a timer in the registry; one made here alone is never advanced.
+    Timer(float time, std::string_view flag, bool loop = false, bool ignorTimescale = true);
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    static std::shared_ptr<Timer> AddTimer(float time, std::string_view flag = "",
+                                           bool loop = false, bool ignorTimescale = true);
+    // One pass over the registry; the driver calls it once per frame.
+    static void UpdateAllTimer();
+    static void PauseTimer(std::string_view flag);
+    static void ResumTimer(std::string_view flag);
+    // The DelTimer forms stop the oldest matching timer without calling its completion handler.
+    static void DelTimer(std::string_view flag);
+    static void DelTimer(const std::shared_ptr<Timer>& timer);
+    static void DelTimer(const CompletedHandler& completedEvent);
+    static void DelTimer(const UpdateHandler& updateEvent);
+    static void SetShowLog(bool show) { showLog = show; }
+
+    // Each installs its handler only when none is installed yet; handlers are never combined.
+    Timer& OnCompleted(const CompletedHandler& completedEvent);
+    Timer& OnUpdated(const UpdateHandler& updateEvent);
+
+    void Pause();
+    void Resum();
+    bool IsPause() const { return _isPause; }
+    void SetIsPause(bool pause);
+    // Ends the timer for good, dropping both handlers.
+    void Stop(bool isCallEnd = false);
+    void Setloop(bool loop);
+    void SetIgnoreTimeScale(bool ignoreTimescale);
+    // Moves the start reference: positive postpones completion, negative brings it forward.
+    void SetRemainTime(float _value) { cachedTime += _value; }
+
+    // Real time since start, or the engine's scaled game time, as the timer's mode says.
+    float CurrentTime() const;
+
+    // The per-timer step of the update pass.
+    void Update();
+
+private:
+    void LeaveRegistry();
+    // The oldest registered timer that matches, or none.
+    static std::shared_ptr<Timer> FindByFlag(std::string_view flag);
+    template <class Handler>
+    static std::shared_ptr<Timer> FindByHandler(const Handler& handler, Handler Timer::*member);
+    static void Warn(std::string_view message);
+    static void Inform(std::string_view message);
+
+    static inline std::vector<std::shared_ptr<Timer>> timers;
+    static inline engine::Ref<TimerDriver> driver;
+    static inline bool showLog = true;
+    // Timers that left the registry during a pass stay alive until the pass is over, since one
+    // of them may be the timer whose step is running.
+    static inline std::vector<std::shared_ptr<Timer>> leftDuringPass;
+    static inline int passDepth = 0;
+    static inline std::uint64_t passNumber = 0;
+    static inline std::uint64_t nextIdentifier = 1;
+
+    UpdateHandler UpdateEvent;
+    CompletedHandler EndEvent;
+    std::uint64_t lastPass = 0;
+
+    float _time = -1;
+    bool _loop = false;
+    bool _ignorTimescale = true;
+    std::string _flag;
+    float cachedTime = 0;
+    float timePassed = 0;
+    bool _isFinish = false;
+    bool _isPause = false;
+};
+
+}  // namespace Brix_Framework
