@@ -171,26 +171,34 @@ Mix_Chunk* SdlMixerBackend::ConvertClip(const AudioClip& clip, CachedChunk& entr
     int channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&frequency, &format, &channels);
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.Channels()), clip.Frequency(),
-                          format, static_cast<Uint8>(channels), frequency) < 0) {
+    const auto cannotConvert = [&clip] {
         Debug::LogWarning("Audio clip \"" + clip.Name() +
                           "\" cannot be converted for the sound device: " + SDL_GetError());
         return nullptr;
+    };
+    SDL_AudioCVT cvt;
+    const int needed =
+        SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.Channels()), clip.Frequency(),
+                          format, static_cast<Uint8>(channels), frequency);
+    if (needed < 0) {
+        return cannotConvert();
     }
     const std::size_t bytes = clip.Data().size_bytes();
+    if (needed == 0) {
+        // Already in the device's format: the mixer only reads the clip's own samples, which
+        // outlive every channel playing them (a voice holds its clip).
+        auto* samples = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(clip.Data().data()));
+        return Mix_QuickLoad_RAW(samples, static_cast<Uint32>(bytes));
+    }
     entry.samples.resize(bytes * static_cast<std::size_t>(cvt.len_mult));
     std::memcpy(entry.samples.data(), clip.Data().data(), bytes);
     cvt.buf = entry.samples.data();
     cvt.len = static_cast<int>(bytes);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
-        Debug::LogWarning("Audio clip \"" + clip.Name() +
-                          "\" cannot be converted for the sound device: " + SDL_GetError());
-        return nullptr;
+    if (SDL_ConvertAudio(&cvt) < 0) {
+        return cannotConvert();
     }
-    const auto converted = static_cast<Uint32>(cvt.needed ? cvt.len_cvt : cvt.len);
-    entry.samples.resize(converted);
-    return Mix_QuickLoad_RAW(entry.samples.data(), converted);
+    entry.samples.resize(static_cast<std::size_t>(cvt.len_cvt));
+    return Mix_QuickLoad_RAW(entry.samples.data(), static_cast<Uint32>(cvt.len_cvt));
 }
 
 void SdlMixerBackend::ForgetDeadClips() {

@@ -13,8 +13,8 @@ struct Mix_Chunk;
 namespace engine {
 
 // Plays through the sound device with SDL_mixer: one mixer channel per voice, each with its own
-// volume; the channel count grows when every channel is busy. Clips are converted to the
-// device's format on their first play and kept while the clip lives.
+// volume; the channel count grows when every channel is busy. A clip in another format than the
+// device's is converted on its first play and the copy kept while the clip lives.
 class SdlMixerBackend final : public AudioBackend {
 public:
     // Null, with the reason in `error`, when no sound device can be opened.
@@ -43,7 +43,7 @@ public:
 private:
     struct CachedChunk {
         std::weak_ptr<const AudioClip> clip;
-        std::vector<unsigned char> samples;  // the chunk points into these
+        std::vector<unsigned char> samples;  // converted for the device; the chunk points here
         Mix_Chunk* chunk = nullptr;
     };
 
