@@ -47,11 +47,11 @@ void Material::SetColor(std::string_view name, const Color& color) {
     Store(vectors_, name, Vector4(color.r, color.g, color.b, color.a));
 }
 
-std::shared_ptr<Texture2D> Material::GetTexture(std::string_view name) const {
+std::shared_ptr<Texture> Material::GetTexture(std::string_view name) const {
     return ValueOr(textures_, name, nullptr);
 }
 
-void Material::SetTexture(std::string_view name, std::shared_ptr<Texture2D> texture) {
+void Material::SetTexture(std::string_view name, std::shared_ptr<Texture> texture) {
     Store(textures_, name, std::move(texture));
 }
 

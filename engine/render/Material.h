@@ -8,7 +8,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Math.h"
 #include "engine/render/Shader.h"
-#include "engine/render/Texture2D.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
@@ -33,12 +33,12 @@ public:
     Color GetColor(std::string_view name) const;
     void SetColor(std::string_view name, const Color& color);
 
-    std::shared_ptr<Texture2D> MainTexture() const { return GetTexture(kMainTexture); }
-    void SetMainTexture(std::shared_ptr<Texture2D> texture) {
+    std::shared_ptr<Texture> MainTexture() const { return GetTexture(kMainTexture); }
+    void SetMainTexture(std::shared_ptr<Texture> texture) {
         SetTexture(kMainTexture, std::move(texture));
     }
-    std::shared_ptr<Texture2D> GetTexture(std::string_view name) const;
-    void SetTexture(std::string_view name, std::shared_ptr<Texture2D> texture);
+    std::shared_ptr<Texture> GetTexture(std::string_view name) const;
+    void SetTexture(std::string_view name, std::shared_ptr<Texture> texture);
 
     // Unset names read as 0 / a zero vector.
     float GetFloat(std::string_view name) const;
@@ -61,7 +61,7 @@ public:
 
     using FloatMap = std::map<std::string, float, std::less<>>;
     using VectorMap = std::map<std::string, Vector4, std::less<>>;
-    using TextureMap = std::map<std::string, std::shared_ptr<Texture2D>, std::less<>>;
+    using TextureMap = std::map<std::string, std::shared_ptr<Texture>, std::less<>>;
     // Colours are kept as vectors too: a shader sees every vector-valued parameter alike.
     const FloatMap& Floats() const { return floats_; }
     const VectorMap& Vectors() const { return vectors_; }

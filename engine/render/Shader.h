@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Asset.h"
 #include "engine/render/GpuResource.h"
@@ -11,6 +13,13 @@ namespace engine {
 // A GLSL program written as one text with `#ifdef VERTEX` and `#ifdef FRAGMENT` sections. The
 // renderer compiles it at its first use; one that does not compile is reported once and from then
 // on reads as unsupported, and whatever uses it is skipped.
+//
+// What the renderer provides: vertex inputs at fixed locations (0 position, 1 normal, 2 uv,
+// 3 colour, 4-7 the mat4 `_InstanceMatrix`, object to world, one per instance); uniforms
+// `_MatrixVP`, `_MatrixV`, `_MatrixP`, `_ViewDir` (towards the camera), `_LightDir` (towards the
+// light), `_LightColor`, `_Ambient`, `_Time` (t/20, t, 2t, 3t), `_ScreenParams` (width, height of
+// the target), and every material value under its own name: floats as float, colours and vectors
+// as vec4, textures as sampler2D. A blit draws the unit square (0..1) with `_MainTex` the source.
 class Shader : public Asset {
 public:
     Shader(std::string name, std::string source);
@@ -26,12 +35,23 @@ public:
     // Called by the renderer with the compiler's message; logs it the first time only.
     void MarkFailed(const std::string& reason);
 
+    // Values a material that does not set a parameter gets (the lit shader's gloss, say).
+    void SetDefaultFloat(const std::string& name, float value) { defaultFloats_[name] = value; }
+    const std::map<std::string, float, std::less<>>& DefaultFloats() const {
+        return defaultFloats_;
+    }
+
+    // One of the engine's own shaders by name ("Standard", "Unlit/Texture", "Sprites/Default",
+    // "UI/Default", "Hidden/BlitCopy"); null, with a warning, for any other name.
+    static std::shared_ptr<Shader> Find(std::string_view name);
+
     GpuCache& Gpu() const { return gpu_; }
 
 private:
     std::string StageSource(const char* stageDefine) const;
 
     std::string source_;
+    std::map<std::string, float, std::less<>> defaultFloats_;
     bool failed_ = false;
     mutable GpuCache gpu_;
 };

@@ -1,6 +1,7 @@
 #include "engine/render/Texture2D.h"
 
 #include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,15 +20,15 @@ float ToChannel(std::uint8_t byte) {
     return static_cast<float>(byte) / 255.0f;
 }
 
-// stb hands rows top first; the texture keeps them bottom first.
-std::vector<std::uint8_t> FlipRows(const std::uint8_t* topDown, int width, int height) {
+// Image files keep rows top first, the texture bottom first; the swap is its own inverse.
+std::vector<std::uint8_t> FlipRows(const std::uint8_t* rows, int width, int height) {
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(height));
+    std::vector<std::uint8_t> flipped(rowBytes * static_cast<std::size_t>(height));
     for (int row = 0; row < height; ++row) {
-        std::memcpy(bottomUp.data() + rowBytes * static_cast<std::size_t>(height - 1 - row),
-                    topDown + rowBytes * static_cast<std::size_t>(row), rowBytes);
+        std::memcpy(flipped.data() + rowBytes * static_cast<std::size_t>(height - 1 - row),
+                    rows + rowBytes * static_cast<std::size_t>(row), rowBytes);
     }
-    return bottomUp;
+    return flipped;
 }
 
 }  // namespace
@@ -38,8 +39,8 @@ Texture2D::Texture2D(int width, int height)
                     static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) * 4, 255)) {}
 
 Texture2D::Texture2D(int width, int height, std::vector<std::uint8_t> rgbaBottomUp)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)), rgba_(std::move(rgbaBottomUp)) {
-    rgba_.resize(static_cast<std::size_t>(width_) * height_ * 4, 255);
+    : Texture(width, height), rgba_(std::move(rgbaBottomUp)) {
+    rgba_.resize(static_cast<std::size_t>(Width()) * Height() * 4, 255);
 }
 
 std::shared_ptr<Texture2D> Texture2D::Decode(const std::string& name,
@@ -64,12 +65,12 @@ std::shared_ptr<Texture2D> Texture2D::Decode(const std::string& name,
 }
 
 std::size_t Texture2D::Offset(int x, int y) const {
-    return (static_cast<std::size_t>(y) * width_ + x) * 4;
+    return (static_cast<std::size_t>(y) * Width() + x) * 4;
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
-    x = std::clamp(x, 0, std::max(width_ - 1, 0));
-    y = std::clamp(y, 0, std::max(height_ - 1, 0));
+    x = std::clamp(x, 0, std::max(Width() - 1, 0));
+    y = std::clamp(y, 0, std::max(Height() - 1, 0));
     if (rgba_.empty()) {
         return Color::Clear();
     }
@@ -78,7 +79,7 @@ Color Texture2D::GetPixel(int x, int y) const {
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& color) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    if (x < 0 || y < 0 || x >= Width() || y >= Height()) {
         return;
     }
     std::uint8_t* p = rgba_.data() + Offset(x, y);
@@ -90,9 +91,9 @@ void Texture2D::SetPixel(int x, int y, const Color& color) {
 
 std::vector<Color> Texture2D::GetPixels() const {
     std::vector<Color> colors;
-    colors.reserve(static_cast<std::size_t>(width_) * height_);
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
+    colors.reserve(static_cast<std::size_t>(Width()) * Height());
+    for (int y = 0; y < Height(); ++y) {
+        for (int x = 0; x < Width(); ++x) {
             colors.push_back(GetPixel(x, y));
         }
     }
@@ -100,27 +101,33 @@ std::vector<Color> Texture2D::GetPixels() const {
 }
 
 void Texture2D::SetPixels(const std::vector<Color>& colors) {
-    if (colors.size() != static_cast<std::size_t>(width_) * height_) {
+    if (colors.size() != static_cast<std::size_t>(Width()) * Height()) {
         Debug::LogWarning("Texture2D.SetPixels: " + std::to_string(colors.size()) +
-                          " colours for a " + std::to_string(width_) + "x" +
-                          std::to_string(height_) + " texture, ignored");
+                          " colours for a " + std::to_string(Width()) + "x" +
+                          std::to_string(Height()) + " texture, ignored");
         return;
     }
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
-            SetPixel(x, y, colors[static_cast<std::size_t>(y) * width_ + x]);
+    for (int y = 0; y < Height(); ++y) {
+        for (int x = 0; x < Width(); ++x) {
+            SetPixel(x, y, colors[static_cast<std::size_t>(y) * Width() + x]);
         }
     }
 }
 
-void Texture2D::SetFilterMode(FilterMode mode) {
-    filterMode_ = mode;
-    ++version_;
-}
-
-void Texture2D::SetWrapMode(TextureWrapMode mode) {
-    wrapMode_ = mode;
-    ++version_;
+std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
+    std::vector<std::uint8_t> png;
+    if (Width() == 0 || Height() == 0) {
+        return png;
+    }
+    const std::vector<std::uint8_t> topDown = FlipRows(rgba_.data(), Width(), Height());
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+            const auto* bytes = static_cast<const std::uint8_t*>(data);
+            out->insert(out->end(), bytes, bytes + size);
+        },
+        &png, Width(), Height(), 4, topDown.data(), Width() * 4);
+    return png;
 }
 
 }  // namespace engine

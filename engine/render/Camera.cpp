@@ -1,0 +1,159 @@
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+namespace {
+
+IntRect LetterboxedRect(int screenWidth, int screenHeight) {
+    const float referenceAspect = Camera::kReferenceWidth / Camera::kReferenceHeight;
+    const float screenAspect = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
+    if (screenAspect > referenceAspect) {
+        const int width = static_cast<int>(std::lround(screenHeight * referenceAspect));
+        return {(screenWidth - width) / 2, 0, width, screenHeight};
+    }
+    const int height = static_cast<int>(std::lround(screenWidth / referenceAspect));
+    return {0, (screenHeight - height) / 2, screenWidth, height};
+}
+
+}  // namespace
+
+void Camera::Visit(FieldVisitor& visitor) {
+    visitor.Field("orthographic", orthographic);
+    visitor.Field("orthographicSize", orthographicSize);
+    visitor.Field("fieldOfView", fieldOfView);
+    visitor.Field("nearClipPlane", nearClipPlane);
+    visitor.Field("farClipPlane", farClipPlane);
+    visitor.Field("backgroundColor", backgroundColor);
+    visitor.Field("clearFlags", clearFlags);
+    visitor.Field("depth", depth);
+    visitor.Field("rect", rect);
+    visitor.Field("letterbox", letterbox);
+}
+
+std::vector<Camera*> Camera::AllCameras() {
+    std::vector<Camera*> cameras;
+    if (Scene* scene = Scene::Active()) {
+        for (Camera* camera : scene->FindObjectsOfType<Camera>()) {
+            if (camera->IsActiveAndEnabled()) {
+                cameras.push_back(camera);
+            }
+        }
+    }
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return cameras;
+}
+
+Camera* Camera::Main() {
+    Scene* scene = Scene::Active();
+    if (!scene) {
+        return nullptr;
+    }
+    for (Camera* camera : scene->FindObjectsOfType<Camera>()) {
+        if (camera->IsActiveAndEnabled() && camera->GetGameObject()->CompareTag("MainCamera")) {
+            return camera;
+        }
+    }
+    return nullptr;
+}
+
+IntRect Camera::PixelRect() const {
+    const RenderSystem* system = RenderSystem::Current();
+    const int screenWidth = system ? system->ScreenWidth() : Screen::Width();
+    const int screenHeight = system ? system->ScreenHeight() : Screen::Height();
+    if (screenWidth <= 0 || screenHeight <= 0) {
+        return {};
+    }
+    const IntRect frame = letterbox ? LetterboxedRect(screenWidth, screenHeight)
+                                    : IntRect{0, 0, screenWidth, screenHeight};
+    const auto part = [](int origin, int size, float from, float to) {
+        from = std::clamp(from, 0.0f, 1.0f);
+        to = std::clamp(to, from, 1.0f);
+        const int start = origin + static_cast<int>(std::lround(size * from));
+        const int end = origin + static_cast<int>(std::lround(size * to));
+        return std::pair{start, end - start};
+    };
+    const auto [x, width] = part(frame.x, frame.width, rect.x, rect.x + rect.z);
+    const auto [y, height] = part(frame.y, frame.height, rect.y, rect.y + rect.w);
+    return {x, y, width, height};
+}
+
+float Camera::Aspect() const {
+    const IntRect pixels = PixelRect();
+    return pixels.height > 0 ? static_cast<float>(pixels.width) / pixels.height
+                             : kReferenceWidth / kReferenceHeight;
+}
+
+Matrix4 Camera::WorldToCameraMatrix() const {
+    const Transform* t = GetTransform();
+    const Matrix4 cameraToWorld =
+        glm::translate(Matrix4(1), t->Position()) * glm::mat4_cast(t->Rotation());
+    // The camera looks along its +z; the projection expects the view looking along -z.
+    return glm::scale(Matrix4(1), Vector3(1, 1, -1)) * glm::inverse(cameraToWorld);
+}
+
+Matrix4 Camera::ProjectionMatrix() const {
+    const float aspect = Aspect();
+    if (orthographic) {
+        const float halfHeight = orthographicSize;
+        const float halfWidth = halfHeight * aspect;
+        return glm::ortho(-halfWidth, halfWidth, -halfHeight, halfHeight, nearClipPlane,
+                          farClipPlane);
+    }
+    return glm::perspective(fieldOfView * math::kDeg2Rad, aspect, nearClipPlane, farClipPlane);
+}
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
+    const Vector4 view = WorldToCameraMatrix() * Vector4(world, 1);
+    const Vector4 clip = ProjectionMatrix() * view;
+    const Vector3 ndc = clip.w != 0 ? Vector3(clip) / clip.w : Vector3(clip);
+    return {(ndc.x + 1) * 0.5f, (ndc.y + 1) * 0.5f, -view.z};
+}
+
+Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {
+    const Matrix4 projection = ProjectionMatrix();
+    // Find the view-space point at distance z in front that projects to the viewport point.
+    const Vector4 ndcNear(viewport.x * 2 - 1, viewport.y * 2 - 1, -1, 1);
+    const Vector4 ndcFar(viewport.x * 2 - 1, viewport.y * 2 - 1, 1, 1);
+    const Matrix4 inverseProjection = glm::inverse(projection);
+    Vector4 nearPoint = inverseProjection * ndcNear;
+    Vector4 farPoint = inverseProjection * ndcFar;
+    nearPoint /= nearPoint.w;
+    farPoint /= farPoint.w;
+    const float along = (-viewport.z - nearPoint.z) / (farPoint.z - nearPoint.z);
+    const Vector4 view = nearPoint + (farPoint - nearPoint) * along;
+    return Vector3(glm::inverse(WorldToCameraMatrix()) * Vector4(Vector3(view), 1));
+}
+
+Vector3 Camera::ScreenToViewportPoint(const Vector3& screen) const {
+    const IntRect pixels = PixelRect();
+    if (pixels.width <= 0 || pixels.height <= 0) {
+        return {0, 0, screen.z};
+    }
+    return {(screen.x - pixels.x) / pixels.width, (screen.y - pixels.y) / pixels.height, screen.z};
+}
+
+Vector3 Camera::ViewportToScreenPoint(const Vector3& viewport) const {
+    const IntRect pixels = PixelRect();
+    return {pixels.x + viewport.x * pixels.width, pixels.y + viewport.y * pixels.height,
+            viewport.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
+
+Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
+
+}  // namespace engine

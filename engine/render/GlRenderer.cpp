@@ -1,0 +1,585 @@
+#include "engine/render/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Debug.h"
+#include "engine/platform/SystemInfo.h"
+
+namespace engine {
+namespace {
+
+// GPU objects belong to one context. Each renderer gets an epoch; objects made under an
+// earlier one are neither used nor deleted (their context is gone with its objects).
+std::uint64_t g_liveEpoch = 0;
+std::uint64_t g_lastEpoch = 0;
+
+constexpr GLuint kPosition = 0, kNormal = 1, kUv = 2, kColor = 3, kInstance = 4;
+
+struct GlObject : GpuResource {
+    std::uint64_t epoch = g_liveEpoch;
+    bool Live() const { return epoch != 0 && epoch == g_liveEpoch; }
+};
+
+struct GlTexture final : GlObject {
+    GLuint name = 0;
+    ~GlTexture() override {
+        if (Live()) {
+            glDeleteTextures(1, &name);
+        }
+    }
+};
+
+struct GlTarget final : GlObject {
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    ~GlTarget() override {
+        if (Live()) {
+            glDeleteFramebuffers(1, &framebuffer);
+            glDeleteTextures(1, &color);
+            glDeleteRenderbuffers(1, &depth);
+        }
+    }
+};
+
+struct GlMesh final : GlObject {
+    GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
+    GLsizei indexCount = 0;
+    ~GlMesh() override {
+        if (Live()) {
+            glDeleteVertexArrays(1, &vao);
+            const GLuint buffers[] = {vertices, indices, instances};
+            glDeleteBuffers(3, buffers);
+        }
+    }
+};
+
+struct GlProgram final : GlObject {
+    GLuint program = 0;
+    std::unordered_map<std::string, GLint> locations;
+    GLint Location(const std::string& name) {
+        auto found = locations.find(name);
+        if (found == locations.end()) {
+            found = locations.emplace(name, glGetUniformLocation(program, name.c_str())).first;
+        }
+        return found->second;
+    }
+    ~GlProgram() override {
+        if (Live()) {
+            glDeleteProgram(program);
+        }
+    }
+};
+
+template <class T>
+T* LiveResource(GpuCache& cache) {
+    T* resource = cache.As<T>();
+    return resource && resource->Live() ? resource : nullptr;
+}
+
+std::string CompileLog(GLuint object, bool isProgram) {
+    GLint length = 0;
+    isProgram ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length)
+              : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    isProgram ? glGetProgramInfoLog(object, length, nullptr, log.data())
+              : glGetShaderInfoLog(object, length, nullptr, log.data());
+    log.resize(log.find('\0') == std::string::npos ? log.size() : log.find('\0'));
+    return log;
+}
+
+GLuint CompileStage(GLenum stage, const std::string& source, std::string& error) {
+    const GLuint shader = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        error = (stage == GL_VERTEX_SHADER ? "vertex stage: " : "fragment stage: ") +
+                CompileLog(shader, false);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+// The program for `shader`, compiled at its first use; null once it has failed.
+GlProgram* ProgramFor(const Shader& shader) {
+    if (!shader.IsSupported()) {
+        return nullptr;
+    }
+    if (auto* program = LiveResource<GlProgram>(shader.Gpu())) {
+        return program;
+    }
+    std::string error;
+    const GLuint vertex = CompileStage(GL_VERTEX_SHADER, shader.VertexSource(), error);
+    const GLuint fragment =
+        vertex ? CompileStage(GL_FRAGMENT_SHADER, shader.FragmentSource(), error) : 0;
+    if (!vertex || !fragment) {
+        glDeleteShader(vertex);
+        const_cast<Shader&>(shader).MarkFailed(error);
+        return nullptr;
+    }
+    auto program = std::make_unique<GlProgram>();
+    program->program = glCreateProgram();
+    glAttachShader(program->program, vertex);
+    glAttachShader(program->program, fragment);
+    glLinkProgram(program->program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program->program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        const_cast<Shader&>(shader).MarkFailed("link: " + CompileLog(program->program, true));
+        return nullptr;
+    }
+    GlProgram* result = program.get();
+    shader.Gpu().resource = std::move(program);
+    return result;
+}
+
+void ApplySampling(GLenum target, const Texture& texture) {
+    const GLint filter = texture.GetFilterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    const GLint wrap =
+        texture.GetWrapMode() == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
+}
+
+GlTarget& TargetFor(const RenderTexture& texture) {
+    GpuCache& cache = texture.Gpu();
+    if (auto* target = LiveResource<GlTarget>(cache);
+        target && cache.uploadedVersion == texture.Version()) {
+        return *target;
+    }
+    auto target = std::make_unique<GlTarget>();
+    glGenTextures(1, &target->color);
+    glBindTexture(GL_TEXTURE_2D, target->color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    ApplySampling(GL_TEXTURE_2D, texture);
+    glGenRenderbuffers(1, &target->depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, target->depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, texture.Width(), texture.Height());
+    glGenFramebuffers(1, &target->framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              target->depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Debug::LogError("Render texture " + std::to_string(texture.Width()) + "x" +
+                        std::to_string(texture.Height()) + " could not be made");
+    }
+    GlTarget& result = *target;
+    cache.resource = std::move(target);
+    cache.uploadedVersion = texture.Version();
+    return result;
+}
+
+GLuint UploadTexture2D(const Texture2D& texture) {
+    GpuCache& cache = texture.Gpu();
+    auto* existing = LiveResource<GlTexture>(cache);
+    if (existing && cache.uploadedVersion == texture.Version()) {
+        return existing->name;
+    }
+    if (!existing) {
+        auto created = std::make_unique<GlTexture>();
+        glGenTextures(1, &created->name);
+        existing = created.get();
+        cache.resource = std::move(created);
+    }
+    glBindTexture(GL_TEXTURE_2D, existing->name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture.RawData().data());
+    ApplySampling(GL_TEXTURE_2D, texture);
+    cache.uploadedVersion = texture.Version();
+    return existing->name;
+}
+
+GLuint TextureName(const Texture& texture) {
+    if (const auto* image = dynamic_cast<const Texture2D*>(&texture)) {
+        return UploadTexture2D(*image);
+    }
+    if (const auto* target = dynamic_cast<const RenderTexture*>(&texture)) {
+        return TargetFor(*target).color;
+    }
+    return 0;
+}
+
+void SetUpInstanceAttributes(GLuint buffer) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(kInstance + column);
+        glVertexAttribPointer(kInstance + column, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
+                              reinterpret_cast<const void*>(sizeof(Vector4) * column));
+        glVertexAttribDivisor(kInstance + column, 1);
+    }
+}
+
+struct MeshVertex {
+    Vector3 position;
+    Vector3 normal;
+    Vector2 uv;
+    Color color;
+};
+
+GlMesh& UploadMesh(const Mesh& mesh) {
+    GpuCache& cache = mesh.Gpu();
+    auto* existing = LiveResource<GlMesh>(cache);
+    if (existing && cache.uploadedVersion == mesh.Version()) {
+        return *existing;
+    }
+    if (!existing) {
+        auto created = std::make_unique<GlMesh>();
+        glGenVertexArrays(1, &created->vao);
+        GLuint buffers[3];
+        glGenBuffers(3, buffers);
+        created->vertices = buffers[0];
+        created->indices = buffers[1];
+        created->instances = buffers[2];
+        glBindVertexArray(created->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, created->vertices);
+        const auto attribute = [](GLuint location, GLint size, std::size_t offset) {
+            glEnableVertexAttribArray(location);
+            glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<const void*>(offset));
+        };
+        attribute(kPosition, 3, offsetof(MeshVertex, position));
+        attribute(kNormal, 3, offsetof(MeshVertex, normal));
+        attribute(kUv, 2, offsetof(MeshVertex, uv));
+        attribute(kColor, 4, offsetof(MeshVertex, color));
+        SetUpInstanceAttributes(created->instances);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, created->indices);
+        existing = created.get();
+        cache.resource = std::move(created);
+    }
+    const auto& positions = mesh.Vertices();
+    std::vector<MeshVertex> vertices(positions.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        vertices[i] = {positions[i], mesh.Normals().empty() ? Vector3(0, 0, -1) : mesh.Normals()[i],
+                       mesh.Uvs().empty() ? Vector2(0) : mesh.Uvs()[i],
+                       mesh.Colors().empty() ? Color::White() : mesh.Colors()[i]};
+    }
+    glBindVertexArray(existing->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, existing->vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.Triangles().size() * sizeof(std::uint32_t)),
+                 mesh.Triangles().data(), GL_STATIC_DRAW);
+    existing->indexCount = static_cast<GLsizei>(mesh.Triangles().size());
+    cache.uploadedVersion = mesh.Version();
+    return *existing;
+}
+
+void SetVector(GlProgram& program, const std::string& name, const Vector4& value) {
+    if (const GLint location = program.Location(name); location >= 0) {
+        glUniform4fv(location, 1, glm::value_ptr(value));
+    }
+}
+
+void SetMatrix(GlProgram& program, const std::string& name, const Matrix4& value) {
+    if (const GLint location = program.Location(name); location >= 0) {
+        glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
+    }
+}
+
+void SetFloat(GlProgram& program, const std::string& name, float value) {
+    if (const GLint location = program.Location(name); location >= 0) {
+        glUniform1f(location, value);
+    }
+}
+
+Vector4 ToVector(const Color& color) {
+    return {color.r, color.g, color.b, color.a};
+}
+
+// The PCI vendor number for the vendors a desktop is likely to have; 0 when unknown.
+int VendorIdFromName(const std::string& vendor) {
+    static constexpr std::pair<const char*, int> kVendors[] = {
+        {"NVIDIA", 0x10DE}, {"AMD", 0x1002}, {"ATI", 0x1002}, {"Intel", 0x8086}};
+    for (const auto& [name, id] : kVendors) {
+        if (vendor.find(name) != std::string::npos) {
+            return id;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+struct GlRenderer::State {
+    std::uint64_t epoch = 0;
+    ViewState view;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    IntRect viewport;
+    bool drawingToWindow = true;
+    std::shared_ptr<Texture2D> white = std::make_shared<Texture2D>(1, 1);
+    GLuint streamVao = 0, streamVertices = 0, streamIndices = 0;
+};
+
+std::unique_ptr<GlRenderer> GlRenderer::Create() {
+    if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
+        Debug::LogError("OpenGL 3.3 core is needed; this context offers version " +
+                        std::to_string(epoxy_gl_version() / 10) + "." +
+                        std::to_string(epoxy_gl_version() % 10));
+        return nullptr;
+    }
+    SystemInfo::SetGraphics(ReadGraphicsFacts());
+    return std::unique_ptr<GlRenderer>(new GlRenderer());
+}
+
+GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
+    state_->epoch = ++g_lastEpoch;
+    g_liveEpoch = state_->epoch;
+    glGenVertexArrays(1, &state_->streamVao);
+    GLuint buffers[2];
+    glGenBuffers(2, buffers);
+    state_->streamVertices = buffers[0];
+    state_->streamIndices = buffers[1];
+    glBindVertexArray(state_->streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, state_->streamVertices);
+    const auto attribute = [](GLuint location, GLint size, std::size_t offset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                              reinterpret_cast<const void*>(offset));
+    };
+    attribute(kPosition, 3, offsetof(Vertex2D, position));
+    attribute(kUv, 2, offsetof(Vertex2D, uv));
+    attribute(kColor, 4, offsetof(Vertex2D, color));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state_->streamIndices);
+    glBindVertexArray(0);
+}
+
+GlRenderer::~GlRenderer() {
+    if (g_liveEpoch == state_->epoch) {
+        glDeleteVertexArrays(1, &state_->streamVao);
+        const GLuint buffers[] = {state_->streamVertices, state_->streamIndices};
+        glDeleteBuffers(2, buffers);
+        g_liveEpoch = 0;
+    }
+}
+
+GraphicsFacts GlRenderer::ReadGraphicsFacts() {
+    const auto text = [](GLenum name) {
+        const auto* value = reinterpret_cast<const char*>(glGetString(name));
+        return std::string(value ? value : "");
+    };
+    const auto integer = [](GLenum name) {
+        GLint value = 0;
+        glGetIntegerv(name, &value);
+        return static_cast<int>(value);
+    };
+    GraphicsFacts facts;
+    facts.deviceName = text(GL_RENDERER);
+    facts.deviceType = "OpenGLCore";
+    facts.deviceVendor = text(GL_VENDOR);
+    facts.deviceVendorId = VendorIdFromName(facts.deviceVendor);
+    facts.deviceVersion = "OpenGL " + text(GL_VERSION);
+    if (epoxy_has_gl_extension("GL_NVX_gpu_memory_info")) {
+        constexpr GLenum kDedicatedMemoryKb = 0x9047;
+        facts.memorySizeMb = integer(kDedicatedMemoryKb) / 1024;
+    }
+    facts.multiThreaded = false;
+    facts.supportedRenderTargetCount = integer(GL_MAX_DRAW_BUFFERS);
+    facts.maxTextureSize = integer(GL_MAX_TEXTURE_SIZE);
+    return facts;
+}
+
+void GlRenderer::BeginFrame(int screenWidth, int screenHeight) {
+    state_->screenWidth = screenWidth;
+    state_->screenHeight = screenHeight;
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::SetTarget(RenderTexture* target, const IntRect& viewport) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target ? TargetFor(*target).framebuffer : 0);
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    state_->viewport = viewport;
+    state_->drawingToWindow = target == nullptr;
+}
+
+void GlRenderer::Clear(const std::optional<Color>& color, bool depth) {
+    // Clearing ignores the viewport; the scissor keeps it to this camera's part.
+    const IntRect& v = state_->viewport;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(v.x, v.y, v.width, v.height);
+    GLbitfield mask = 0;
+    if (color) {
+        glClearColor(color->r, color->g, color->b, color->a);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (depth) {
+        glDepthMask(GL_TRUE);
+        glClearDepth(1.0);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    glClear(mask);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::SetView(const ViewState& view) {
+    state_->view = view;
+}
+
+// Engine-wide values first, then the shader's defaults, then the material's own values.
+static void ApplyUniforms(GlProgram& program, const ViewState& view, const IntRect& viewport,
+                          const Material* material, const Shader& shader,
+                          const Texture* mainTexture, const Texture2D& white) {
+    glUseProgram(program.program);
+    SetMatrix(program, "_MatrixVP", view.projection * view.view);
+    SetMatrix(program, "_MatrixV", view.view);
+    SetMatrix(program, "_MatrixP", view.projection);
+    SetVector(program, "_ViewDir", Vector4(view.towardsCamera, 0));
+    SetVector(program, "_LightDir", Vector4(view.towardsLight, 0));
+    SetVector(program, "_LightColor", ToVector(view.lightColor));
+    SetVector(program, "_Ambient", ToVector(view.ambient));
+    SetVector(program, "_Time", Vector4(view.time / 20, view.time, view.time * 2, view.time * 3));
+    SetVector(program, "_ScreenParams", Vector4(viewport.width, viewport.height, 0, 0));
+    SetVector(program, "_Color", Vector4(1));
+    for (const auto& [name, value] : shader.DefaultFloats()) {
+        SetFloat(program, name, value);
+    }
+    GLint unit = 1;  // unit 0 is _MainTex
+    if (material) {
+        for (const auto& [name, value] : material->Floats()) {
+            SetFloat(program, name, value);
+        }
+        for (const auto& [name, value] : material->Vectors()) {
+            SetVector(program, name, value);
+        }
+        for (const auto& [name, texture] : material->Textures()) {
+            if (name == Material::kMainTexture || !texture) {
+                continue;
+            }
+            if (const GLint location = program.Location(name); location >= 0) {
+                glActiveTexture(GL_TEXTURE0 + unit);
+                glBindTexture(GL_TEXTURE_2D, TextureName(*texture));
+                glUniform1i(location, unit++);
+            }
+        }
+        if (!mainTexture) {
+            mainTexture = material->MainTexture().get();
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureName(mainTexture ? *mainTexture : white));
+    if (const GLint location = program.Location(Material::kMainTexture); location >= 0) {
+        glUniform1i(location, 0);
+    }
+}
+
+static void SetBlending(bool blended, bool depthTest) {
+    if (blended) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(blended ? GL_FALSE : GL_TRUE);
+}
+
+void GlRenderer::DrawMesh(const MeshDraw& draw) {
+    GlProgram* program = ProgramFor(draw.shader);
+    if (!program || draw.instances.empty()) {
+        return;
+    }
+    ApplyUniforms(*program, state_->view, state_->viewport, &draw.material, draw.shader, nullptr,
+                  *state_->white);
+    SetBlending(draw.blended, true);
+    GlMesh& mesh = UploadMesh(draw.mesh);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(draw.instances.size_bytes()),
+                 draw.instances.data(), GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(draw.instances.size()));
+    glBindVertexArray(0);
+}
+
+void GlRenderer::Draw2D(const Batch2D& batch) {
+    GlProgram* program = ProgramFor(batch.shader);
+    if (!program || batch.indices.empty()) {
+        return;
+    }
+    ApplyUniforms(*program, state_->view, state_->viewport, batch.material, batch.shader,
+                  batch.texture, *state_->white);
+    SetBlending(true, batch.depthTest);
+    if (batch.clip) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(batch.clip->x, batch.clip->y, batch.clip->width, batch.clip->height);
+    }
+    DrawFlat(batch.vertices, batch.indices);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::Blit(RenderTexture& source, const Material* material, const Shader& shader) {
+    const ViewState saved = state_->view;
+    state_->view.view = Matrix4(1);
+    state_->view.projection = glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f);
+    static constexpr std::uint32_t kQuad[] = {0, 1, 2, 0, 2, 3};
+    const std::array<Vertex2D, 4> corners{Vertex2D{{0, 0, 0}, {0, 0}}, Vertex2D{{0, 1, 0}, {0, 1}},
+                                          Vertex2D{{1, 1, 0}, {1, 1}}, Vertex2D{{1, 0, 0}, {1, 0}}};
+    GlProgram* program = ProgramFor(shader);
+    if (program) {
+        ApplyUniforms(*program, state_->view, state_->viewport, material, shader, &source,
+                      *state_->white);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        DrawFlat(corners, kQuad);
+    }
+    state_->view = saved;
+}
+
+void GlRenderer::DrawFlat(std::span<const Vertex2D> vertices,
+                          std::span<const std::uint32_t> indices) {
+    glBindVertexArray(state_->streamVao);
+    // Vertex inputs flat geometry does not carry: a fixed normal and no placement.
+    glVertexAttrib3f(kNormal, 0, 0, -1);
+    const Matrix4 identity(1);
+    for (GLuint column = 0; column < 4; ++column) {
+        glVertexAttrib4fv(kInstance + column, glm::value_ptr(identity[static_cast<int>(column)]));
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, state_->streamVertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()),
+                 indices.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+}
+
+std::shared_ptr<Texture2D> GlRenderer::ReadScreen() {
+    const int width = state_->screenWidth;
+    const int height = state_->screenHeight;
+    if (width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // The window is opaque whatever its buffer's alpha says; a capture must look like the screen.
+    for (std::size_t alpha = 3; alpha < pixels.size(); alpha += 4) {
+        pixels[alpha] = 255;
+    }
+    // GL reads rows from the bottom, the way the texture keeps them.
+    auto picture = std::make_shared<Texture2D>(width, height, std::move(pixels));
+    picture->SetName("Screenshot");
+    return picture;
+}
+
+}  // namespace engine

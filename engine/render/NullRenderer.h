@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+// The headless backend: accepts every call and draws nothing. The render system still decides
+// and records everything a frame would draw, so headless runs and tests see the same order.
+class NullRenderer final : public RenderBackend {
+public:
+    std::string_view Name() const override { return "null"; }
+    bool DrawsPixels() const override { return false; }
+    void BeginFrame(int, int) override {}
+    void SetTarget(RenderTexture*, const IntRect&) override {}
+    void Clear(const std::optional<Color>&, bool) override {}
+    void SetView(const ViewState&) override {}
+    void DrawMesh(const MeshDraw&) override {}
+    void Draw2D(const Batch2D&) override {}
+    void Blit(RenderTexture&, const Material*, const Shader&) override {}
+    std::shared_ptr<Texture2D> ReadScreen() override { return nullptr; }
+};
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#include "engine/render/Primitives.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace engine {
+namespace {
+
+const char* PrimitiveName(PrimitiveType type) {
+    switch (type) {
+        case PrimitiveType::Sphere:
+            return "Sphere";
+        case PrimitiveType::Cube:
+            return "Cube";
+        case PrimitiveType::Cylinder:
+            return "Cylinder";
+        case PrimitiveType::Quad:
+            return "Quad";
+    }
+    return "Primitive";
+}
+
+void AddCollider(GameObject& object, PrimitiveType type) {
+    (void)object;
+    (void)type;
+}
+
+}  // namespace
+
+GameObject* CreatePrimitive(PrimitiveType type) {
+    GameObject* object = GameObject::Create(PrimitiveName(type));
+    object->AddComponent<MeshFilter>()->SetMesh(GetPrimitiveMesh(type));
+    object->AddComponent<MeshRenderer>()->SetSharedMaterial(DefaultMaterial());
+    AddCollider(*object, type);
+    return object;
+}
+
+}  // namespace engine

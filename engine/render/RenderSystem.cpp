@@ -1,0 +1,439 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <system_error>
+#include <utility>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PostEffect.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+namespace {
+
+// The material's shader, or the engine's `fallback` when it has none; null when unusable.
+const Shader* ResolveShader(const Material* material, std::string_view fallback) {
+    std::shared_ptr<Shader> shader = material ? material->GetShader() : nullptr;
+    if (!shader) {
+        shader = Shader::Find(fallback);
+    }
+    return shader && shader->IsSupported() ? shader.get() : nullptr;
+}
+
+const Mesh* DrawableMesh(const MeshRenderer& renderer) {
+    const MeshFilter* filter = renderer.GetGameObject()->GetComponent<MeshFilter>();
+    const Mesh* mesh = filter ? filter->GetMesh().get() : nullptr;
+    return mesh && !mesh->Triangles().empty() && mesh->IsConsistent() ? mesh : nullptr;
+}
+
+// The sprite's rectangle around its pivot, in the object's space, as four corners.
+std::array<Vertex2D, 4> SpriteCorners(const SpriteRenderer& renderer) {
+    const Sprite& sprite = *renderer.GetSprite();
+    const Vector2 size = sprite.Size();
+    const float left = -sprite.Pivot().x * size.x;
+    const float bottom = -sprite.Pivot().y * size.y;
+    const Rect uv = sprite.UvRect();
+    float u0 = uv.x, u1 = uv.x + uv.width, v0 = uv.y, v1 = uv.y + uv.height;
+    if (renderer.FlipX()) {
+        std::swap(u0, u1);
+    }
+    if (renderer.FlipY()) {
+        std::swap(v0, v1);
+    }
+    const Matrix4 toWorld = renderer.GetTransform()->LocalToWorldMatrix();
+    const auto corner = [&](float x, float y, float u, float v) {
+        return Vertex2D{Vector3(toWorld * Vector4(x, y, 0, 1)), {u, v}, renderer.GetColor()};
+    };
+    return {corner(left, bottom, u0, v0), corner(left, bottom + size.y, u0, v1),
+            corner(left + size.x, bottom + size.y, u1, v1), corner(left + size.x, bottom, u1, v0)};
+}
+
+bool IsBlended(const Renderer& renderer) {
+    return dynamic_cast<const SpriteRenderer*>(&renderer) ||
+           (renderer.SharedMaterial() && renderer.SharedMaterial()->IsTransparent());
+}
+
+bool WriteWholeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::error_code error;
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path(), error);
+    }
+    // Written beside the target and renamed over it: a reader never sees half a picture.
+    std::filesystem::path partial = path;
+    partial += ".partial";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) {
+            std::filesystem::remove(partial, error);
+            return false;
+        }
+    }
+    std::filesystem::rename(partial, path, error);
+    if (error) {
+        std::filesystem::remove(partial, error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {
+    current_ = this;
+}
+
+RenderSystem::~RenderSystem() {
+    if (current_ == this) {
+        current_ = nullptr;
+    }
+}
+
+void RenderSystem::SetScreenSize(int width, int height) {
+    screenWidth_ = std::max(width, 0);
+    screenHeight_ = std::max(height, 0);
+}
+
+int RenderSystem::ScreenWidth() const {
+    return screenWidth_ > 0 ? screenWidth_ : Screen::Width();
+}
+
+int RenderSystem::ScreenHeight() const {
+    return screenHeight_ > 0 ? screenHeight_ : Screen::Height();
+}
+
+int RenderSystem::AddOverlayPass(int order, std::string name, OverlayCallback callback) {
+    const int id = nextOverlayId_++;
+    OverlayPass pass{id, order, std::move(name), std::move(callback)};
+    const auto position = std::upper_bound(
+        overlayPasses_.begin(), overlayPasses_.end(), order,
+        [](int value, const OverlayPass& existing) { return value < existing.order; });
+    overlayPasses_.insert(position, std::move(pass));
+    return id;
+}
+
+void RenderSystem::RemoveOverlayPass(int id) {
+    std::erase_if(overlayPasses_, [id](const OverlayPass& pass) { return pass.id == id; });
+}
+
+void RenderSystem::CaptureScreenshot(std::string path) {
+    pendingCaptures_.push_back(std::move(path));
+}
+
+std::shared_ptr<Texture2D> RenderSystem::CaptureScreenshotAsTexture() {
+    std::shared_ptr<Texture2D> picture = backend_->ReadScreen();
+    if (!picture) {
+        Debug::LogWarning(std::string("Screen capture: the ") + std::string(backend_->Name()) +
+                          " renderer has no picture to capture");
+    }
+    return picture;
+}
+
+void RenderSystem::Record(DrawRecord::Kind kind, std::string name, int count) {
+    draws_.push_back({kind, std::move(name), count});
+}
+
+void RenderSystem::Render() {
+    draws_.clear();
+    backend_->BeginFrame(ScreenWidth(), ScreenHeight());
+    backend_->SetTarget(nullptr, {0, 0, ScreenWidth(), ScreenHeight()});
+    // Bars and anything no camera covers stay black.
+    backend_->Clear(Color::Black(), true);
+    Record(DrawRecord::Kind::Clear, "Screen");
+
+    const std::vector<Camera*> cameras = Camera::AllCameras();
+    Camera* main = Camera::Main();
+    if (!main && !cameras.empty()) {
+        main = cameras.front();
+    }
+    for (Camera* camera : cameras) {
+        RenderCamera(*camera, camera == main);
+    }
+    if (!main) {
+        RunOverlayPasses(nullptr, true);
+        RunOverlayPasses(nullptr, false);
+    }
+}
+
+void RenderSystem::RenderCamera(Camera& camera, bool isMain) {
+    cameraViewport_ = camera.PixelRect();
+    if (cameraViewport_.width <= 0 || cameraViewport_.height <= 0) {
+        return;
+    }
+    std::vector<PostEffect*> effects;
+    for (PostEffect* effect : camera.GetGameObject()->GetComponents<PostEffect>()) {
+        if (effect->Enabled()) {
+            effects.push_back(effect);
+        }
+    }
+    if (!effects.empty()) {
+        RenderCameraWithEffects(camera, effects, isMain);
+    } else {
+        backend_->SetTarget(nullptr, cameraViewport_);
+        targetArea_ = {0, 0, ScreenWidth(), ScreenHeight()};
+        ClearFor(camera);
+        backend_->SetView(ViewFor(camera));
+        if (isMain) {
+            RunOverlayPasses(&camera, true);
+        }
+        DrawPlayfield(camera);
+    }
+    if (isMain) {
+        RunOverlayPasses(&camera, false);
+    }
+}
+
+void RenderSystem::RenderCameraWithEffects(Camera& camera, const std::vector<PostEffect*>& effects,
+                                           bool isMain) {
+    const int width = cameraViewport_.width;
+    const int height = cameraViewport_.height;
+    RenderTexture* source = &EffectTarget(0, width, height);
+    backend_->SetTarget(source, {0, 0, width, height});
+    targetArea_ = cameraViewport_;
+    ClearFor(camera);
+    backend_->SetView(ViewFor(camera));
+    if (isMain) {
+        RunOverlayPasses(&camera, true);
+    }
+    DrawPlayfield(camera);
+    for (std::size_t i = 0; i < effects.size(); ++i) {
+        const bool last = i + 1 == effects.size();
+        RenderTexture* destination =
+            last ? nullptr : &EffectTarget(static_cast<int>((i + 1) % 2), width, height);
+        if (last) {
+            backend_->SetTarget(nullptr, cameraViewport_);
+        }
+        effects[i]->OnRenderImage(*source, destination);
+        source = destination;
+    }
+}
+
+RenderTexture& RenderSystem::EffectTarget(int slot, int width, int height) {
+    std::shared_ptr<RenderTexture>& target = effectTargets_[slot];
+    if (!target || target->Width() != width || target->Height() != height) {
+        target = std::make_shared<RenderTexture>(width, height);
+    }
+    return *target;
+}
+
+void RenderSystem::Blit(RenderTexture& source, RenderTexture* destination,
+                        const Material* material) {
+    const Shader* shader = ResolveShader(material, "Hidden/BlitCopy");
+    if (!shader) {
+        return;
+    }
+    backend_->SetTarget(
+        destination,
+        destination ? IntRect{0, 0, destination->Width(), destination->Height()} : cameraViewport_);
+    backend_->Blit(source, material, *shader);
+    Record(DrawRecord::Kind::Blit, material ? material->Name() : "Copy");
+}
+
+void RenderSystem::ClearFor(const Camera& camera) {
+    switch (camera.clearFlags) {
+        case CameraClearFlags::SolidColor:
+            backend_->Clear(camera.backgroundColor, true);
+            Record(DrawRecord::Kind::Clear, camera.GetGameObject()->Name());
+            break;
+        case CameraClearFlags::Depth:
+            backend_->Clear(std::nullopt, true);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+}
+
+ViewState RenderSystem::ViewFor(const Camera& camera) const {
+    ViewState view;
+    view.view = camera.WorldToCameraMatrix();
+    view.projection = camera.ProjectionMatrix();
+    view.towardsCamera = -camera.GetTransform()->Forward();
+    view.towardsLight = glm::normalize(settings_.towardsLight);
+    view.lightColor = settings_.lightColor;
+    view.ambient = settings_.ambient;
+    view.time = Time::GameTime();
+    return view;
+}
+
+void RenderSystem::DrawPlayfield(const Camera& camera) {
+    Scene* scene = Scene::Active();
+    if (!scene) {
+        return;
+    }
+    struct OpaqueGroup {
+        const Mesh* mesh;
+        const Material* material;
+        const Shader* shader;
+        std::string name;
+        std::vector<Matrix4> instances;
+    };
+    struct BlendedItem {
+        Renderer* renderer;
+        float distance;
+        std::size_t serial;
+    };
+    std::vector<OpaqueGroup> groups;
+    std::map<std::pair<const Mesh*, const Material*>, std::size_t> groupIndex;
+    std::vector<BlendedItem> blended;
+
+    const Vector3 cameraPosition = camera.GetTransform()->Position();
+    const Vector3 forward = camera.GetTransform()->Forward();
+    for (Renderer* renderer : scene->FindObjectsOfType<Renderer>()) {
+        if (!renderer->IsActiveAndEnabled()) {
+            continue;
+        }
+        if (IsBlended(*renderer)) {
+            const float distance =
+                glm::dot(renderer->GetTransform()->Position() - cameraPosition, forward);
+            blended.push_back({renderer, distance, blended.size()});
+            continue;
+        }
+        auto* meshRenderer = dynamic_cast<MeshRenderer*>(renderer);
+        const Mesh* mesh = meshRenderer ? DrawableMesh(*meshRenderer) : nullptr;
+        const Material* material = renderer->SharedMaterial().get();
+        const Shader* shader = material ? ResolveShader(material, "Standard") : nullptr;
+        if (!mesh || !shader) {
+            continue;
+        }
+        const Matrix4 placement = renderer->GetTransform()->LocalToWorldMatrix();
+        const auto key = std::pair{mesh, material};
+        if (auto found = groupIndex.find(key);
+            found != groupIndex.end() && material->EnableInstancing()) {
+            groups[found->second].instances.push_back(placement);
+            continue;
+        }
+        groupIndex.emplace(key, groups.size());
+        groups.push_back({mesh, material, shader, renderer->GetGameObject()->Name(), {placement}});
+    }
+    for (const OpaqueGroup& group : groups) {
+        backend_->DrawMesh({*group.mesh, *group.material, *group.shader, group.instances, false});
+        Record(DrawRecord::Kind::Mesh, group.name, static_cast<int>(group.instances.size()));
+    }
+
+    // Back to front within each sorting order, so blending composes the way it looks.
+    std::sort(blended.begin(), blended.end(), [](const BlendedItem& a, const BlendedItem& b) {
+        if (a.renderer->SortingOrder() != b.renderer->SortingOrder()) {
+            return a.renderer->SortingOrder() < b.renderer->SortingOrder();
+        }
+        if (a.distance != b.distance) {
+            return a.distance > b.distance;
+        }
+        return a.serial < b.serial;
+    });
+    for (const BlendedItem& item : blended) {
+        const Material* material = item.renderer->SharedMaterial().get();
+        const std::string& name = item.renderer->GetGameObject()->Name();
+        if (auto* sprite = dynamic_cast<SpriteRenderer*>(item.renderer)) {
+            const Shader* shader = ResolveShader(material, "Sprites/Default");
+            if (!sprite->GetSprite() || !shader) {
+                continue;
+            }
+            static constexpr std::uint32_t kQuad[] = {0, 1, 2, 0, 2, 3};
+            const std::array<Vertex2D, 4> corners = SpriteCorners(*sprite);
+            backend_->Draw2D(Batch2D{.texture = sprite->GetSprite()->Texture().get(),
+                                     .material = material,
+                                     .shader = *shader,
+                                     .vertices = corners,
+                                     .indices = kQuad,
+                                     .clip = std::nullopt,
+                                     .depthTest = true});
+            Record(DrawRecord::Kind::Sprite, name);
+            continue;
+        }
+        auto* meshRenderer = dynamic_cast<MeshRenderer*>(item.renderer);
+        const Mesh* mesh = meshRenderer ? DrawableMesh(*meshRenderer) : nullptr;
+        const Shader* shader = ResolveShader(material, "Standard");
+        if (!mesh || !shader) {
+            continue;
+        }
+        const Matrix4 placement = item.renderer->GetTransform()->LocalToWorldMatrix();
+        backend_->DrawMesh({*mesh, *material, *shader, std::span(&placement, 1), true});
+        Record(DrawRecord::Kind::Mesh, name);
+    }
+}
+
+void RenderSystem::RunOverlayPasses(const Camera* camera, bool background) {
+    const IntRect viewport =
+        camera ? cameraViewport_ : IntRect{0, 0, ScreenWidth(), ScreenHeight()};
+    if (!background || !camera) {
+        backend_->SetTarget(nullptr, viewport);
+        targetArea_ = {0, 0, ScreenWidth(), ScreenHeight()};
+    }
+    Matrix4 viewProjection;
+    if (camera) {
+        backend_->SetView(ViewFor(*camera));
+        viewProjection = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
+    } else {
+        // Without a camera the overlays still get the reference playfield space.
+        const float halfHeight = 9.6f;
+        const float halfWidth = halfHeight * Camera::kReferenceWidth / Camera::kReferenceHeight;
+        viewProjection =
+            glm::ortho(-halfWidth, halfWidth, -halfHeight, halfHeight, -1000.0f, 1000.0f);
+        ViewState view;
+        view.projection = viewProjection;
+        backend_->SetView(view);
+    }
+    // Copied: a pass may add or remove passes while it runs.
+    const std::vector<OverlayPass> passes = overlayPasses_;
+    for (const OverlayPass& pass : passes) {
+        if ((pass.order < 0) != background) {
+            continue;
+        }
+        Batcher2D batcher([this](const Batch2D& batch) { SubmitOverlayBatch(batch); });
+        OverlayContext context{batcher,  camera,        viewProjection,
+                               viewport, ScreenWidth(), ScreenHeight()};
+        pass.callback(context);
+        batcher.Flush();
+        Record(DrawRecord::Kind::Overlay, pass.name, batcher.SubmittedBatches());
+    }
+}
+
+void RenderSystem::SubmitOverlayBatch(const Batch2D& batch) {
+    if (!batch.clip) {
+        backend_->Draw2D(batch);
+        return;
+    }
+    Batch2D moved = batch;
+    moved.clip->x -= targetArea_.x;
+    moved.clip->y -= targetArea_.y;
+    backend_->Draw2D(moved);
+}
+
+void RenderSystem::EndFrame() {
+    TakePendingCaptures();
+    if (present_) {
+        present_();
+    }
+}
+
+void RenderSystem::TakePendingCaptures() {
+    if (pendingCaptures_.empty()) {
+        return;
+    }
+    const std::vector<std::string> paths = std::move(pendingCaptures_);
+    pendingCaptures_.clear();
+    const std::shared_ptr<Texture2D> picture = CaptureScreenshotAsTexture();
+    if (!picture) {
+        return;
+    }
+    const std::vector<std::uint8_t> png = picture->EncodeToPNG();
+    for (const std::string& path : paths) {
+        if (!WriteWholeFile(path, png)) {
+            Debug::LogError("Screen capture could not be written to \"" + path + "\"");
+        }
+    }
+}
+
+}  // namespace engine

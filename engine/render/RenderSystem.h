@@ -1,0 +1,135 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/FrameSystem.h"
+#include "engine/render/Batcher2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+class Renderer;
+
+// One thing drawn in the last frame, in drawing order, whatever the backend: what headless
+// runs and tests look at.
+struct DrawRecord {
+    enum class Kind { Clear, Mesh, Sprite, Overlay, Blit };
+    Kind kind;
+    // The object drawn (the first one of an instanced draw), the overlay pass or the effect.
+    std::string name;
+    // Instances in a mesh draw, batches in an overlay pass.
+    int count = 1;
+};
+
+// What an overlay pass gets: the main camera's space and a batcher that draws in it.
+struct OverlayContext {
+    Batcher2D& batcher;
+    const Camera* camera;  // null when the scene has no camera
+    Matrix4 viewProjection;
+    IntRect viewport;
+    int screenWidth;
+    int screenHeight;
+};
+
+// The scene's light and ambient colour.
+struct RenderSettings {
+    // From the upper left, in front of the playfield.
+    Vector3 towardsLight = glm::normalize(Vector3(-0.45f, 0.65f, -0.6f));
+    Color lightColor{1, 1, 1, 1};
+    Color ambient{0.42f, 0.45f, 0.5f, 1};
+};
+
+// Draws the frame: for each camera (lowest depth first) its picture; around the main camera's
+// playfield the overlay passes (background canvases before it, page canvases and the GUI after
+// its post effects). Then, at the end of the frame, pending screen captures and the swap.
+class RenderSystem : public FrameSystem {
+public:
+    // Overlay orders below zero draw behind the playfield, the others in front.
+    static constexpr int kBackgroundCanvasOrder = -100;
+    static constexpr int kPageCanvasOrder = 100;
+    static constexpr int kGuiOrder = 1000;
+
+    using OverlayCallback = std::function<void(OverlayContext&)>;
+
+    explicit RenderSystem(std::unique_ptr<RenderBackend> backend);
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    // The render system of the running engine, or null.
+    static RenderSystem* Current() { return current_; }
+
+    RenderBackend& Backend() { return *backend_; }
+    RenderSettings& Settings() { return settings_; }
+
+    // The size drawn to: the Screen's (the window's drawable, or the headless phone screen),
+    // unless set here (off-screen pictures of another size); 0 x 0 goes back to the Screen's.
+    void SetScreenSize(int width, int height);
+    int ScreenWidth() const;
+    int ScreenHeight() const;
+
+    // Passes run in rising order, equal orders in the order added. Returns an id for removal.
+    int AddOverlayPass(int order, std::string name, OverlayCallback callback);
+    void RemoveOverlayPass(int id);
+
+    // Saves the finished frame as a PNG file at the end of this frame (folders are made as
+    // needed, an existing file is replaced whole). Headless there is no picture: nothing is
+    // written and a warning says so.
+    void CaptureScreenshot(std::string path);
+    // The picture drawn so far this frame (after WaitForEndOfFrame: the finished frame), rows
+    // from the bottom; null, with a warning, when the backend draws nothing.
+    std::shared_ptr<Texture2D> CaptureScreenshotAsTexture();
+
+    // Called at the end of each frame to show it (the window's buffer swap).
+    void SetPresenter(std::function<void()> present) { present_ = std::move(present); }
+
+    const std::vector<DrawRecord>& LastFrameDraws() const { return draws_; }
+
+    // For Graphics::Blit while a camera's effects run.
+    void Blit(RenderTexture& source, RenderTexture* destination, const Material* material);
+
+    void Render() override;
+    void EndFrame() override;
+
+private:
+    struct OverlayPass {
+        int id;
+        int order;
+        std::string name;
+        OverlayCallback callback;
+    };
+
+    void RenderCamera(Camera& camera, bool isMain);
+    void RenderCameraWithEffects(Camera& camera, const std::vector<class PostEffect*>& effects,
+                                 bool isMain);
+    void ClearFor(const Camera& camera);
+    ViewState ViewFor(const Camera& camera) const;
+    void DrawPlayfield(const Camera& camera);
+    void RunOverlayPasses(const Camera* camera, bool background);
+    RenderTexture& EffectTarget(int slot, int width, int height);
+    void SubmitOverlayBatch(const Batch2D& batch);
+    void Record(DrawRecord::Kind kind, std::string name, int count = 1);
+    void TakePendingCaptures();
+
+    static inline RenderSystem* current_ = nullptr;
+
+    std::unique_ptr<RenderBackend> backend_;
+    RenderSettings settings_;
+    int screenWidth_ = 0;
+    int screenHeight_ = 0;
+    std::vector<OverlayPass> overlayPasses_;
+    int nextOverlayId_ = 1;
+    std::vector<std::string> pendingCaptures_;
+    std::function<void()> present_;
+    std::vector<DrawRecord> draws_;
+    std::shared_ptr<RenderTexture> effectTargets_[2];
+    IntRect cameraViewport_;
+    // Where the current target sits in the window: overlay clips are in window pixels.
+    IntRect targetArea_;
+};
+
+}  // namespace engine
