@@ -10,7 +10,7 @@ class Graphics {
 public:
     // Draws `source` over the whole of `destination` (null: the current camera's part of the
     // screen) through `material`, whose shader samples it as `_MainTex`; a plain copy without
-    // a material. Skipped, with a warning, outside a camera's drawing.
+    // a material. Skipped, with a warning, outside a camera's post effects.
     static void Blit(RenderTexture& source, RenderTexture* destination,
                      const Material* material = nullptr);
 };

@@ -208,6 +208,7 @@ void RenderSystem::RenderCameraWithEffects(Camera& camera, const std::vector<Pos
         RunOverlayPasses(&camera, true);
     }
     DrawPlayfield(camera);
+    runningEffects_ = true;
     for (std::size_t i = 0; i < effects.size(); ++i) {
         const bool last = i + 1 == effects.size();
         RenderTexture* destination =
@@ -218,6 +219,7 @@ void RenderSystem::RenderCameraWithEffects(Camera& camera, const std::vector<Pos
         effects[i]->OnRenderImage(*source, destination);
         source = destination;
     }
+    runningEffects_ = false;
 }
 
 RenderTexture& RenderSystem::EffectTarget(int slot, int width, int height) {
@@ -230,6 +232,10 @@ RenderTexture& RenderSystem::EffectTarget(int slot, int width, int height) {
 
 void RenderSystem::Blit(RenderTexture& source, RenderTexture* destination,
                         const Material* material) {
+    if (!runningEffects_) {
+        Debug::LogWarning("Graphics.Blit outside a camera's post effects, nothing drawn");
+        return;
+    }
     const Shader* shader = ResolveShader(material, "Hidden/BlitCopy");
     if (!shader) {
         return;

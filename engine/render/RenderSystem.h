@@ -130,6 +130,7 @@ private:
     IntRect cameraViewport_;
     // Where the current target sits in the window: overlay clips are in window pixels.
     IntRect targetArea_;
+    bool runningEffects_ = false;
 };
 
 }  // namespace engine

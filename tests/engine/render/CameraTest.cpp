@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "RenderTestSupport.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+namespace {
+
+using testing::EngineTest;
+
+class CameraTest : public EngineTest {
+protected:
+    Camera* MakeCamera(const char* name = "Main Camera", Vector3 position = {0, 0, -10}) {
+        GameObject* object = GameObject::Create(name);
+        object->SetTag("MainCamera");
+        object->GetTransform()->SetPosition(position);
+        return object->AddComponent<Camera>();
+    }
+
+    RenderSystem renders_{std::make_unique<NullRenderer>()};
+};
+
+void ExpectNear(const Vector3& actual, const Vector3& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-3f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-3f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-3f);
+}
+
+TEST_F(CameraTest, LetterboxKeepsThePortraitShapeInAnyWindow) {
+    struct Case {
+        int width, height;
+        IntRect expected;
+    };
+    const Case cases[] = {
+        {1080, 1920, {0, 0, 1080, 1920}},    // the reference itself
+        {540, 960, {0, 0, 540, 960}},        // same shape, smaller
+        {1920, 1080, {656, 0, 608, 1080}},   // landscape: bars left and right
+        {1080, 2400, {0, 240, 1080, 1920}},  // taller phone: bars above and below
+    };
+    Camera* camera = MakeCamera();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        renders_.SetScreenSize(c.width, c.height);
+        EXPECT_EQ(camera->PixelRect(), c.expected);
+    }
+    camera->letterbox = false;
+    renders_.SetScreenSize(1920, 1080);
+    EXPECT_EQ(camera->PixelRect(), (IntRect{0, 0, 1920, 1080}));
+}
+
+TEST_F(CameraTest, ScreenAndWorldPointsConvertBothWays) {
+    struct Case {
+        const char* what;
+        int screenWidth, screenHeight;
+        Vector3 cameraPosition;
+        Vector3 world;
+        Vector3 screen;
+    };
+    const Case cases[] = {
+        {"centre", 1080, 1920, {0, 0, -10}, {0, 0, 0}, {540, 960, 10}},
+        {"upper right corner", 1080, 1920, {0, 0, -10}, {5.4f, 9.6f, 0}, {1080, 1920, 10}},
+        {"lower left corner", 1080, 1920, {0, 0, -10}, {-5.4f, -9.6f, 0}, {0, 0, 10}},
+        {"one unit is 100 reference pixels", 1080, 1920, {0, 0, -10}, {1, -2, 0}, {640, 760, 10}},
+        {"moved camera", 1080, 1920, {2, 3, -5}, {2, 3, 0}, {540, 960, 5}},
+        {"half-size window", 540, 960, {0, 0, -10}, {1, 1, 0}, {320, 530, 10}},
+        {"landscape window with bars", 1920, 1080, {0, 0, -10}, {0, 4.8f, 0}, {960, 810, 10}},
+        {"in front of the plane", 1080, 1920, {0, 0, -10}, {0, 0, -4}, {540, 960, 6}},
+    };
+    Camera* camera = MakeCamera();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        renders_.SetScreenSize(c.screenWidth, c.screenHeight);
+        camera->GetTransform()->SetPosition(c.cameraPosition);
+        ExpectNear(camera->WorldToScreenPoint(c.world), c.screen);
+        ExpectNear(camera->ScreenToWorldPoint(c.screen), c.world);
+    }
+}
+
+TEST_F(CameraTest, PerspectiveCameraRoundTripsAtTheGivenDistance) {
+    Camera* camera = MakeCamera();
+    camera->orthographic = false;
+    const Vector3 world = camera->ScreenToWorldPoint({200, 1500, 10});
+    EXPECT_NEAR(world.z, 0, 1e-3f);
+    ExpectNear(camera->WorldToScreenPoint(world), {200, 1500, 10});
+    // Farther points at the same pixel spread out from the view axis.
+    const Vector3 farther = camera->ScreenToWorldPoint({200, 1500, 20});
+    EXPECT_GT(std::abs(farther.x), std::abs(world.x));
+}
+
+TEST_F(CameraTest, MainIsTheActiveEnabledCameraTaggedMainCamera) {
+    Camera* other = MakeCamera("Other");
+    other->GetGameObject()->SetTag("Untagged");
+    EXPECT_EQ(Camera::Main(), nullptr);
+
+    Camera* main = MakeCamera();
+    EXPECT_EQ(Camera::Main(), main);
+    main->SetEnabled(false);
+    EXPECT_EQ(Camera::Main(), nullptr);
+    main->SetEnabled(true);
+    main->GetGameObject()->SetActive(false);
+    EXPECT_EQ(Camera::Main(), nullptr);
+}
+
+TEST_F(CameraTest, AllCamerasComeInDepthOrderThenCreationOrder) {
+    Camera* front = MakeCamera("Front");
+    front->depth = 5;
+    Camera* first = MakeCamera("First");
+    Camera* second = MakeCamera("Second");
+    Camera* back = MakeCamera("Back");
+    back->depth = -1;
+    const std::vector<Camera*> expected{back, first, second, front};
+    EXPECT_EQ(Camera::AllCameras(), expected);
+}
+
+}  // namespace
+}  // namespace engine

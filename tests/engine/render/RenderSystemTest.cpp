@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RenderTestSupport.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/PostEffect.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+namespace {
+
+using testing::EngineTest;
+using testing::LogCapture;
+using Kind = DrawRecord::Kind;
+
+class Inverting : public PostEffect {
+    WRT_COMPONENT(Inverting)
+public:
+    int calls = 0;
+    RenderTexture* lastSource = nullptr;
+    std::shared_ptr<Material> material = std::make_shared<Material>(Shader::Find("Unlit/Texture"));
+    void OnRenderImage(RenderTexture& source, RenderTexture* destination) override {
+        ++calls;
+        lastSource = &source;
+        Graphics::Blit(source, destination, material.get());
+    }
+};
+
+class RenderSystemTest : public EngineTest {
+protected:
+    RenderSystemTest() {
+        engine_.AddSystem(&renders_);
+        camera_ = GameObject::Create("Main Camera");
+        camera_->SetTag("MainCamera");
+        camera_->GetTransform()->SetPosition({0, 0, -10});
+        camera_->AddComponent<Camera>();
+    }
+    ~RenderSystemTest() override { engine_.RemoveSystem(&renders_); }
+
+    GameObject* Sphere(const std::string& name, std::shared_ptr<Material> material,
+                       Vector3 position = {0, 0, 0}) {
+        GameObject* object = CreatePrimitive(PrimitiveType::Sphere);
+        object->SetName(name);
+        object->GetTransform()->SetPosition(position);
+        object->GetComponent<MeshRenderer>()->SetSharedMaterial(std::move(material));
+        return object;
+    }
+    SpriteRenderer* SpriteAt(const std::string& name, float z, int order) {
+        GameObject* object = GameObject::Create(name);
+        object->GetTransform()->SetPosition({0, 0, z});
+        auto* renderer = object->AddComponent<SpriteRenderer>();
+        renderer->SetSprite(Sprite::FromTexture(std::make_shared<Texture2D>(4, 4)));
+        renderer->SetSortingOrder(order);
+        return renderer;
+    }
+
+    // The names drawn last frame, for one kind of draw, in order.
+    std::vector<std::string> Drawn(Kind kind) const {
+        std::vector<std::string> names;
+        for (const DrawRecord& record : renders_.LastFrameDraws()) {
+            if (record.kind == kind) {
+                names.push_back(record.name);
+            }
+        }
+        return names;
+    }
+    std::vector<std::string> Sequence() const {
+        std::vector<std::string> names;
+        for (const DrawRecord& record : renders_.LastFrameDraws()) {
+            if (record.kind != Kind::Clear) {
+                names.push_back(record.name);
+            }
+        }
+        return names;
+    }
+
+    RenderSystem renders_{std::make_unique<NullRenderer>()};
+    GameObject* camera_;
+};
+
+TEST_F(RenderSystemTest, BackgroundCanvasesThenPlayfieldThenPagesThenGui) {
+    Sphere("Ring", DefaultMaterial());
+    SpriteAt("Bubble", 0, 0);
+    renders_.AddOverlayPass(RenderSystem::kGuiOrder, "Gui", [](OverlayContext&) {});
+    renders_.AddOverlayPass(RenderSystem::kPageCanvasOrder, "Pages", [](OverlayContext&) {});
+    renders_.AddOverlayPass(RenderSystem::kBackgroundCanvasOrder, "Background",
+                            [](OverlayContext&) {});
+    engine_.RunFrame();
+    EXPECT_EQ(Sequence(),
+              (std::vector<std::string>{"Background", "Ring", "Bubble", "Pages", "Gui"}));
+    EXPECT_EQ(Drawn(Kind::Clear), (std::vector<std::string>{"Screen", "Main Camera"}));
+}
+
+TEST_F(RenderSystemTest, OverlayPassesDrawInTheMainCameraSpaceAndCanBeRemoved) {
+    const Camera* seen = nullptr;
+    int batches = 0;
+    const int id = renders_.AddOverlayPass(0, "Canvas", [&](OverlayContext& context) {
+        seen = context.camera;
+        Vertex2D v;
+        context.batcher.DrawQuad(nullptr, {v, v, v, v});
+        context.batcher.SetClip(IntRect{0, 0, 10, 10});  // a clip change starts a new batch
+        context.batcher.DrawQuad(nullptr, {v, v, v, v});
+        context.batcher.DrawQuad(nullptr, {v, v, v, v});
+        batches = context.batcher.SubmittedBatches();
+    });
+    engine_.RunFrame();
+    EXPECT_EQ(seen, Camera::Main());
+    EXPECT_EQ(batches, 1) << "the first batch went out when the clip changed";
+    ASSERT_EQ(Drawn(Kind::Overlay).size(), 1u);
+    EXPECT_EQ(renders_.LastFrameDraws().back().count, 2);
+
+    renders_.RemoveOverlayPass(id);
+    engine_.RunFrame();
+    EXPECT_TRUE(Drawn(Kind::Overlay).empty());
+}
+
+TEST_F(RenderSystemTest, SpheresSharingMeshAndMaterialDrawInOneInstancedCallPerRing) {
+    constexpr int kRings = 12;
+    constexpr int kSpheresPerRing = 30;
+    for (int ring = 0; ring < kRings; ++ring) {
+        auto material = std::make_shared<Material>(Shader::Find("Standard"));
+        for (int sphere = 0; sphere < kSpheresPerRing; ++sphere) {
+            Sphere("Ring" + std::to_string(ring), material, {sphere * 0.1f, ring * 0.5f, 0});
+        }
+    }
+    engine_.RunFrame();
+    const auto meshDraws = Drawn(Kind::Mesh);
+    ASSERT_EQ(meshDraws.size(), static_cast<std::size_t>(kRings));
+    for (const DrawRecord& record : renders_.LastFrameDraws()) {
+        if (record.kind == Kind::Mesh) {
+            EXPECT_EQ(record.count, kSpheresPerRing) << record.name;
+        }
+    }
+}
+
+TEST_F(RenderSystemTest, OnlyActiveEnabledRenderersWithAMeshAndUsableShaderDraw) {
+    LogCapture log;
+    Sphere("Shown", DefaultMaterial());
+    Sphere("Hidden", DefaultMaterial())->SetActive(false);
+    Sphere("Disabled", DefaultMaterial())->GetComponent<MeshRenderer>()->SetEnabled(false);
+    Sphere("NoMaterial", nullptr);
+    auto broken = std::make_shared<Material>(std::make_shared<Shader>("Broken", "no stages"));
+    broken->SetEnableInstancing(false);
+    Sphere("BrokenShader", broken);
+    GameObject* noMesh = Sphere("NoMesh", DefaultMaterial());
+    noMesh->GetComponent<MeshFilter>()->SetMesh(nullptr);
+    engine_.RunFrames(2);
+    EXPECT_EQ(Drawn(Kind::Mesh), (std::vector<std::string>{"Shown"}));
+    EXPECT_EQ(log.Count(LogType::Error), 1) << "the broken shader is reported once";
+}
+
+TEST_F(RenderSystemTest, BlendedThingsDrawBySortingOrderThenBackToFront) {
+    SpriteAt("NearLow", -1, 0);
+    SpriteAt("FarLow", 3, 0);
+    SpriteAt("High", 5, 2);
+    auto glass = std::make_shared<Material>(Shader::Find("Standard"));
+    glass->SetRenderQueue(Material::kTransparentQueue);
+    GameObject* glassBall = Sphere("Glass", glass, {0, 0, 1});
+    glassBall->GetComponent<MeshRenderer>()->SetSortingOrder(0);
+    Sphere("Solid", DefaultMaterial(), {0, 0, -5});
+    engine_.RunFrame();
+    EXPECT_EQ(Sequence(),
+              (std::vector<std::string>{"Solid", "FarLow", "Glass", "NearLow", "High"}));
+}
+
+TEST_F(RenderSystemTest, CamerasDrawInDepthOrderAndOnlyTheMainOneCarriesOverlays) {
+    GameObject* backdrop = GameObject::Create("Backdrop Camera");
+    backdrop->AddComponent<Camera>()->depth = -1;
+    renders_.AddOverlayPass(0, "Pages", [](OverlayContext&) {});
+    engine_.RunFrame();
+    EXPECT_EQ(Drawn(Kind::Clear),
+              (std::vector<std::string>{"Screen", "Backdrop Camera", "Main Camera"}));
+    EXPECT_EQ(Drawn(Kind::Overlay).size(), 1u);
+}
+
+TEST_F(RenderSystemTest, PostEffectsGetTheCameraPictureBeforeThePageCanvases) {
+    auto* effect = camera_->AddComponent<Inverting>();
+    Sphere("Ring", DefaultMaterial());
+    renders_.AddOverlayPass(RenderSystem::kPageCanvasOrder, "Pages", [](OverlayContext&) {});
+    engine_.RunFrame();
+    EXPECT_EQ(effect->calls, 1);
+    ASSERT_NE(effect->lastSource, nullptr);
+    EXPECT_EQ(effect->lastSource->Width(), 1080);
+    EXPECT_EQ(effect->lastSource->Height(), 1920);
+    EXPECT_EQ(Sequence(), (std::vector<std::string>{"Ring", "Unlit/Texture", "Pages"}));
+
+    effect->SetEnabled(false);
+    engine_.RunFrame();
+    EXPECT_EQ(effect->calls, 1);
+    EXPECT_TRUE(Drawn(Kind::Blit).empty());
+}
+
+TEST_F(RenderSystemTest, ChainedEffectsFeedEachOther) {
+    auto* first = camera_->AddComponent<Inverting>();
+    auto* second = camera_->AddComponent<Inverting>();
+    engine_.RunFrame();
+    ASSERT_EQ(first->calls, 1);
+    ASSERT_EQ(second->calls, 1);
+    EXPECT_NE(first->lastSource, second->lastSource);
+    EXPECT_EQ(Drawn(Kind::Blit).size(), 2u);
+}
+
+TEST_F(RenderSystemTest, BlitOutsideACamerasEffectsIsRefusedWithAWarning) {
+    LogCapture log;
+    RenderTexture picture(4, 4);
+    Graphics::Blit(picture, nullptr);
+    EXPECT_EQ(log.Count(LogType::Warning), 1);
+    EXPECT_TRUE(renders_.LastFrameDraws().empty());
+}
+
+TEST_F(RenderSystemTest, HeadlessCaptureWritesNothingAndSaysSo) {
+    LogCapture log;
+    const auto folder = std::filesystem::path(WRT_BINARY_DIR) / "render-capture-headless";
+    std::filesystem::remove_all(folder);
+    renders_.CaptureScreenshot((folder / "shot.png").string());
+    engine_.RunFrame();
+    EXPECT_FALSE(std::filesystem::exists(folder / "shot.png"));
+    EXPECT_EQ(log.Count(LogType::Warning), 1);
+    EXPECT_EQ(renders_.CaptureScreenshotAsTexture(), nullptr);
+}
+
+TEST_F(RenderSystemTest, PresenterRunsOnceAtEachFrameEnd) {
+    int presented = 0;
+    renders_.SetPresenter([&] { ++presented; });
+    engine_.RunFrames(3);
+    EXPECT_EQ(presented, 3);
+}
+
+}  // namespace
+}  // namespace engine
