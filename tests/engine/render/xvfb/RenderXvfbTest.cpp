@@ -1,0 +1,272 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "../RenderTestSupport.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/SystemInfo.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PostEffect.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+namespace {
+
+using testing::LogCapture;
+
+constexpr Color kBackground{0, 0, 1, 1};
+
+// Inverts the picture, scaled by "_Amount", and multiplies by the vector "_Tint".
+constexpr const char* kInvertSource = R"(
+#ifdef VERTEX
+layout(location = 0) in vec3 position;
+layout(location = 2) in vec2 uv;
+layout(location = 4) in mat4 _InstanceMatrix;
+uniform mat4 _MatrixVP;
+out vec2 vUv;
+void main() {
+    vUv = uv;
+    gl_Position = _MatrixVP * _InstanceMatrix * vec4(position, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D _MainTex;
+uniform float _Amount;
+uniform vec4 _Tint;
+void main() {
+    vec3 c = texture(_MainTex, vUv).rgb;
+    fragColor = vec4(mix(c, 1.0 - c, _Amount), 1.0) * _Tint;
+}
+#endif
+)";
+
+class Invert : public PostEffect {
+    WRT_COMPONENT(Invert)
+public:
+    std::shared_ptr<Material> material =
+        std::make_shared<Material>(std::make_shared<Shader>("Invert", kInvertSource));
+    void OnRenderImage(RenderTexture& source, RenderTexture* destination) override {
+        Graphics::Blit(source, destination, material.get());
+    }
+};
+
+class RenderXvfbTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+    static void TearDownTestSuite() { SDL_Quit(); }
+
+    void SetUp() override {
+        window_ = Window::Open(WindowOptions{.size = {216, 384}, .vsync = false});
+        ASSERT_NE(window_, nullptr);
+        auto backend = GlRenderer::Create();
+        ASSERT_NE(backend, nullptr);
+        renders_ = std::make_unique<RenderSystem>(std::move(backend));
+        engine_.AddSystem(renders_.get());
+
+        GameObject* cameraObject = GameObject::Create("Main Camera");
+        cameraObject->SetTag("MainCamera");
+        cameraObject->GetTransform()->SetPosition({0, 0, -10});
+        camera_ = cameraObject->AddComponent<Camera>();
+        camera_->backgroundColor = kBackground;
+    }
+
+    void TearDown() override {
+        if (renders_) {
+            engine_.RemoveSystem(renders_.get());
+        }
+    }
+
+    GameObject* Flat(PrimitiveType type, Color color, Vector3 position, float scale) {
+        GameObject* object = CreatePrimitive(type);
+        object->GetTransform()->SetPosition(position);
+        object->GetTransform()->SetLocalScale(Vector3(scale));
+        auto material = std::make_shared<Material>(Shader::Find("Unlit/Texture"));
+        material->SetColor(color);
+        object->GetComponent<MeshRenderer>()->SetSharedMaterial(material);
+        return object;
+    }
+
+    // The colour on screen where the world point lands, after one frame.
+    Color PixelAt(const Texture2D& picture, Vector3 world) const {
+        const Vector3 screen = camera_->WorldToScreenPoint(world);
+        return picture.GetPixel(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    }
+
+    std::shared_ptr<Texture2D> Frame() {
+        engine_.RunFrame();
+        return renders_->CaptureScreenshotAsTexture();
+    }
+
+    Engine engine_{EngineOptions{.simulatedClock = true}};
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<RenderSystem> renders_;
+    Camera* camera_ = nullptr;
+};
+
+void ExpectColor(const Color& actual, const Color& expected, const char* what = "") {
+    SCOPED_TRACE(what);
+    constexpr float tolerance = 0.02f;
+    EXPECT_NEAR(actual.r, expected.r, tolerance);
+    EXPECT_NEAR(actual.g, expected.g, tolerance);
+    EXPECT_NEAR(actual.b, expected.b, tolerance);
+}
+
+TEST_F(RenderXvfbTest, ReportsTheContextAsGraphicsFacts) {
+    const GraphicsFacts& facts = SystemInfo::Graphics();
+    EXPECT_EQ(facts.deviceType, "OpenGLCore");
+    EXPECT_NE(facts.deviceName, "None");
+    EXPECT_EQ(facts.deviceVersion.rfind("OpenGL ", 0), 0u);
+    EXPECT_GE(facts.maxTextureSize, 1024);
+    EXPECT_GE(facts.supportedRenderTargetCount, 1);
+}
+
+TEST_F(RenderXvfbTest, BackgroundOpaqueShapesAndABlendedSpriteShowTheirColours) {
+    Flat(PrimitiveType::Quad, {1, 0, 0, 1}, {0, 0, 0}, 4);
+    GameObject* sprite = GameObject::Create("Bubble");
+    sprite->GetTransform()->SetPosition({0, 6, 0});
+    sprite->GetTransform()->SetLocalScale(Vector3(100));  // a 4-pixel sprite is 0.04 units
+    auto* renderer = sprite->AddComponent<SpriteRenderer>();
+    renderer->SetSprite(Sprite::FromTexture(std::make_shared<Texture2D>(4, 4)));
+    renderer->SetColor({1, 1, 1, 0.5f});
+
+    const auto picture = Frame();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Width(), 216);
+    EXPECT_EQ(picture->Height(), 384);
+    ExpectColor(PixelAt(*picture, {0, 0, 0}), {1, 0, 0, 1});
+    ExpectColor(PixelAt(*picture, {-4, -8, 0}), kBackground);
+    ExpectColor(PixelAt(*picture, {0, 6, 0}), {0.5f, 0.5f, 1, 1});
+}
+
+TEST_F(RenderXvfbTest, LitSphereIsBrightestTowardsTheUpperLeftAndStaysSaturated) {
+    GameObject* ball = CreatePrimitive(PrimitiveType::Sphere);
+    ball->GetTransform()->SetLocalScale(Vector3(8));
+    auto material = std::make_shared<Material>(Shader::Find("Standard"));
+    material->SetColor({0.9f, 0.1f, 0.1f, 1});
+    ball->GetComponent<MeshRenderer>()->SetSharedMaterial(material);
+
+    const auto picture = Frame();
+    ASSERT_NE(picture, nullptr);
+    const Color upperLeft = PixelAt(*picture, {-1.0f, 1.5f, 0});
+    const Color lowerRight = PixelAt(*picture, {2.5f, -2.5f, 0});
+    const Color centre = PixelAt(*picture, {0, 0, 0});
+    EXPECT_GT(upperLeft.r + upperLeft.g + upperLeft.b, lowerRight.r + lowerRight.g + lowerRight.b);
+    EXPECT_GT(upperLeft.g, 0.5f) << "a white highlight on the light's side";
+    EXPECT_GT(centre.r, 2 * centre.g) << "the body keeps its colour";
+    EXPECT_GT(lowerRight.r, 0.2f) << "the shadow side is not black";
+}
+
+TEST_F(RenderXvfbTest, InstancedSpheresAllAppearAtTheirOwnPlaces) {
+    auto material = std::make_shared<Material>(Shader::Find("Unlit/Texture"));
+    material->SetColor({0, 1, 0, 1});
+    const Vector3 places[] = {{-3, 4, 0}, {0, 0, 0}, {3, -4, 0}};
+    for (const Vector3& place : places) {
+        GameObject* ball = CreatePrimitive(PrimitiveType::Sphere);
+        ball->GetTransform()->SetPosition(place);
+        ball->GetComponent<MeshRenderer>()->SetSharedMaterial(material);
+    }
+    const auto picture = Frame();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(renders_->LastFrameDraws().back().count, 3);
+    for (const Vector3& place : places) {
+        ExpectColor(PixelAt(*picture, place), {0, 1, 0, 1});
+    }
+    ExpectColor(PixelAt(*picture, {-3, -4, 0}), kBackground);
+}
+
+TEST_F(RenderXvfbTest, PostEffectDrawsTheCameraPictureThroughItsMaterial) {
+    Flat(PrimitiveType::Cube, {1, 0, 0, 1}, {0, 0, 0}, 4);
+    auto* effect = camera_->GetGameObject()->AddComponent<Invert>();
+    effect->material->SetFloat("_Amount", 1);
+    effect->material->SetVector("_Tint", {1, 1, 1, 1});
+    renders_->AddOverlayPass(RenderSystem::kPageCanvasOrder, "Page", [](OverlayContext& context) {
+        Vertex2D v{.color = {1, 0, 1, 1}};
+        std::array<Vertex2D, 4> corners{v, v, v, v};
+        const Vector3 places[] = {{3, 7, 0}, {3, 8, 0}, {4, 8, 0}, {4, 7, 0}};
+        for (int i = 0; i < 4; ++i) {
+            corners[i].position = places[i];
+        }
+        context.batcher.DrawQuad(nullptr, corners);
+    });
+
+    auto picture = Frame();
+    ASSERT_NE(picture, nullptr);
+    ExpectColor(PixelAt(*picture, {0, 0, 0}), {0, 1, 1, 1}, "red inverted");
+    ExpectColor(PixelAt(*picture, {-4, -8, 0}), {1, 1, 0, 1}, "blue inverted");
+    ExpectColor(PixelAt(*picture, {3.5f, 7.5f, 0}), {1, 0, 1, 1}, "pages draw after effects");
+
+    effect->material->SetVector("_Tint", {0, 1, 0, 1});
+    picture = Frame();
+    ExpectColor(PixelAt(*picture, {-4, -8, 0}), {0, 1, 0, 1}, "vector parameters reach it");
+}
+
+TEST_F(RenderXvfbTest, OverlayClipKeepsDrawingInsideItsRectangle) {
+    renders_->AddOverlayPass(0, "Clipped", [](OverlayContext& context) {
+        Vertex2D v{.color = {0, 1, 0, 1}};
+        std::array<Vertex2D, 4> corners{v, v, v, v};
+        const Vector3 places[] = {{-6, -10, 0}, {-6, 10, 0}, {6, 10, 0}, {6, -10, 0}};
+        for (int i = 0; i < 4; ++i) {
+            corners[i].position = places[i];
+        }
+        context.batcher.SetClip(IntRect{0, 0, context.screenWidth / 2, context.screenHeight});
+        context.batcher.DrawQuad(nullptr, corners);
+    });
+    const auto picture = Frame();
+    ASSERT_NE(picture, nullptr);
+    ExpectColor(PixelAt(*picture, {-3, 0, 0}), {0, 1, 0, 1});
+    ExpectColor(PixelAt(*picture, {3, 0, 0}), kBackground);
+}
+
+TEST_F(RenderXvfbTest, ShaderThatDoesNotCompileIsReportedOnceAndDrawsNothing) {
+    LogCapture log;
+    auto broken = std::make_shared<Shader>(
+        "Broken", "#ifdef VERTEX\nvoid main() { nonsense }\n#endif\n#ifdef FRAGMENT\n#endif\n");
+    GameObject* quad = Flat(PrimitiveType::Quad, {1, 0, 0, 1}, {0, 0, 0}, 4);
+    quad->GetComponent<MeshRenderer>()->GetMaterial()->SetShader(broken);
+
+    std::shared_ptr<Texture2D> picture;
+    for (int frame = 0; frame < 3; ++frame) {
+        picture = Frame();
+    }
+    EXPECT_FALSE(broken->IsSupported());
+    EXPECT_EQ(log.Count(LogType::Error), 1);
+    EXPECT_TRUE(log.Contains("\"Broken\""));
+    ExpectColor(PixelAt(*picture, {0, 0, 0}), kBackground);
+}
+
+TEST_F(RenderXvfbTest, CaptureScreenshotWritesTheFinishedFrameAsPng) {
+    Flat(PrimitiveType::Quad, {1, 0, 0, 1}, {0, 0, 0}, 4);
+    const auto folder = std::filesystem::path(WRT_BINARY_DIR) / "render-capture-gl";
+    std::filesystem::remove_all(folder);
+    const auto path = folder / "nested" / "shot.png";
+    renders_->CaptureScreenshot(path.string());
+    engine_.RunFrame();
+
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file) << path;
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
+    const auto decoded = Texture2D::Decode("shot", bytes);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->Width(), 216);
+    ExpectColor(PixelAt(*decoded, {0, 0, 0}), {1, 0, 0, 1});
+    ExpectColor(PixelAt(*decoded, {0, -8, 0}), kBackground, "rows are not upside down");
+    EXPECT_EQ(decoded->GetPixel(0, 0).a, 1.0f);
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".partial"));
+}
+
+}  // namespace
+}  // namespace engine
