@@ -8,6 +8,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "tests/support/UniqueTempDir.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ class ScriptDumpTest : public ScriptRunTest {
 protected:
     void SetUp() override {
         ScriptRunTest::SetUp();
-        folder_ = fs::path(testing::TempDir()) / "wrt_script_dump";
+        folder_ = UniqueTempDir("wrt_script_dump");
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }

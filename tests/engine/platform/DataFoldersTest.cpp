@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "tests/support/UniqueTempDir.h"
 
 namespace engine {
 namespace {
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
 class DataFoldersContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::path(testing::TempDir()) / "wrt_content_test";
+        root_ = UniqueTempDir("wrt_content");
         fs::remove_all(root_);
         fs::create_directories(root_ / "app");
     }
@@ -78,7 +79,7 @@ TEST_F(DataFoldersContentTest, FallsBackToDataNextToTheExecutable) {
 }
 
 TEST(ApplicationFolderTest, CommandLineThenVariableAndTheFolderIsCreated) {
-    const fs::path root = fs::path(testing::TempDir()) / "wrt_app_data";
+    const fs::path root = UniqueTempDir("wrt_app_data");
     fs::remove_all(root);
     setenv("WRT_DATA_DIR", (root / "from_env").c_str(), 1);
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Debug.h"
+#include "tests/support/UniqueTempDir.h"
 
 namespace Brix_Framework {
 namespace {
@@ -53,9 +54,7 @@ Clock::time_point LocalTimePoint(int year, int month, int day, int hour, int min
 class LogFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::path(testing::TempDir()) /
-                ("wrt_logfile_" +
-                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root_ = UniqueTempDir("wrt_logfile");
         fs::remove_all(root_);
         engine::Debug::SetEchoToStderr(false);
     }

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Application.h"
+#include "tests/support/UniqueTempDir.h"
 
 namespace Brix_Framework {
 namespace {
@@ -41,7 +42,7 @@ bool HasEntry(const std::vector<std::string>& entries, const std::string& afterD
 class LogToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dataDir_ = fs::path(testing::TempDir()) / "wrt_logtool";
+        dataDir_ = UniqueTempDir("wrt_logtool");
         fs::remove_all(dataDir_);
         engine::Application::SetPersistentDataPath(dataDir_);
         engine::Debug::SetEchoToStderr(false);
