@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+// A box, axis-aligned in its object's own frame.
+class BoxCollider final : public Collider {
+    WRT_COMPONENT(BoxCollider)
+public:
+    const Vector3& Size() const { return size_; }
+    void SetSize(const Vector3& size);
+
+protected:
+    std::unique_ptr<btCollisionShape> MakeShape(const Vector3& worldScale) const override;
+    void VisitShape(FieldVisitor& visitor) override;
+
+private:
+    Vector3 size_{1, 1, 1};
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+class btCollisionShape;
+class btTransform;
+
+namespace engine {
+
+// A collider's solid in world space, as the physics world placed it: a sphere or an oriented box.
+// Trigger overlaps and explosion forces are decided on these exact volumes rather than on the
+// contact points of the solver, so that every collider of a compound counts.
+struct ColliderVolume {
+    enum class Kind { Sphere, Box };
+
+    Kind kind = Kind::Sphere;
+    Vector3 center{0, 0, 0};
+    glm::mat3 axes{1.0f};  // columns: the box's local x, y, z in world space
+    Vector3 halfExtents{0, 0, 0};
+    float radius = 0;
+
+    // The volume of a sphere or box shape placed at `pose`.
+    static ColliderVolume FromShape(const btCollisionShape& shape, const btTransform& pose);
+
+    // The point of the solid nearest to `point`; `point` itself when it lies inside.
+    Vector3 ClosestPoint(const Vector3& point) const;
+};
+
+bool Overlaps(const ColliderVolume& a, const ColliderVolume& b);
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+// A ball; under a non-uniform scale it takes the largest axis.
+class SphereCollider final : public Collider {
+    WRT_COMPONENT(SphereCollider)
+public:
+    float Radius() const { return radius_; }
+    void SetRadius(float radius);
+
+protected:
+    std::unique_ptr<btCollisionShape> MakeShape(const Vector3& worldScale) const override;
+    void VisitShape(FieldVisitor& visitor) override;
+
+private:
+    float radius_ = 0.5f;
+};
+
+}  // namespace engine
