@@ -17,6 +17,8 @@ public:
     ~AssetWorker();
 
     void Post(std::function<void()> job);
+    // Blocks until every job posted so far has run (tests and benchmarks; never the game).
+    void WaitUntilIdle();
 
     // Runs `work` here and then `finish` with its result on the main thread, at the start of the
     // first frame after the work is done, never inside this call. False (and nothing runs) when
@@ -53,6 +55,8 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idle_;
+    bool busy_ = false;
     std::deque<std::function<void()>> jobs_;
     bool stopping_ = false;
     std::thread thread_;

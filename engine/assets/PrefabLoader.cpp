@@ -239,7 +239,8 @@ public:
         prefab->SetRoot(root_);
         for (PendingReferences& pending : pending_) {
             JsonFieldReader reader(JsonFieldReader::Pass::References, *pending.fields,
-                                   pending.place, *root_, lookup_);
+                                   pending.place, *root_, lookup_,
+                                   std::string(pending.component->ClassName()) + ".");
             pending.component->Visit(reader);
         }
         return prefab;
