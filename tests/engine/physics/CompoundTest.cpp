@@ -1,0 +1,125 @@
+#include "PhysicsFixture.h"
+
+namespace engine::testing {
+namespace {
+
+class CompoundTest : public PhysicsTest {};
+
+// World positions of a body's children, relative to the body's own position.
+std::vector<Vector3> ChildOffsets(const GameObject& body) {
+    std::vector<Vector3> offsets;
+    const Vector3 origin = body.GetTransform()->Position();
+    for (Transform* child : body.GetTransform()->Children()) {
+        offsets.push_back(child->Position() - origin);
+    }
+    return offsets;
+}
+
+TEST_F(CompoundTest, ARingOfThirtySpheresFallsAsOneBody) {
+    Rigidbody* ring = Ring("Ring", {0, 5, 0});
+    const std::vector<Vector3> before = ChildOffsets(*ring->GetGameObject());
+    Steps(25);  // half a second of free fall
+
+    const float t = 25 * kStep;
+    EXPECT_NEAR(ring->GetTransform()->Position().y, 5 - 0.5f * 9.81f * t * t, 0.05f);
+    const std::vector<Vector3> after = ChildOffsets(*ring->GetGameObject());
+    ASSERT_EQ(after.size(), 30u);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_NEAR(glm::length(after[i] - before[i]), 0.0f, 1e-4f) << "sphere " << i;
+    }
+}
+
+TEST_F(CompoundTest, ARingLandsOnTheFloorOnItsSpheres) {
+    Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    Rigidbody* ring = Ring("Ring", {0, 3, 0});
+    ring->SetConstraints(RigidbodyConstraints::FreezePositionZ |
+                         RigidbodyConstraints::FreezeRotation);
+    Steps(200);
+    // Lowest sphere centre at 0.8 below the ring's, sphere radius 0.55 * 0.4.
+    EXPECT_NEAR(ring->GetTransform()->Position().y, 0.8f + 0.22f, 0.03f);
+}
+
+TEST_F(CompoundTest, ACollidersScaleComesFromItsTransforms) {
+    Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    Rigidbody* ball = Ball("ball", {0, 3, 0}, 0.5f);
+    ball->GetTransform()->SetLocalScale({2, 2, 2});
+    Steps(150);
+    EXPECT_NEAR(ball->GetTransform()->Position().y, 1.0f, 0.03f);
+}
+
+TEST_F(CompoundTest, CollidersAddedAfterTheBodyJoinItsCompound) {
+    Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject* object = GameObject::Create("body");
+    object->GetTransform()->SetPosition({0, 3, 0});
+    Rigidbody* body = object->AddComponent<Rigidbody>();
+    body->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    Steps(2);
+    GameObject* foot = Sphere("foot", {0, 0, 0}, 0.25f);
+    foot->GetTransform()->SetParent(object->GetTransform(), false);
+    foot->GetTransform()->SetLocalPosition({0, -1, 0});
+    Steps(200);
+    EXPECT_NEAR(body->GetTransform()->Position().y, 1.25f, 0.03f);
+    EXPECT_EQ(foot->GetComponent<Collider>()->AttachedRigidbody(), body);
+}
+
+TEST_F(CompoundTest, AChildTakenOutOfTheBodyBecomesStatic) {
+    Rigidbody* ring = Ring("Ring", {0, 0, 0});
+    Transform* sphere = ring->GetTransform()->GetChild(0);
+    const Vector3 place = sphere->Position();
+    sphere->SetParent(nullptr);
+    Steps(20);
+    EXPECT_EQ(sphere->Position(), place);
+    EXPECT_EQ(sphere->GetGameObject()->GetComponent<Collider>()->AttachedRigidbody(), nullptr);
+    EXPECT_LT(ring->GetTransform()->Position().y, -0.1f);
+}
+
+TEST_F(CompoundTest, DeactivatedAndDestroyedPartsLeaveTheBodyWorking) {
+    Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    Rigidbody* ring = Ring("Ring", {0, 3, 0});
+    ring->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    for (int i = 0; i < 30; ++i) {
+        if (i != 15) {  // keep only the bottom sphere
+            GameObject* sphere = ring->GetTransform()->GetChild(i)->GetGameObject();
+            i % 2 ? sphere->SetActive(false) : Destroy(sphere);
+        }
+    }
+    Steps(200);
+    EXPECT_NEAR(ring->GetTransform()->Position().y, 0.8f + 0.22f, 0.03f);
+    Destroy(ring->GetGameObject());
+    Steps(2);
+}
+
+TEST_F(CompoundTest, MovingATransformByCodeTeleportsItsBody) {
+    Rigidbody* ball = Ball("ball", {0, 0, 0});
+    physics.SetGravity({0, 0, 0});
+    ball->SetVelocity({1, 0, 0});
+    Steps(1);
+    ball->GetTransform()->SetPosition({10, 0, 0});
+    Steps(1);
+    EXPECT_NEAR(ball->GetTransform()->Position().x, 10 + kStep, 1e-4f);
+    EXPECT_NEAR(ball->Velocity().x, 1.0f, 1e-5f);
+}
+
+TEST_F(CompoundTest, AStaticColliderMovedByCodeMovesItsSolid) {
+    GameObject* floor = Box("floor", {0, -100, 0}, {20, 1, 20});
+    Rigidbody* ball = Ball("ball", {0, 2, 0});
+    Steps(1);
+    floor->GetTransform()->SetPosition({0, -0.5f, 0});
+    Steps(200);
+    EXPECT_NEAR(ball->GetTransform()->Position().y, 0.5f, 0.03f);
+}
+
+TEST(PhysicsWorldStart, ComponentsMadeBeforeTheWorldJoinIt) {
+    Engine other{{.simulatedClock = true, .frameStep = 0.02}};
+    GameObject* object = GameObject::Create("early");
+    object->AddComponent<SphereCollider>();
+    Rigidbody* body = object->AddComponent<Rigidbody>();
+    body->SetVelocity({0, 0, 3});  // kept until a world runs the body
+    PhysicsWorld late{other};
+    other.RunFrames(10);
+    EXPECT_NEAR(object->GetTransform()->Position().z, 3 * 10 * 0.02f, 1e-3f);
+    EXPECT_EQ(object->GetComponent<Collider>()->AttachedRigidbody(), body);
+}
+
+}  // namespace
+}  // namespace engine::testing
