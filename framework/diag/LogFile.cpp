@@ -117,9 +117,19 @@ void LogFile::Start(const fs::path& folder, SystemTime startTime) {
     if (error) {
         ReportFailure("cannot create the log folder " + folder.string() + ": " + error.message());
     }
-    newLogPath_ = (folder / ("log_" + initTime_ + ".txt")).string();
+    newLogPath_ = UnusedLogPath(folder, initTime_).string();
     WriteInitInfo();
     DeleteOldLog(folder, std::chrono::system_clock::now());
+}
+
+fs::path LogFile::UnusedLogPath(const fs::path& folder, const std::string& stamp) {
+    // Two starts within one second would share a name; the second run must not wipe the first
+    // run's log, so it takes the next free numbered name.
+    fs::path path = folder / ("log_" + stamp + ".txt");
+    for (int copy = 2; fs::exists(path); ++copy) {
+        path = folder / ("log_" + stamp + "_" + std::to_string(copy) + ".txt");
+    }
+    return path;
 }
 
 void LogFile::WriteInitInfo() {

@@ -20,8 +20,8 @@ public:
 
     static constexpr double kMaxAgeDays = 7.0;
 
-    // Creates `folder`, names the file after `startTime`, writes the header (truncating a file
-    // of the same name) and prunes old files from the folder.
+    // Creates `folder`, names the file after `startTime` (numbered when a run in the same second
+    // already took the name), writes the header and prunes old files from the folder.
     void Start(const std::filesystem::path& folder, SystemTime startTime);
 
     // Creates the file and writes the header block.
@@ -49,6 +49,8 @@ public:
     static std::vector<std::string> HeaderLines(SystemTime startTime);
 
 private:
+    static std::filesystem::path UnusedLogPath(const std::filesystem::path& folder,
+                                               const std::string& stamp);
     void ReportFailure(const std::string& what);
 
     std::string initTime_;

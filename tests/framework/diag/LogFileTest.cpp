@@ -167,13 +167,18 @@ TEST_F(LogFileTest, EntriesAppendInArrivalOrder) {
     EXPECT_EQ(AfterDateTime(lines[25]), "Warning W:second");
 }
 
-TEST_F(LogFileTest, SecondStartInTheSameSecondTruncates) {
+TEST_F(LogFileTest, SecondStartInTheSameSecondKeepsTheFirstRunsLog) {
     const auto start = LocalTimePoint(2024, 1, 31, 9, 45, 1);
     file_.Start(Folder(), start);
     file_.WriteLogToLocal("L:old run", LogType::Log);
     LogFile again;
     again.Start(Folder(), start);
-    EXPECT_EQ(again.NewLogPath(), file_.NewLogPath());
+    LogFile third;
+    third.Start(Folder(), start);
+
+    EXPECT_EQ(ReadLines(file_.NewLogPath()).size(), 25u) << "the first run's entry survives";
+    EXPECT_EQ(fs::path(again.NewLogPath()).filename(), "log_20240131094501_2.txt");
+    EXPECT_EQ(fs::path(third.NewLogPath()).filename(), "log_20240131094501_3.txt");
     EXPECT_EQ(ReadLines(again.NewLogPath()).size(), 24u);
 }
 
