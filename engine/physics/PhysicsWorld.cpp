@@ -25,6 +25,9 @@ enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
 // Triggers sit in the broadphase only to be found by queries: they pair with nothing.
 constexpr int kTriggerGroup = 1 << 6;
 constexpr int kSolidMask = btBroadphaseProxy::AllFilter & ~kTriggerGroup;
+// Below this speed (units or radians per second) for two seconds a body goes to sleep. Bullet's
+// own default (0.8) would stop a ring drifting slowly through the water in mid-air.
+constexpr btScalar kSleepSpeed = 0.1f;
 
 btVector3 ToBullet(const Vector3& v) {
     return {v.x, v.y, v.z};
@@ -164,11 +167,6 @@ private:
     std::vector<btCollisionObject*>& found_;
 };
 
-std::vector<btCollisionObject*>& CandidateBuffer() {
-    static std::vector<btCollisionObject*> buffer;
-    return buffer;
-}
-
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
@@ -278,6 +276,7 @@ void PhysicsWorld::Register(Rigidbody& body) {
     btRigidBody::btRigidBodyConstructionInfo info(body.mass_, nullptr, body.compound_.get(),
                                                   body.inertiaPerMass_ * body.mass_);
     body.body_ = std::make_unique<btRigidBody>(info);
+    body.body_->setSleepingThresholds(kSleepSpeed, kSleepSpeed);
     body.body_->setUserIndex(kBodyObject);
     body.body_->setUserPointer(&body);
     body.body_->setLinearVelocity(ToBullet(body.velocity_));
@@ -643,7 +642,7 @@ void PhysicsWorld::FindOverlaps() {
 }
 
 void PhysicsWorld::CollectOverlapsOf(Collider& trigger) {
-    std::vector<btCollisionObject*>& candidates = CandidateBuffer();
+    std::vector<btCollisionObject*>& candidates = candidates_;
     candidates.clear();
     const btBroadphaseProxy* proxy = trigger.object_->getBroadphaseHandle();
     CandidateCollector collector(candidates);

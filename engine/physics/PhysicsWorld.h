@@ -12,6 +12,7 @@
 #include "engine/physics/RaycastHit.h"
 
 class btBroadphaseInterface;
+class btCollisionObject;
 class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btConstraintSolver;
@@ -124,6 +125,7 @@ private:
     std::vector<Collider*> colliders_;
     bool ownershipChanged_ = false;
 
+    std::vector<btCollisionObject*> candidates_;
     std::vector<OverlapPair> pairs_;
     std::vector<Contact> contacts_;
     std::vector<Contact> nextContacts_;

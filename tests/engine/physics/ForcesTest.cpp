@@ -161,5 +161,13 @@ TEST_F(ForcesTest, GravityComesFromTheWorldAndCanBeTurnedOffPerBody) {
     EXPECT_EQ(physics.Gravity(), Vector3(0, 0.1f, 0));
 }
 
+TEST_F(ForcesTest, ASlowlyDriftingBodyKeepsMovingInsteadOfFallingAsleep) {
+    Rigidbody* body = Ball("drifter", {0, 0, 0});
+    body->SetVelocity({0.3f, 0, 0});
+    Steps(250);  // five seconds
+    EXPECT_FALSE(body->IsSleeping());
+    EXPECT_NEAR(body->GetTransform()->Position().x, 0.3f * 250 * kStep, 1e-3f);
+}
+
 }  // namespace
 }  // namespace engine::testing
