@@ -84,25 +84,16 @@ std::optional<std::vector<std::uint8_t>> ZipArchive::Read(std::string_view name,
         error = "no entry " + entry;
         return std::nullopt;
     }
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(handle_, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
-        (stat.valid & ZIP_STAT_SIZE) && stat.size > kMaxEntryBytes) {
-        error = entry + ": entry too large";
-        return std::nullopt;
-    }
     zip_file_t* file = zip_fopen_index(handle_, static_cast<zip_uint64_t>(index), 0);
     if (!file) {
         error = entry + ": " + zip_strerror(handle_);
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes;
-    if (stat.valid & ZIP_STAT_SIZE) {
-        bytes.reserve(static_cast<std::size_t>(stat.size));
-    }
     std::uint8_t chunk[64 * 1024];
     zip_int64_t got = 0;
     // Read to the end rather than trusting the recorded size: the CRC is checked only there.
+    // (No zip_stat first: it converts the entry's time stamp, which costs more than the read.)
     while ((got = zip_fread(file, chunk, sizeof chunk)) > 0) {
         if (bytes.size() + static_cast<std::uint64_t>(got) > kMaxEntryBytes) {
             got = -1;
