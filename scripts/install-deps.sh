@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config make clang-format
-  libsdl2-dev libsdl2-mixer-dev libmpg123-dev libepoxy-dev libbullet-dev nlohmann-json3-dev libimgui-dev
+  libsdl2-dev libsdl2-mixer-dev libmpg123-dev libvorbis-dev libepoxy-dev libbullet-dev nlohmann-json3-dev libimgui-dev
   libtweeny-dev libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libzip-dev libstb-dev
   libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei libssl-dev libcli11-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev

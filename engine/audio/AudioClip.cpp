@@ -49,7 +49,10 @@ AudioClip::AudioClip(std::string_view name, int channels, int frequency,
       channels_(std::max(channels, 1)),
       frequency_(std::max(frequency, 1)),
       samples_(static_cast<std::int64_t>(interleavedSamples.size()) / channels_),
-      data_(std::move(interleavedSamples)) {}
+      data_(std::move(interleavedSamples)) {
+    // A cut-off file can end inside a frame; half a frame would shift every channel on replay.
+    data_.resize(static_cast<std::size_t>(samples_ * channels_));
+}
 
 std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& name,
                                              std::span<const std::uint8_t> bytes,

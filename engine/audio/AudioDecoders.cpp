@@ -3,10 +3,10 @@
 #include <SDL.h>
 #include <mpg123.h>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#include <vorbis/vorbisfile.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -14,6 +14,55 @@
 namespace engine::audio_decoders {
 
 namespace {
+
+std::uint32_t ReadLittleEndian32(const std::uint8_t* at) {
+    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+           static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+}
+
+void WriteLittleEndian32(std::uint8_t* at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+
+// SDL trusts the chunk sizes a WAV declares and allocates them up front, so a few bytes that
+// claim gigabytes would exhaust memory. Every chunk must fit the file; a data chunk that runs
+// past the end is a cut-off recording and keeps the samples that are there (in `patched`, a
+// copy with the sizes corrected). Anything that is not RIFF at all is left for SDL to reject.
+bool CheckWavChunks(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& patched,
+                    std::string& error) {
+    constexpr std::size_t kChunkHeader = 8;
+    const auto startsWith = [&bytes](const char* tag) {
+        return bytes.size() >= 4 && std::memcmp(bytes.data(), tag, 4) == 0;
+    };
+    // SDL also reads files whose RIFF header is missing and that begin with "WAVE".
+    const bool riff = startsWith("RIFF");
+    if (!riff && !startsWith("WAVE")) {
+        return true;
+    }
+    std::size_t position = riff ? 12 : 4;
+    while (position + kChunkHeader <= bytes.size()) {
+        const std::size_t body = position + kChunkHeader;
+        const std::size_t length = ReadLittleEndian32(bytes.data() + position + 4);
+        if (length <= bytes.size() - body) {
+            position = body + length + (length & 1);
+            continue;
+        }
+        if (std::memcmp(bytes.data() + position, "data", 4) != 0) {
+            error = "a chunk runs past the end of the file";
+            return false;
+        }
+        patched.assign(bytes.begin(), bytes.end());
+        if (riff) {
+            WriteLittleEndian32(patched.data() + 4, static_cast<std::uint32_t>(bytes.size() - 8));
+        }
+        WriteLittleEndian32(patched.data() + position + 4,
+                            static_cast<std::uint32_t>(bytes.size() - body));
+        return true;
+    }
+    return true;
+}
 
 // A WAV in any layout SDL reads (PCM of any width, float, ADPCM) becomes signed 16-bit here.
 bool ConvertToSigned16(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length, Pcm& pcm,
@@ -41,6 +90,46 @@ bool ConvertToSigned16(const SDL_AudioSpec& spec, const Uint8* data, Uint32 leng
     std::memcpy(pcm.samples.data(), buffer.data(), pcm.samples.size() * sizeof(std::int16_t));
     return true;
 }
+
+constexpr bool kLittleEndianHost = SDL_BYTEORDER == SDL_LIL_ENDIAN;
+
+// vorbisfile reads through callbacks; these serve it from the bytes in memory.
+struct MemoryStream {
+    std::span<const std::uint8_t> bytes;
+    std::size_t position;
+};
+
+std::size_t ReadMemory(void* into, std::size_t size, std::size_t count, void* source) {
+    auto& stream = *static_cast<MemoryStream*>(source);
+    const std::size_t wanted = size * count;
+    const std::size_t available = stream.bytes.size() - stream.position;
+    const std::size_t taken = std::min(wanted, available);
+    if (taken > 0) {
+        std::memcpy(into, stream.bytes.data() + stream.position, taken);
+    }
+    stream.position += taken;
+    return size == 0 ? 0 : taken / size;
+}
+
+int SeekMemory(void* source, ogg_int64_t offset, int whence) {
+    auto& stream = *static_cast<MemoryStream*>(source);
+    const auto size = static_cast<ogg_int64_t>(stream.bytes.size());
+    const ogg_int64_t base = whence == SEEK_SET   ? 0
+                             : whence == SEEK_CUR ? static_cast<ogg_int64_t>(stream.position)
+                                                  : size;
+    const ogg_int64_t target = base + offset;
+    if (target < 0 || target > size) {
+        return -1;
+    }
+    stream.position = static_cast<std::size_t>(target);
+    return 0;
+}
+
+long TellMemory(void* source) {
+    return static_cast<long>(static_cast<MemoryStream*>(source)->position);
+}
+
+const ov_callbacks kMemoryCallbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
 
 struct Mpg123Deleter {
     void operator()(mpg123_handle* handle) const { mpg123_delete(handle); }
@@ -90,6 +179,13 @@ bool TakeMp3Format(mpg123_handle* handle, Pcm& pcm, std::string& error) {
 }  // namespace
 
 std::optional<Pcm> DecodeWav(std::span<const std::uint8_t> bytes, std::string& error) {
+    std::vector<std::uint8_t> patched;
+    if (!CheckWavChunks(bytes, patched, error)) {
+        return std::nullopt;
+    }
+    if (!patched.empty()) {
+        bytes = patched;
+    }
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!stream) {
         error = SDL_GetError();
@@ -111,18 +207,38 @@ std::optional<Pcm> DecodeWav(std::span<const std::uint8_t> bytes, std::string& e
 }
 
 std::optional<Pcm> DecodeOgg(std::span<const std::uint8_t> bytes, std::string& error) {
-    int channels = 0;
-    int frequency = 0;
-    short* output = nullptr;
-    const int frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()),
-                                                &channels, &frequency, &output);
-    if (frames < 0) {
-        error = "not a readable Ogg Vorbis stream";
+    MemoryStream stream{bytes, 0};
+    OggVorbis_File file;
+    if (ov_open_callbacks(&stream, &file, nullptr, 0, kMemoryCallbacks) != 0) {
+        error = "not an Ogg Vorbis stream";
         return std::nullopt;
     }
-    std::unique_ptr<short, void (*)(void*)> owned(output, std::free);
-    Pcm pcm{.channels = channels, .frequency = frequency, .samples = {}};
-    pcm.samples.assign(output, output + static_cast<std::size_t>(frames) * channels);
+    std::unique_ptr<OggVorbis_File, int (*)(OggVorbis_File*)> owned(&file, ov_clear);
+    const vorbis_info* info = ov_info(&file, -1);
+    Pcm pcm{.channels = info->channels, .frequency = static_cast<int>(info->rate), .samples = {}};
+    std::vector<char> block(16 * 1024);
+    int section = 0;
+    for (;;) {
+        const long read = ov_read(&file, block.data(), static_cast<int>(block.size()),
+                                  kLittleEndianHost ? 0 : 1, 2, 1, &section);
+        if (read == 0) {
+            break;
+        }
+        if (read == OV_HOLE) {
+            continue;  // a damaged page: vorbisfile skips it, so do we
+        }
+        if (read < 0) {
+            error = "the Ogg Vorbis stream is damaged";
+            return std::nullopt;
+        }
+        if (ov_info(&file, section)->channels != pcm.channels) {
+            error = "the stream changes its channel count";
+            return std::nullopt;
+        }
+        const auto* samples = reinterpret_cast<const std::int16_t*>(block.data());
+        pcm.samples.insert(pcm.samples.end(), samples,
+                           samples + static_cast<std::size_t>(read) / sizeof(std::int16_t));
+    }
     return pcm;
 }
 

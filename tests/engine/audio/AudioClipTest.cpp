@@ -9,6 +9,15 @@
 namespace engine::testing {
 namespace {
 
+// A copy of `wav` with the chunk length field at `offset` (16: "fmt ", 40: "data") replaced.
+std::vector<std::uint8_t> WithChunkLength(std::vector<std::uint8_t> wav, std::size_t offset,
+                                          std::uint32_t length) {
+    for (int i = 0; i < 4; ++i) {
+        wav[offset + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    }
+    return wav;
+}
+
 struct DecodeCase {
     const char* label;
     std::vector<std::uint8_t> bytes;
@@ -81,6 +90,21 @@ TEST(AudioClipTest, DecodedTonesKeepTheirLoudness) {
     }
 }
 
+TEST(AudioClipTest, ACutOffWavKeepsTheWholeFramesThatAreThere) {
+    // The data chunk claims far more than the file holds; the decoder must not believe it.
+    const auto ramp = [](int frame, int channel) { return frame * 3 + channel; };
+    auto wav = MakeWav(8000, 3, 16, 10, ramp);
+    wav.resize(wav.size() - 2);  // the last frame loses its third sample
+    for (std::uint32_t claimed : {0xfd000028u, 0xffffffffu}) {
+        SCOPED_TRACE(claimed);
+        auto clip = AudioClip::Decode("cut", WithChunkLength(wav, 40, claimed), ".wav");
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->Samples(), 9);
+        ASSERT_EQ(clip->Data().size(), 27u);
+        EXPECT_EQ(clip->Data()[26], 26);
+    }
+}
+
 TEST(AudioClipTest, NameIsTheFileNameWithoutFolderAndExtension) {
     const auto wav = MakeSilentWav(8000, 80);
     EXPECT_EQ(AudioClip::Decode("Assets/AssetBundles/CommonAudio/bgm_bg.wav", wav, ".wav")->Name(),
@@ -106,6 +130,7 @@ TEST(AudioClipTest, BrokenFilesGiveNullAndOneErrorNamingTheClip) {
         {"wav cut inside its header", {wav.begin(), wav.begin() + 30}, ".wav"},
         {"ogg cut after its first page", {ogg.begin(), ogg.begin() + 60}, ".ogg"},
         {"wav without samples", MakeSilentWav(8000, 0), ".wav"},
+        {"wav whose format chunk claims 4 GB", WithChunkLength(wav, 16, 0xfffffff0u), ".wav"},
         {"unknown type", wav, ".flac"},
     };
     for (const BrokenCase& c : cases) {
