@@ -302,6 +302,9 @@ SettingsStore::OpenResult SettingsStore::TryOpen() {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
 
+    if (OpenResult checked = CheckIntegrity(); !checked.Ok()) {
+        return checked;
+    }
     for (const char* sql :
          {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
           "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value)"}) {
@@ -334,9 +337,12 @@ SettingsStore::OpenResult SettingsStore::TryOpen() {
     return {};
 }
 
-SettingsStore::OpenResult SettingsStore::LoadEntries() {
+// Before anything writes to the file, so that a damaged one is moved aside exactly as found.
+// The full check, because an index out of step with its table would send key look-ups to the
+// wrong rows.
+SettingsStore::OpenResult SettingsStore::CheckIntegrity() {
     int rc = SQLITE_OK;
-    SqliteStatement check(db_, "PRAGMA quick_check", rc);
+    SqliteStatement check(db_, "PRAGMA integrity_check", rc);
     if (rc != SQLITE_OK) {
         return {rc, sqlite3_errmsg(db_)};
     }
@@ -347,7 +353,11 @@ SettingsStore::OpenResult SettingsStore::LoadEntries() {
     if (!verdict || std::string_view(verdict) != "ok") {
         return {SQLITE_CORRUPT, verdict ? verdict : "integrity check failed"};
     }
+    return {};
+}
 
+SettingsStore::OpenResult SettingsStore::LoadEntries() {
+    int rc = SQLITE_OK;
     SqliteStatement select(db_, "SELECT key, value FROM settings", rc);
     if (rc != SQLITE_OK) {
         return {rc, sqlite3_errmsg(db_)};

@@ -71,6 +71,7 @@ private:
     struct OpenResult;
     void Open();
     OpenResult TryOpen();
+    OpenResult CheckIntegrity();
     OpenResult LoadEntries();
     bool MoveDamagedFileAside(const std::string& reason);
     void Close();

@@ -456,9 +456,6 @@ std::string Extensions::GetString(std::span<const std::uint8_t> byts) {
 }
 
 std::string Extensions::UnicodeToString(std::string_view srcText) {
-    if (srcText.find('\\') == std::string_view::npos) {
-        return std::string(srcText);
-    }
     const std::u16string units = Utf8ToUtf16(srcText);
     return Utf16ToUtf8(EscapeDecoder(units).Decode());
 }

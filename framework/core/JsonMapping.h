@@ -137,6 +137,13 @@ void Read(const JsonValue& json, T& value) {
         value = std::move(list);
     } else if constexpr (std::same_as<T, JsonValue>) {
         value = json;
+    } else if constexpr (std::floating_point<T>) {
+        // The library's reader only holds finite numbers; a narrower member must hold it too.
+        const double number = json.get<double>();
+        if (std::abs(number) > static_cast<double>(std::numeric_limits<T>::max())) {
+            ThrowOverflow(json);
+        }
+        value = static_cast<T>(number);
     } else {
         static_assert(
             std::same_as<T, bool> || std::floating_point<T> || std::same_as<T, std::string>,

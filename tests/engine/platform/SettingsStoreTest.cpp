@@ -54,6 +54,28 @@ protected:
         return found;
     }
 
+    // A table whose rows are intact but whose key index names a key no row has: looking a key
+    // up then finds the wrong row.
+    std::string DatabaseWithDamagedKeyIndex() {
+        const fs::path source = folder_ / "index.db";
+        sqlite3* db = nullptr;
+        sqlite3_open(source.c_str(), &db);
+        sqlite3_exec(db,
+                     "PRAGMA page_size=512;"
+                     "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value);"
+                     "INSERT INTO settings VALUES ('AudioVolum', 1), ('BgmVolum', 2), ('Zoom', 3);",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        std::ifstream in(source, std::ios::binary);
+        std::string bytes(std::istreambuf_iterator<char>(in), {});
+        // Page 3 holds the key index; the table's own copy of the key (page 2) stays as it was.
+        const std::size_t indexPage = 2 * 512;
+        const std::size_t key = bytes.find("BgmVolum", indexPage);
+        EXPECT_NE(key, std::string::npos);
+        bytes[key + 7] = 'n';
+        return bytes;
+    }
+
     int ErrorCount() const { return static_cast<int>(errors_.size()); }
 
     fs::path folder_;
@@ -191,6 +213,7 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
         {"plain text", "this is not a database at all, just some text that is long enough"},
         {"damaged header", damagedHeader},
         {"truncated database", validThenTruncated},
+        {"index out of step with its table", DatabaseWithDamagedKeyIndex()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -316,6 +316,8 @@ TEST(ExtensionsJson, MappingErrorsReachTheCaller) {
         {R"({"GameLevelConfig": [{"level": 1e300}]})", 406},       // would be undefined
         {R"({"GameLevelConfig": [{"level": -2147483649}]})", 406},
         {R"({"layer": 1e10})", 406},
+        {R"({"scale": 1e39})", 406},        // beyond a float
+        {R"({"scale": 1e400})", 406},       // beyond any number the reader holds
         {R"({"GameLevelConfig": [)", 101},  // truncated text
         {"", 101},
     };
