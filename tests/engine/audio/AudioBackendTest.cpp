@@ -95,6 +95,17 @@ TEST(AudioSystemTest, HeadlessRunsUseTheNullBackend) {
     EXPECT_EQ(AudioSystem::Current(), nullptr);
 }
 
+TEST(AudioSystemTest, AMachineWithoutSoundFallsBackToSilenceWithOneWarning) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    LogCapture log;
+    std::unique_ptr<AudioBackend> backend = AudioSystem::CreateBackend(false);
+    unsetenv("SDL_AUDIODRIVER");
+
+    EXPECT_EQ(backend->Name(), "null");
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].type, LogType::Warning);
+}
+
 // The device backend against SDL's dummy driver: a real mixer with no speaker behind it.
 class SdlMixerBackendTest : public ::testing::Test {
 protected:
