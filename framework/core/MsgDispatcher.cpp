@@ -1,6 +1,5 @@
 #include "framework/core/MsgDispatcher.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace BrixMsg {
@@ -15,8 +14,7 @@ std::shared_ptr<const engine::Lifeline> LifelineOf(IMsgReceiver* receiver) {
 }  // namespace
 
 MsgDispatcher::LogicMsgHandler::LogicMsgHandler(IMsgReceiver* receiver, Callback callback)
-    : serial_(nextSerial_++),
-      receiver_(receiver),
+    : receiver_(receiver),
       receiverLifeline_(LifelineOf(receiver)),
       callback_(std::move(callback)) {}
 
@@ -27,8 +25,13 @@ IMsgReceiver* MsgDispatcher::LogicMsgHandler::Receiver() const {
     return receiver_;
 }
 
-std::unordered_map<int, MsgDispatcher::HandlerList>& MsgDispatcher::mMsgHandlerDict() {
-    static std::unordered_map<int, HandlerList> handlers;
+bool MsgDispatcher::LogicMsgHandler::Matches(const IMsgReceiver* receiver,
+                                             const Callback& callback) const {
+    return !removed_ && Receiver() == receiver && callback_ == callback;
+}
+
+std::map<int, MsgDispatcher::HandlerList>& MsgDispatcher::mMsgHandlerDict() {
+    static std::map<int, HandlerList> handlers;
     return handlers;
 }
 
@@ -44,7 +47,7 @@ void MsgDispatcher::RegisterLogicMsg(IMsgReceiver* self, int msgName, const Call
     }
     HandlerList& list = mMsgHandlerDict()[msgName];
     for (const LogicMsgHandler& handler : list) {
-        if (handler.Receiver() == self && handler.GetCallback() == callback) {
+        if (handler.Matches(self, callback)) {
             return;
         }
     }
@@ -60,36 +63,27 @@ void MsgDispatcher::SendLogicMsg(IMsgSender* sender, int msgName, IMsgParam* par
     if (!list) {
         return;
     }
-    // Newest first. Handlers may change the list while it is walked, so the walk goes by age
-    // rather than by index: each step takes the newest registration older than the one before.
-    // Registrations made during the send are newer than all of them and wait for the next send;
-    // a removed registration is simply not met again. Map entries are never erased, so `list`
-    // stays valid while handlers register other numbers.
-    std::optional<std::size_t> position = NextOlder(*list, list->size(), UINT64_MAX);
-    while (position) {
-        const LogicMsgHandler& handler = (*list)[*position];
-        const std::uint64_t serial = handler.Serial();
-        if (!handler.Receiver()) {
-            list->erase(list->begin() + static_cast<std::ptrdiff_t>(*position));
-        } else {
-            // A copy, so the callback survives its own removal or the list growing while it runs.
-            const Callback callback = handler.GetCallback();
-            callback(paramList);
+    // Newest first, by position. While a send runs nothing is erased, so positions hold:
+    // registrations appended by a handler lie behind the walk and wait for the next send, and
+    // one removed by a handler is only marked, and skipped. Map entries are never erased, so
+    // `list` stays valid while handlers register other numbers.
+    ++sendDepth;
+    for (std::size_t position = list->size(); position-- > 0;) {
+        const LogicMsgHandler& handler = (*list)[position];
+        if (handler.removed_) {
+            continue;
         }
-        position = NextOlder(*list, *position, serial);
+        if (!handler.Receiver()) {
+            Remove(*list, position);
+            continue;
+        }
+        // Called in place: the list may grow (and move the delegate) during the call, which a
+        // delegate survives, but no registration is destroyed before the send is over.
+        handler.callback_(paramList);
     }
-}
-
-std::optional<std::size_t> MsgDispatcher::NextOlder(const HandlerList& list, std::size_t position,
-                                                    std::uint64_t serial) {
-    position = std::min(position, list.size());
-    while (position > 0 && list[position - 1].Serial() >= serial) {
-        --position;
+    if (--sendDepth == 0 && hasRemoved) {
+        EraseRemoved();
     }
-    if (position == 0) {
-        return std::nullopt;
-    }
-    return position - 1;
 }
 
 void MsgDispatcher::UnRegisterLogicMsg(IMsgReceiver* self, int msgName, const Callback& callback) {
@@ -101,11 +95,26 @@ void MsgDispatcher::UnRegisterLogicMsg(IMsgReceiver* self, int msgName, const Ca
         return;
     }
     for (std::size_t position = list->size(); position-- > 0;) {
-        const LogicMsgHandler& handler = (*list)[position];
-        if (handler.Receiver() == self && handler.GetCallback() == callback) {
-            list->erase(list->begin() + static_cast<std::ptrdiff_t>(position));
+        if ((*list)[position].Matches(self, callback)) {
+            Remove(*list, position);
             return;
         }
+    }
+}
+
+void MsgDispatcher::Remove(HandlerList& list, std::size_t position) {
+    if (sendDepth > 0) {
+        list[position].removed_ = true;
+        hasRemoved = true;
+    } else {
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(position));
+    }
+}
+
+void MsgDispatcher::EraseRemoved() {
+    hasRemoved = false;
+    for (auto& [msgName, list] : mMsgHandlerDict()) {
+        std::erase_if(list, [](const LogicMsgHandler& handler) { return handler.removed_; });
     }
 }
 

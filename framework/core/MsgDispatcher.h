@@ -1,9 +1,6 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <optional>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 #include "engine/core/Delegate.h"
@@ -28,16 +25,17 @@ public:
 
         IMsgReceiver* Receiver() const;
         const Callback& GetCallback() const { return callback_; }
-        // Rises with every registration, so a list is ordered by it.
-        std::uint64_t Serial() const { return serial_; }
+        // Same receiver, equal callback, and not already removed.
+        bool Matches(const IMsgReceiver* receiver, const Callback& callback) const;
 
     private:
-        static inline std::uint64_t nextSerial_ = 0;
+        friend class MsgDispatcher;
 
-        std::uint64_t serial_;
         IMsgReceiver* receiver_;
         std::shared_ptr<const engine::Lifeline> receiverLifeline_;
         Callback callback_;
+        // Removed while a send was running; erased once no send is.
+        bool removed_ = false;
     };
 
     // Adds a registration unless this receiver already holds an equal callback for the number.
@@ -50,12 +48,14 @@ public:
 private:
     using HandlerList = std::vector<LogicMsgHandler>;
 
-    static std::unordered_map<int, HandlerList>& mMsgHandlerDict();
+    static std::map<int, HandlerList>& mMsgHandlerDict();
     static HandlerList* FindList(int msgName);
-    // The position of the newest registration older than `serial`, searching down from
-    // `position`; none when there is no older one left.
-    static std::optional<std::size_t> NextOlder(const HandlerList& list, std::size_t position,
-                                                std::uint64_t serial);
+    // Takes a registration out: at once when no send runs, otherwise at the end of the sends.
+    static void Remove(HandlerList& list, std::size_t position);
+    static void EraseRemoved();
+
+    static inline int sendDepth = 0;
+    static inline bool hasRemoved = false;
 };
 
 }  // namespace BrixMsg

@@ -34,7 +34,7 @@ Timer::Timer(float time, std::string_view flag, bool loop, bool ignorTimescale) 
     _loop = loop;
     _ignorTimescale = ignorTimescale;
     cachedTime = CurrentTime();
-    if (showLog && FindByFlag(flag)) {
+    if (showLog && !flag.empty() && FindByFlag(flag)) {
         Warn("存在相同的标识符【" + std::string(flag) + "】！");
     }
     // Unnamed timers get an identifier of their own, so a lookup by "" never finds one.
@@ -186,17 +186,16 @@ void Timer::SetIsPause(bool pause) {
 void Timer::Stop(bool isCallEnd) {
     // A handler may drop the last outside handle to this timer while it is being stopped.
     const std::shared_ptr<Timer> keepAlive = weak_from_this().lock();
-    if (isCallEnd && EndEvent) {
-        // Taken out first, so a completion handler that stops the timer again cannot recurse.
-        const CompletedHandler endEvent = std::exchange(EndEvent, nullptr);
+    // The handlers leave before the completion handler runs, so that one stopping the timer
+    // again finds nothing to call.
+    const CompletedHandler endEvent = TakeHandlers();
+    if (isCallEnd) {
         endEvent();
     }
     LeaveRegistry();
     _time = -1;
     _isFinish = true;
     _isPause = false;
-    UpdateEvent = nullptr;
-    EndEvent = nullptr;
 }
 
 void Timer::Setloop(bool loop) {
@@ -223,26 +222,51 @@ void Timer::Update() {
     if (_isFinish || _isPause) {
         return;
     }
+    const float now = CurrentTime();
     if (timePassed < 0) {
+        cachedTime = now;
+    }
+    timePassed = now - cachedTime;
+    stepping = true;
+    ++stepDepth;
+    // A timer without duration is simply done; 0/0 must not reach the handler as NaN.
+    UpdateEvent(_time > 0 ? std::clamp(timePassed / _time, 0.0f, 1.0f) : 1.0f);
+    // A timer that its progress handler stopped has nothing more to do in this step.
+    if (!_isFinish && timePassed >= _time) {
+        Complete();
+    }
+    stepping = false;
+    retiredThisStep = false;
+    if (--stepDepth == 0 && !retiredUpdateEvents.empty()) {
+        ReleaseRetiredHandlers();
+    }
+}
+
+void Timer::ReleaseRetiredHandlers() {
+    retiredUpdateEvents.clear();
+    retiredEndEvents.clear();
+}
+
+void Timer::Complete() {
+    EndEvent();
+    if (_loop) {
         cachedTime = CurrentTime();
+    } else {
+        Stop(false);
     }
-    timePassed = CurrentTime() - cachedTime;
-    if (UpdateEvent) {
-        // A timer without duration is simply done; 0/0 must not reach the handler as NaN.
-        const float progress = _time > 0 ? std::clamp(timePassed / _time, 0.0f, 1.0f) : 1.0f;
-        // Called through a copy: the handler may stop this timer, which drops the original.
-        const UpdateHandler updateEvent = UpdateEvent;
-        updateEvent(progress);
+}
+
+Timer::CompletedHandler Timer::TakeHandlers() {
+    if (stepping && !retiredThisStep) {
+        // One of them may be running. Later drops in the same step only meet handlers
+        // installed during it, which are not running.
+        retiredThisStep = true;
+        retiredUpdateEvents.push_back(std::exchange(UpdateEvent, nullptr));
+        retiredEndEvents.push_back(std::exchange(EndEvent, nullptr));
+        return retiredEndEvents.back();
     }
-    if (timePassed >= _time) {
-        const CompletedHandler endEvent = EndEvent;
-        endEvent();
-        if (_loop) {
-            cachedTime = CurrentTime();
-        } else {
-            Stop(false);
-        }
-    }
+    UpdateEvent = nullptr;
+    return std::exchange(EndEvent, nullptr);
 }
 
 void Timer::LeaveRegistry() {

@@ -63,6 +63,12 @@ public:
 
 private:
     void LeaveRegistry();
+    // Empties both handler slots; returns the completion handler that was installed.
+    CompletedHandler TakeHandlers();
+    // The rest of a step whose run is over: completion, then a new run or the end. Kept out
+    // of line, like the release below, so the common step stays small.
+    [[gnu::noinline]] void Complete();
+    [[gnu::noinline]] static void ReleaseRetiredHandlers();
     // The oldest registered timer that matches, or none.
     static std::shared_ptr<Timer> FindByFlag(std::string_view flag);
     template <class Handler>
@@ -79,19 +85,27 @@ private:
     static inline int passDepth = 0;
     static inline std::uint64_t passNumber = 0;
     static inline std::uint64_t nextIdentifier = 1;
+    // A handler that stops its own timer would otherwise be destroyed while it runs; handlers
+    // dropped during a step wait here until the outermost step is over.
+    static inline std::vector<UpdateHandler> retiredUpdateEvents;
+    static inline std::vector<CompletedHandler> retiredEndEvents;
+    static inline int stepDepth = 0;
 
-    UpdateHandler UpdateEvent;
-    CompletedHandler EndEvent;
-    std::uint64_t lastPass = 0;
-
-    float _time = -1;
-    bool _loop = false;
-    bool _ignorTimescale = true;
-    std::string _flag;
-    float cachedTime = 0;
-    float timePassed = 0;
+    // The fields a step reads come first, next to each other.
     bool _isFinish = false;
     bool _isPause = false;
+    bool _ignorTimescale = true;
+    bool _loop = false;
+    // Set while this timer's step runs its handlers.
+    bool stepping = false;
+    bool retiredThisStep = false;
+    float _time = -1;
+    float cachedTime = 0;
+    float timePassed = 0;
+    std::uint64_t lastPass = 0;
+    UpdateHandler UpdateEvent;
+    CompletedHandler EndEvent;
+    std::string _flag;
 };
 
 }  // namespace Brix_Framework

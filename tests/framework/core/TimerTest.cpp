@@ -277,19 +277,26 @@ TEST_F(TimerTest, ATimerEndingDuringThePassDoesNotCostTheNextOneItsStep) {
 }
 
 TEST_F(TimerTest, AHandlerMayDeleteItsOwnUnheldTimer) {
-    auto captured = std::make_shared<std::vector<int>>(1000, 7);
-    int calls = 0;
     // Not kept by the test: the registry holds the only handle when the handler deletes it.
-    Timer::AddTimer(5.0f, "self")->OnUpdated([captured, &calls](float) {
-        ++calls;
-        Timer::DelTimer("self");
+    auto captured = std::make_shared<std::vector<int>>(1000, 7);
+    int progressCalls = 0;
+    Timer::AddTimer(5.0f, "progress-self")->OnUpdated([captured, &progressCalls](float) {
+        ++progressCalls;
+        Timer::DelTimer("progress-self");
+        EXPECT_EQ(captured->back(), 7);
+    });
+    int completions = 0;
+    Timer::AddTimer(0.1f, "completed-self", true)->OnCompleted([captured, &completions] {
+        ++completions;
+        Timer::DelTimer("completed-self");
         EXPECT_EQ(captured->back(), 7);
     });
 
-    engine.RunFrames(3);
+    engine.RunForSeconds(1.0);
 
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(captured.use_count(), 1) << "the handler went with its timer";
+    EXPECT_EQ(progressCalls, 1);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(captured.use_count(), 1) << "the handlers went with their timers";
 }
 
 TEST_F(TimerTest, DelTimerByHandlerStopsOnlyTheOldestTimerWithThatHandler) {
