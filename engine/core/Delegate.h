@@ -61,17 +61,16 @@ public:
 
     // Calls the delegate; an empty one does nothing and returns a default value.
     R operator()(Args... args) const {
-        if (IsEmpty()) {
-            if constexpr (!std::is_void_v<R>) {
-                return R{};
-            } else {
-                return;
+        if (thunk_) {
+            if (target_ && (!weak_ || lifeline_->alive)) {
+                return thunk_(*this, std::forward<Args>(args)...);
             }
-        }
-        if (functor_) {
+        } else if (functor_ && *functor_) {
             return (*functor_)(std::forward<Args>(args)...);
         }
-        return thunk_(*this, std::forward<Args>(args)...);
+        if constexpr (!std::is_void_v<R>) {
+            return R{};
+        }
     }
 
     std::string_view MethodName() const { return name_; }

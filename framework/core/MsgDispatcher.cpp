@@ -36,9 +36,21 @@ std::map<int, MsgDispatcher::HandlerList>& MsgDispatcher::mMsgHandlerDict() {
 }
 
 MsgDispatcher::HandlerList* MsgDispatcher::FindList(int msgName) {
+    // Lists are never erased and map nodes never move, so the last list found stays valid; a
+    // burst of sends of one number (jets, trigger reports) skips the search.
+    static int lastMsgName = 0;
+    static HandlerList* lastList = nullptr;
+    if (lastList && msgName == lastMsgName) {
+        return lastList;
+    }
     auto& handlers = mMsgHandlerDict();
     auto found = handlers.find(msgName);
-    return found == handlers.end() ? nullptr : &found->second;
+    if (found == handlers.end()) {
+        return nullptr;
+    }
+    lastMsgName = msgName;
+    lastList = &found->second;
+    return lastList;
 }
 
 void MsgDispatcher::RegisterLogicMsg(IMsgReceiver* self, int msgName, const Callback& callback) {
