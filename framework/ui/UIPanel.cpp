@@ -1,0 +1,33 @@
+#include "framework/ui/UIPanel.h"
+
+#include "framework/ui/UIManager.h"
+
+namespace Brix_Framework {
+
+void UIPanel::SetIsActive(bool active) {
+    isActive = active;
+    engine::GameObject* shown = PanelObj() ? PanelObj() : GetGameObject();
+    shown->SetActive(active);
+    if (active) {
+        OnEnter();
+    } else {
+        OnExit();
+    }
+}
+
+void UIPanel::OnOpen(IUIParam* param) {
+    (void)param;
+    OnEnter();
+}
+
+void UIPanel::Close() {
+    if (UIManager* manager = UIManager::Instance()) {
+        manager->CloseUI(UIName());
+    }
+}
+
+void UIPanel::OnDestroy() {
+    Dispose();
+}
+
+}  // namespace Brix_Framework
