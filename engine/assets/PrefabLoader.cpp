@@ -9,6 +9,7 @@
 #include "engine/assets/JsonValues.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Debug.h"
+#include "engine/render/Sprite.h"
 
 namespace engine {
 
@@ -200,9 +201,15 @@ private:
         const std::shared_ptr<Asset> asset = lookup_ ? lookup_(assetPath) : nullptr;
         if (!asset) {
             place_.Report(FieldName(name), "asset " + assetPath + " not found");
-        } else if (!slot.Set(asset)) {
+        } else if (!slot.Set(asset) && !SetAsSprite(slot, asset)) {
             place_.Report(FieldName(name), "asset " + assetPath + " is not of this field's kind");
         }
+    }
+
+    // Pictures are plain PNG files: a sprite field naming one gets the whole texture as a sprite.
+    static bool SetAsSprite(AssetSlot& slot, const std::shared_ptr<Asset>& asset) {
+        auto texture = std::dynamic_pointer_cast<Texture2D>(asset);
+        return texture && slot.Set(Sprite::FromTexture(std::move(texture)));
     }
 
     Pass pass_;
