@@ -160,19 +160,22 @@ bool SettingsStore::HasKey(std::string_view key) const {
 // ---- Changing -------------------------------------------------------------------------------
 
 void SettingsStore::SetInt(std::string_view key, int value) {
-    Change(key, Value(value));
+    Set(key, value);
 }
 
 void SettingsStore::SetFloat(std::string_view key, float value) {
-    Change(key, Value(value));
+    Set(key, value);
 }
 
 void SettingsStore::SetString(std::string_view key, std::string_view value) {
-    Change(key, Value(std::string(value)));
+    Set(key, std::string(value));
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {
-    Change(key, std::nullopt);
+    if (const auto found = entries_.find(key); found != entries_.end()) {
+        entries_.erase(found);
+    }
+    MarkChanged(key);
 }
 
 void SettingsStore::DeleteAll() {
@@ -188,13 +191,18 @@ void SettingsStore::Save() {
     }
 }
 
-void SettingsStore::Change(std::string_view key, std::optional<Value> value) {
-    if (value) {
-        entries_.insert_or_assign(std::string(key), *value);
-    } else if (const auto found = entries_.find(key); found != entries_.end()) {
-        entries_.erase(found);
+template <class T>
+void SettingsStore::Set(std::string_view key, T value) {
+    if (const auto found = entries_.find(key); found != entries_.end()) {
+        found->second = std::move(value);
+    } else {
+        entries_.emplace(std::string(key), std::move(value));
     }
-    pending_.insert_or_assign(std::string(key), std::move(value));
+    MarkChanged(key);
+}
+
+void SettingsStore::MarkChanged(std::string_view key) {
+    pending_.emplace(key);
     Commit();
 }
 
@@ -215,9 +223,9 @@ void SettingsStore::Commit() {
 std::optional<std::string> SettingsStore::WritePending() {
     Statements& s = *statements_;
     bool ok = s.begin.Run() && (!pendingDeleteAll_ || s.removeAll.Run());
-    for (auto entry = pending_.begin(); ok && entry != pending_.end(); ++entry) {
-        ok = (entry->second ? BindUpsert(entry->first, *entry->second) : BindRemove(entry->first))
-                 .Run();
+    for (auto key = pending_.begin(); ok && key != pending_.end(); ++key) {
+        const auto entry = entries_.find(*key);
+        ok = (entry != entries_.end() ? BindUpsert(*key, entry->second) : BindRemove(*key)).Run();
     }
     ok = ok && s.commit.Run();
     if (ok) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -66,7 +67,10 @@ private:
 
     template <class T>
     const T* Find(std::string_view key) const;
-    void Change(std::string_view key, std::optional<Value> value);
+    template <class T>
+    void Set(std::string_view key, T value);
+    // Writes the change of `key`'s entry (its new value, or its removal).
+    void MarkChanged(std::string_view key);
 
     struct OpenResult;
     void Open();
@@ -87,8 +91,8 @@ private:
     sqlite3* db_ = nullptr;
     std::unique_ptr<Statements> statements_;
     std::map<std::string, Value, std::less<>> entries_;
-    // Changes not yet on disk; an empty optional is a deletion.
-    std::map<std::string, std::optional<Value>, std::less<>> pending_;
+    // Keys whose entry (or its absence) is not yet on disk.
+    std::set<std::string, std::less<>> pending_;
     bool pendingDeleteAll_ = false;
     bool writeFailureReported_ = false;
 };
