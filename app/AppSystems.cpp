@@ -1,11 +1,20 @@
 #include "app/AppSystems.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <thread>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Debug.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/PlatformSystem.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/tween/TweenSystem.h"
 
 namespace {
 
@@ -48,26 +57,58 @@ private:
     std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
 };
 
+engine::PlatformOptions PlatformOptionsFor(RunMode mode) {
+    return mode == RunMode::Headless ? engine::PlatformOptions::Headless()
+                                     : engine::PlatformOptions{};
+}
+
 }  // namespace
 
-AppSystems::AppSystems(RunMode mode) {
-    systems_.push_back(std::make_unique<InterruptWatch>());
+AppSystems::AppSystems(engine::Engine& engine, RunMode mode) : engine_(engine) {
+    interruptWatch_ = std::make_unique<InterruptWatch>();
+    Join(interruptWatch_.get());
+    // The platform, sound and physics systems join the engine themselves when made.
+    platform_ = engine::PlatformSystem::Create(engine, PlatformOptionsFor(mode));
+    if (!platform_) {
+        return;
+    }
+    audio_ = std::make_unique<engine::AudioSystem>(
+        engine, engine::AudioSystem::CreateBackend(mode == RunMode::Headless));
+    physics_ = std::make_unique<engine::PhysicsWorld>(engine);
+    tweens_ = std::make_unique<engine::TweenSystem>();
+    Join(tweens_.get());
+    StartRendering(mode);
     if (mode == RunMode::Windowed) {
-        systems_.push_back(std::make_unique<FramePacer>());
+        pacer_ = std::make_unique<FramePacer>();
+        Join(pacer_.get());
     }
 }
 
 AppSystems::~AppSystems() {
-    if (engine_) {
-        for (const auto& system : systems_) {
-            engine_->RemoveSystem(system.get());
-        }
+    for (auto system = joined_.rbegin(); system != joined_.rend(); ++system) {
+        engine_.RemoveSystem(*system);
     }
 }
 
-void AppSystems::AttachTo(engine::Engine& engine) {
-    engine_ = &engine;
-    for (const auto& system : systems_) {
-        engine.AddSystem(system.get());
+void AppSystems::StartRendering(RunMode mode) {
+    std::unique_ptr<engine::RenderBackend> backend;
+    if (mode == RunMode::Windowed) {
+        backend = engine::GlRenderer::Create();
+        if (!backend) {
+            engine::Debug::LogWarning("AppSystems: no OpenGL 3.3 context; nothing is drawn");
+        }
     }
+    if (!backend) {
+        backend = std::make_unique<engine::NullRenderer>();
+    }
+    render_ = std::make_unique<engine::RenderSystem>(std::move(backend));
+    if (engine::Window* window = platform_->GetWindow()) {
+        render_->SetPresenter([window] { window->SwapBuffers(); });
+    }
+    Join(render_.get());
+}
+
+void AppSystems::Join(engine::FrameSystem* system) {
+    engine_.AddSystem(system);
+    joined_.push_back(system);
 }

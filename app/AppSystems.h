@@ -6,20 +6,43 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FrameSystem.h"
 
+namespace engine {
+class AudioSystem;
+class PhysicsWorld;
+class PlatformSystem;
+class RenderSystem;
+class TweenSystem;
+}  // namespace engine
+
 enum class RunMode { Headless, Windowed };
 
-// The engine systems of one run, attached in frame order. Headless runs get the null backends;
-// a windowed run gets the devices. This is the one place that tells the two apart.
+// The engine systems of one run, joined to the engine in frame order: input and sound first,
+// then physics, UI events, tweens, drawing and the frame pacing. Headless runs get the null
+// backends; a windowed run gets the devices. This is the one place that tells the two apart.
 class AppSystems {
 public:
-    explicit AppSystems(RunMode mode);
+    AppSystems(engine::Engine& engine, RunMode mode);
     ~AppSystems();
     AppSystems(const AppSystems&) = delete;
     AppSystems& operator=(const AppSystems&) = delete;
 
-    void AttachTo(engine::Engine& engine);
+    // False when a windowed run could not open its window (the reason is in the log).
+    bool Started() const { return platform_ != nullptr; }
+
+    engine::RenderSystem* Render() const { return render_.get(); }
 
 private:
-    std::vector<std::unique_ptr<engine::FrameSystem>> systems_;
-    engine::Engine* engine_ = nullptr;
+    void StartRendering(RunMode mode);
+    void Join(engine::FrameSystem* system);
+
+    engine::Engine& engine_;
+    std::unique_ptr<engine::FrameSystem> interruptWatch_;
+    std::unique_ptr<engine::PlatformSystem> platform_;
+    std::unique_ptr<engine::AudioSystem> audio_;
+    std::unique_ptr<engine::PhysicsWorld> physics_;
+    std::unique_ptr<engine::TweenSystem> tweens_;
+    std::unique_ptr<engine::RenderSystem> render_;
+    std::unique_ptr<engine::FrameSystem> pacer_;
+    // Systems that do not join the engine themselves, in the order joined.
+    std::vector<engine::FrameSystem*> joined_;
 };

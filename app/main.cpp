@@ -2,17 +2,21 @@
 
 #include "app/AppSystems.h"
 #include "app/CommandLine.h"
+#include "app/InputScriptCommands.h"
 #include "app/RunLimits.h"
 #include "app/ScriptRunner.h"
 #include "app/StartScene.h"
+#include "engine/audio/AudioComponents.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/Application.h"
+#include "engine/render/RenderComponents.h"
 
 namespace {
 
 constexpr int kBadUsage = 2;
-constexpr int kStepFailed = 1;
+constexpr int kFailed = 1;
 
 void ApplyFolders(const AppOptions& options) {
     if (options.dataDir) {
@@ -25,6 +29,9 @@ void ApplyFolders(const AppOptions& options) {
 
 void RegisterComponents() {
     engine::RegisterCoreComponents();
+    engine::RegisterPhysicsComponents();
+    engine::RegisterRenderComponents();
+    engine::RegisterAudioComponents();
     engine::ComponentRegistry::Register<StartScene>();
 }
 
@@ -36,6 +43,7 @@ int main(int argc, char** argv) {
         return *exitStatus;
     }
     ScriptRunner script;
+    AddInputScriptCommands(script);
     if (options.script) {
         if (auto problem = script.Load(options.script->string())) {
             std::cerr << *problem << '\n';
@@ -45,8 +53,11 @@ int main(int argc, char** argv) {
     ApplyFolders(options);
 
     engine::Engine engine({.simulatedClock = options.headless, .seed = options.seed});
-    AppSystems systems(options.headless ? RunMode::Headless : RunMode::Windowed);
-    systems.AttachTo(engine);
+    AppSystems systems(engine, options.headless ? RunMode::Headless : RunMode::Windowed);
+    if (!systems.Started()) {
+        std::cerr << "ringtoss: no window (see the log above); --headless runs without one\n";
+        return kFailed;
+    }
     RegisterComponents();
     StartScene::Create();
 
@@ -56,5 +67,5 @@ int main(int argc, char** argv) {
     if (!options.script || limits.Any()) {
         RunUntilStopped(engine, limits);
     }
-    return script.Failed() ? kStepFailed : 0;
+    return script.Failed() ? kFailed : 0;
 }

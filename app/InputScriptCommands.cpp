@@ -1,0 +1,86 @@
+#include "app/InputScriptCommands.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/ScriptRunner.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/KeyCode.h"
+#include "engine/render/RenderSystem.h"
+
+namespace {
+
+using Arguments = ScriptCommand::Arguments;
+
+std::optional<float> ParseFloat(const std::string& text) {
+    float value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Both arguments numbers within [low, high]; returns what is wrong, or "".
+std::string CheckPair(const Arguments& arguments, float low, float high) {
+    for (const std::string& argument : arguments) {
+        const std::optional<float> value = ParseFloat(argument);
+        if (!value || *value < low || *value > high) {
+            return "expected numbers from " + std::to_string(int(low)) + " to " +
+                   std::to_string(int(high)) + ", got '" + argument + "'";
+        }
+    }
+    return "";
+}
+
+std::string CheckKeyName(const Arguments& arguments) {
+    return engine::KeyCodeFromName(arguments[0]) ? "" : "unknown key name '" + arguments[0] + "'";
+}
+
+std::string CheckName(const Arguments& arguments) {
+    return arguments[0].empty() ? "expected a name" : "";
+}
+
+// The capture is taken at the end of a frame, so the step runs that frame before the next
+// line looks for the file.
+void TakeScreenshot(ScriptRunner& runner, const std::string& path) {
+    engine::RenderSystem* render = engine::RenderSystem::Current();
+    if (!render) {
+        runner.Fail("screenshot: nothing draws in this run");
+        return;
+    }
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    render->CaptureScreenshot(path);
+    const std::int64_t end = engine::Time::FrameCount() + 1;
+    runner.RunFramesWhile([end] { return engine::Time::FrameCount() < end; });
+    if (render->Backend().DrawsPixels() && !std::filesystem::exists(path)) {
+        runner.Fail("screenshot: cannot write " + path);
+    }
+}
+
+}  // namespace
+
+void AddInputScriptCommands(ScriptRunner& runner) {
+    runner.AddCommand(
+        {"tap", 2, [](const Arguments& arguments) { return CheckPair(arguments, 0, 1); },
+         [](ScriptRunner&, const Arguments& arguments) {
+             engine::Input::InjectTap(*ParseFloat(arguments[0]), *ParseFloat(arguments[1]));
+         }});
+    runner.AddCommand({"key", 1, CheckKeyName, [](ScriptRunner&, const Arguments& arguments) {
+                           engine::Input::InjectKey(*engine::KeyCodeFromName(arguments[0]));
+                       }});
+    runner.AddCommand(
+        {"tilt", 2, [](const Arguments& arguments) { return CheckPair(arguments, -1, 1); },
+         [](ScriptRunner&, const Arguments& arguments) {
+             engine::Input::SetSimulatedTilt(*ParseFloat(arguments[0]), *ParseFloat(arguments[1]));
+         }});
+    runner.AddCommand(
+        {"screenshot", 1, CheckName, [](ScriptRunner& runner, const Arguments& arguments) {
+             TakeScreenshot(runner, arguments[0]);
+         }});
+}
