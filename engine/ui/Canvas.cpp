@@ -1,0 +1,185 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSpace.h"
+
+namespace engine {
+
+namespace {
+
+bool orderStale = true;
+
+// Keeps background canvases below zero and page canvases between the playfield and the GUI.
+int ClampedOrder(int base, int sortingOrder, int low, int high) {
+    return base + std::clamp(sortingOrder, low, high);
+}
+
+}  // namespace
+
+Canvas::~Canvas() {
+    DetachFromRenderer();
+    std::erase(EnabledCanvases(), this);
+}
+
+void Canvas::Visit(FieldVisitor& visitor) {
+    visitor.Field("renderMode", renderMode);
+    visitor.Field("background", background);
+    int order = sortingOrder_;
+    visitor.Field("sortingOrder", order);
+    SetSortingOrder(order);
+}
+
+std::vector<Canvas*>& Canvas::EnabledCanvases() {
+    static std::vector<Canvas*> canvases;
+    return canvases;
+}
+
+void Canvas::MarkOrderStale() {
+    orderStale = true;
+}
+
+int Canvas::OverlayOrder() const {
+    if (background) {
+        return ClampedOrder(RenderSystem::kBackgroundCanvasOrder, sortingOrder_, -800, 99);
+    }
+    return ClampedOrder(RenderSystem::kPageCanvasOrder, sortingOrder_, -100, 899);
+}
+
+bool Canvas::DrawsBefore(const Canvas& a, const Canvas& b) {
+    if (a.OverlayOrder() != b.OverlayOrder()) {
+        return a.OverlayOrder() < b.OverlayOrder();
+    }
+    return a.InstanceId() < b.InstanceId();
+}
+
+const std::vector<Canvas*>& Canvas::AllInDrawOrder() {
+    std::vector<Canvas*>& canvases = EnabledCanvases();
+    if (orderStale) {
+        std::sort(canvases.begin(), canvases.end(),
+                  [](const Canvas* a, const Canvas* b) { return DrawsBefore(*a, *b); });
+        orderStale = false;
+    }
+    return canvases;
+}
+
+void Canvas::SetSortingOrder(int order) {
+    if (order == sortingOrder_) {
+        return;
+    }
+    sortingOrder_ = order;
+    MarkOrderStale();
+    if (renderer_) {
+        DetachFromRenderer();
+        AttachToRenderer();
+    }
+}
+
+void Canvas::Awake() {
+    if (!dynamic_cast<RectTransform*>(GetTransform())) {
+        GetGameObject()->AddComponent<RectTransform>();
+    }
+}
+
+void Canvas::OnEnable() {
+    EnabledCanvases().push_back(this);
+    MarkOrderStale();
+    AttachToRenderer();
+}
+
+void Canvas::OnDisable() {
+    DetachFromRenderer();
+    std::erase(EnabledCanvases(), this);
+}
+
+void Canvas::AttachPendingCanvasesToRenderer() {
+    for (Canvas* canvas : EnabledCanvases()) {
+        if (canvas->renderer_ != RenderSystem::Current()) {
+            canvas->DetachFromRenderer();
+            canvas->AttachToRenderer();
+        }
+    }
+}
+
+void Canvas::AttachToRenderer() {
+    RenderSystem* renderer = RenderSystem::Current();
+    if (!renderer) {
+        return;
+    }
+    Ref<Canvas> self = this;
+    overlayPass_ =
+        renderer->AddOverlayPass(OverlayOrder(), Name(), [self](OverlayContext& context) {
+            if (Canvas* canvas = self.Get()) {
+                canvas->Draw(context.batcher);
+            }
+        });
+    renderer_ = renderer;
+}
+
+void Canvas::DetachFromRenderer() {
+    // A renderer that has gone away took its passes with it.
+    if (renderer_ && renderer_ == RenderSystem::Current()) {
+        renderer_->RemoveOverlayPass(overlayPass_);
+    }
+    renderer_ = nullptr;
+    overlayPass_ = 0;
+}
+
+bool Canvas::IsRootCanvas() const {
+    const Transform* parent = GetTransform()->Parent();
+    return !parent || !parent->GetGameObject()->GetComponentInParent<Canvas>();
+}
+
+bool Canvas::OwnsGraphic(const Transform& node, const Canvas& canvas) {
+    if (node.GetGameObject() == canvas.GetGameObject()) {
+        return true;
+    }
+    const Canvas* nested = node.GetGameObject()->GetComponent<Canvas>();
+    return !nested || !nested->Enabled();
+}
+
+void Canvas::Refresh() {
+    auto* rect = dynamic_cast<RectTransform*>(GetTransform());
+    if (!rect || renderMode != CanvasRenderMode::ScreenSpaceCamera || !IsRootCanvas()) {
+        return;
+    }
+    const Camera* camera = Camera::Main();
+    Vector2 pixels = UiSpace::ScreenSize();
+    if (camera) {
+        const IntRect area = camera->PixelRect();
+        pixels = {static_cast<float>(area.width), static_cast<float>(area.height)};
+    }
+    const auto* scaler = GetGameObject()->GetComponent<CanvasScaler>();
+    const float factor = scaler ? scaler->ScaleFactorFor(pixels) : 1.0f;
+    const Vector2 size = pixels / factor;
+    if (size.x <= 0 || size.y <= 0) {
+        return;
+    }
+    if (rect->SizeDelta() != size) {
+        rect->SetSizeDelta(size);
+    }
+    if (rect->Pivot() != Vector2(0.5f)) {
+        rect->SetPivot(Vector2(0.5f));
+    }
+    const Vector3 scale(UiSpace::ViewWorldHeight() / size.y);
+    if (rect->LocalScale() != scale) {
+        rect->SetLocalScale(scale);
+    }
+    // The canvas faces the camera in the playfield plane, centred on its picture.
+    const Vector3 centre =
+        camera ? Vector3(Vector2(camera->GetTransform()->Position()), 0) : Vector3(0);
+    if (rect->Position() != centre) {
+        rect->SetPosition(centre);
+    }
+}
+
+void Canvas::Draw(Batcher2D& batcher) {
+    Refresh();
+    ForEachGraphic([&batcher](Graphic& graphic) { graphic.Draw(batcher); });
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiStats.h"
+
+namespace engine {
+
+void Graphic::Visit(FieldVisitor& visitor) {
+    visitor.Field("color", color_);
+    visitor.Field("raycastTarget", raycastTarget_);
+    dirty_ = true;
+}
+
+void Graphic::SetColor(const Color& color) {
+    if (color == color_) {
+        return;
+    }
+    color_ = color;
+    dirty_ = true;
+}
+
+RectTransform* Graphic::GetRectTransform() const {
+    return dynamic_cast<RectTransform*>(GetTransform());
+}
+
+Canvas* Graphic::GetCanvas() const {
+    return GetGameObject()->GetComponentInParent<Canvas>();
+}
+
+bool Graphic::IsRaycastLocationValid(const Vector2&) const {
+    return true;
+}
+
+const UiMesh& Graphic::Mesh() {
+    const RectTransform* rect = GetRectTransform();
+    const Rect current = rect ? rect->GetRect() : Rect{};
+    if (dirty_ || !(current == builtRect_) || NeedsRebuild()) {
+        builtRect_ = current;
+        Rebuild();
+    }
+    return mesh_;
+}
+
+void Graphic::Rebuild() {
+    dirty_ = false;
+    ++rebuilds_;
+    ++UiStats::Counters().meshRebuilds;
+    mesh_.Clear();
+    OnPopulateMesh(mesh_);
+}
+
+void Graphic::OnPopulateMesh(UiMesh& mesh) {
+    const Rect& r = builtRect_;
+    mesh.AddQuad({r.x, r.y}, {r.x + r.width, r.y + r.height}, color_);
+}
+
+void Graphic::Draw(Batcher2D& batcher) {
+    const UiMesh& mesh = Mesh();
+    if (mesh.Indices().empty()) {
+        return;
+    }
+    const Matrix4 toWorld = GetTransform()->LocalToWorldMatrix();
+    drawVertices_.resize(mesh.Vertices().size());
+    for (std::size_t i = 0; i < drawVertices_.size(); ++i) {
+        const Vertex2D& source = mesh.Vertices()[i];
+        Vertex2D& target = drawVertices_[i];
+        target.position = Vector3(toWorld * Vector4(source.position, 1));
+        target.uv = source.uv;
+        target.color = {source.color.r * tint_.r, source.color.g * tint_.g,
+                        source.color.b * tint_.b, source.color.a * tint_.a};
+    }
+    batcher.Draw(MainTexture(), drawVertices_, mesh.Indices());
+}
+
+}  // namespace engine

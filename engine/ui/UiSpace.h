@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class RectTransform;
+
+// Conversions between screen pixels (from the lower left of the window) and the world space the
+// canvases live in: the main camera's playfield plane z = 0. Without a main camera the reference
+// view stands in (19.2 units high, centred on the screen).
+class UiSpace {
+public:
+    static Vector3 ScreenToWorld(const Vector2& screenPoint);
+    static Vector2 WorldToScreen(const Vector3& worldPoint);
+
+    // The screen point in `rect`'s local space (z dropped).
+    static Vector2 ScreenToLocalPoint(const RectTransform& rect, const Vector2& screenPoint);
+    static bool RectangleContainsScreenPoint(const RectTransform& rect, const Vector2& screenPoint);
+
+    // The drawable's size in pixels and the world height it shows.
+    static Vector2 ScreenSize();
+    static float ViewWorldHeight();
+};
+
+}  // namespace engine
