@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/platform/Application.h"
 
 namespace engine {
 namespace {
@@ -173,6 +174,15 @@ TEST_F(SettingsStoreTest, DeletionsAreStoredToo) {
     EXPECT_EQ(store.GetInt("after"), 4);
     store.Save();
     EXPECT_TRUE(store.AllChangesWritten());
+}
+
+TEST_F(SettingsStoreTest, DefaultStoreLivesInThePersistentDataFolder) {
+    Application::SetPersistentDataPath(folder_);
+    SettingsStore::Default().SetInt("CurMaxLevel", 9);
+    SettingsStore::CloseDefault();
+    Application::SetPersistentDataPath({});
+
+    EXPECT_EQ(SettingsStore(folder_ / "settings.db").GetInt("CurMaxLevel"), 9);
 }
 
 TEST_F(SettingsStoreTest, DatabaseUsesTheWalJournal) {
