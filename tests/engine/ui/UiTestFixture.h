@@ -1,0 +1,110 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/PlatformSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSpace.h"
+
+namespace engine::testing {
+
+// A headless engine with input, the UI event system, the main camera and one page canvas on the
+// 1080 x 1920 reference screen.
+class UiTest : public ::testing::Test {
+protected:
+    UiTest() {
+        Debug::SetEchoToStderr(false);
+        platform_ = PlatformSystem::Create(engine_, PlatformOptions::Headless());
+        engine_.AddSystem(&events_);
+        GameObject* camera = GameObject::Create("Main Camera");
+        camera->SetTag("MainCamera");
+        camera->AddComponent<Camera>();
+        camera->GetTransform()->SetPosition({0, 0, -10});
+        GameObject* canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<RectTransform>();
+        canvas_ = canvas->AddComponent<Canvas>();
+        canvas->AddComponent<CanvasScaler>();
+        canvas_->Refresh();
+        Debug::AddListener(logListener_);
+    }
+    ~UiTest() override {
+        Debug::RemoveListener(logListener_);
+        engine_.RemoveSystem(&events_);
+        Input::Reset();
+        Debug::SetEchoToStderr(true);
+    }
+
+    RectTransform* CanvasRect() const {
+        return static_cast<RectTransform*>(canvas_->GetTransform());
+    }
+
+    // A child element of `parent` (the canvas when null), centred on its anchors.
+    template <class T>
+    T* Add(const std::string& name, const Vector2& position, const Vector2& size,
+           RectTransform* parent = nullptr) {
+        GameObject* object = GameObject::Create(name);
+        auto* rect = object->AddComponent<RectTransform>();
+        rect->SetParent(parent ? parent : CanvasRect(), false);
+        rect->SetAnchoredPosition(position);
+        rect->SetSizeDelta(size);
+        if constexpr (std::is_same_v<T, RectTransform>) {
+            return rect;
+        } else {
+            return object->AddComponent<T>();
+        }
+    }
+
+    // Canvas units are reference pixels; with the canvas centred, (0, 0) is the screen centre.
+    static Vector2 ScreenPoint(const Vector2& canvasPoint) {
+        return canvasPoint + Vector2(540, 960);
+    }
+
+    // A tap at a canvas point: pressed this frame, released the next.
+    void Tap(const Vector2& canvasPoint) {
+        PressAt(canvasPoint);
+        Input::InjectPointerUp();
+        engine_.RunFrames(2);
+    }
+    void PressAt(const Vector2& canvasPoint) {
+        const Vector2 screen = ScreenPoint(canvasPoint);
+        Input::InjectPointerDown(screen.x / 1080.0f, 1.0f - screen.y / 1920.0f);
+    }
+    void MoveTo(const Vector2& canvasPoint) {
+        const Vector2 screen = ScreenPoint(canvasPoint);
+        Input::InjectPointerMove(screen.x / 1080.0f, 1.0f - screen.y / 1920.0f);
+    }
+
+    int Warnings(const std::string& containing) const {
+        int count = 0;
+        for (const std::string& message : warnings_) {
+            count += message.find(containing) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+
+    Engine engine_{EngineOptions{.simulatedClock = true}};
+    std::unique_ptr<PlatformSystem> platform_;
+    EventSystem events_;
+    Canvas* canvas_ = nullptr;
+    std::vector<std::string> warnings_;
+    Debug::Listener logListener_{
+        [this](const std::string& message, const std::string&, LogType type) {
+            if (type == LogType::Warning) {
+                warnings_.push_back(message);
+            }
+        }};
+};
+
+}  // namespace engine::testing
