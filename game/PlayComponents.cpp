@@ -1,0 +1,12 @@
+#include "engine/core/ComponentRegistry.h"
+#include "game/Bubble.h"
+#include "game/GameConfig.h"
+#include "game/GameCore.h"
+#include "game/RingController.h"
+
+void RegisterPlayComponents() {
+    engine::ComponentRegistry::Register<GameConfig>();
+    engine::ComponentRegistry::Register<GameCore>();
+    engine::ComponentRegistry::Register<Bubble>();
+    engine::ComponentRegistry::Register<RingController>();
+}
