@@ -64,9 +64,9 @@ std::map<std::pair<std::string, bool>, std::unique_ptr<Font>, std::less<>>& Font
     return fonts;
 }
 
-void FontLibrary::WarnOnce(const std::string& message) {
+void FontLibrary::WarnOnce(const std::string& topic, const std::string& message) {
     static std::set<std::string, std::less<>> said;
-    if (said.insert(message).second) {
+    if (said.insert(topic).second) {
         Debug::LogWarning(message);
     }
 }
@@ -97,11 +97,13 @@ const Font* FontLibrary::Get(std::string_view family, bool bold) {
     const std::string_view standIn = StandInFor(family);
     const Font* font = Find(standIn, bold);
     if (font) {
-        WarnOnce("Font \"" + std::string(family) + "\" is not installed; using \"" +
-                 std::string(standIn) + "\"");
+        WarnOnce("missing " + std::string(family), "Font \"" + std::string(family) +
+                                                       "\" is not installed; using \"" +
+                                                       std::string(standIn) + "\"");
     } else {
-        WarnOnce("Font \"" + std::string(family) + "\" is not installed, nor \"" +
-                 std::string(standIn) + "\": its text is not drawn");
+        WarnOnce("missing " + std::string(family),
+                 "Font \"" + std::string(family) + "\" is not installed, nor \"" +
+                     std::string(standIn) + "\": its text is not drawn");
     }
     return font;
 }
@@ -113,13 +115,15 @@ ResolvedGlyph FontLibrary::Resolve(const Font& primary, bool bold, char32_t code
     const std::string_view standIn = StandInFor(primary.Family());
     if (const Font* other = Find(standIn, bold)) {
         if (const int glyph = other->GlyphIndex(codepoint); glyph != 0) {
-            WarnOnce("Font \"" + primary.Family() + "\" lacks some characters (first " +
-                     Hex(codepoint) + "); they come from \"" + std::string(standIn) + "\"");
+            WarnOnce("fallback " + primary.Family(),
+                     "Font \"" + primary.Family() + "\" lacks some characters (first " +
+                         Hex(codepoint) + "); they come from \"" + std::string(standIn) + "\"");
             return {other, glyph};
         }
     }
-    WarnOnce("Font \"" + primary.Family() + "\" and \"" + std::string(standIn) +
-             "\" lack some characters (first " + Hex(codepoint) + "); they show as boxes");
+    WarnOnce("no glyph " + primary.Family(),
+             "Font \"" + primary.Family() + "\" and \"" + std::string(standIn) +
+                 "\" lack some characters (first " + Hex(codepoint) + "); they show as boxes");
     return {&primary, 0};
 }
 

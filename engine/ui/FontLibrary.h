@@ -37,7 +37,8 @@ public:
 
 private:
     static const Font* Find(std::string_view family, bool bold);
-    static void WarnOnce(const std::string& message);
+    // Warns the first time `topic` comes up.
+    static void WarnOnce(const std::string& topic, const std::string& message);
 
     static std::map<std::pair<std::string, bool>, std::unique_ptr<Font>, std::less<>>& Loaded();
 };
