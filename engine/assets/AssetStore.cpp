@@ -13,8 +13,10 @@ AssetStore::~AssetStore() {
 }
 
 std::vector<AssetStore*>& AssetStore::Registry() {
-    static std::vector<AssetStore*> stores;
-    return stores;
+    // Never destroyed: stores held by other statics (the resources folder) unregister during
+    // exit, possibly after this function's statics would have gone.
+    static auto* stores = new std::vector<AssetStore*>();
+    return *stores;
 }
 
 const std::vector<AssetStore*>& AssetStore::OpenStores() {
