@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+#include "framework/ui/UIPanel.h"
+
+// Asks the player to rate the game and remembers that they agreed.
+class RequestEvaluate : public Brix_Framework::UIPanel {
+    WRT_COMPONENT(RequestEvaluate)
+public:
+    engine::Ref<engine::Button> go_Btn;
+    engine::Ref<engine::Button> go_2_Btn;
+    engine::Ref<engine::Button> no_Btn;
+
+    void Visit(engine::FieldVisitor& visitor) override;
+
+    // Wires the buttons; the argument is not read.
+    void OnOpen(Brix_Framework::IUIParam* param) override;
+    // Both agree buttons: closes the page and stores that the player agreed to rate.
+    void GoEvaluate();
+
+private:
+    void Decline();
+};
