@@ -1,0 +1,261 @@
+#!/usr/bin/env python3
+"""Draws the tank's scenery pictures: four water backgrounds, the fish and the page art.
+
+Every picture is computed here from simple shapes, so the same script always gives the same
+bytes. Run it after changing a shape; the pictures land in the content tree:
+
+    tools/generate_scenery.py [--out content/Assets/AssetBundles/Scenery]
+
+Only the standard library is used: zlib and struct write the PNG files.
+"""
+
+import argparse
+import math
+import os
+import struct
+import zlib
+
+# Backgrounds are drawn at a quarter of the 1080 x 1920 reference screen; the page stretches them.
+BG_WIDTH = 270
+BG_HEIGHT = 480
+
+
+def write_png(path, width, height, pixels):
+    """Writes RGBA rows (top row first, floats 0..1) as an 8-bit PNG."""
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)  # no filter
+        for r, g, b, a in row:
+            raw.extend(to_byte(c) for c in (r, g, b, a))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def to_byte(value):
+    return max(0, min(255, int(round(value * 255))))
+
+
+def mix(a, b, t):
+    return tuple(x + (y - x) * t for x, y in zip(a, b))
+
+
+def smoothstep(edge0, edge1, x):
+    t = max(0.0, min(1.0, (x - edge0) / (edge1 - edge0)))
+    return t * t * (3 - 2 * t)
+
+
+def over(base, colour, alpha):
+    """`colour` laid over the opaque `base` with coverage `alpha`."""
+    return mix(base, colour, max(0.0, min(1.0, alpha)))
+
+
+def hash01(n):
+    """A fixed pseudo-random number in [0, 1) for an integer, the same on every run."""
+    n = (n * 374761393 + 668265263) & 0xFFFFFFFF
+    n = ((n ^ (n >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((n ^ (n >> 16)) & 0xFFFFFF) / float(0x1000000)
+
+
+class Water:
+    """The shared look: a vertical gradient with soft light rays from the upper left."""
+
+    def __init__(self, top, bottom, ray_strength):
+        self.top = top
+        self.bottom = bottom
+        self.ray_strength = ray_strength
+
+    def colour(self, u, v):
+        """u across from the left, v down from the top, both 0..1."""
+        base = mix(self.top, self.bottom, v ** 0.8)
+        # Rays lean to the right as they go down and fade out towards the floor.
+        slant = u - 0.35 * v
+        ray = 0.5 + 0.5 * math.sin(slant * 19.0) * math.sin(slant * 7.3 + 1.1)
+        ray = smoothstep(0.55, 1.0, ray) * (1.0 - v) ** 1.6 * self.ray_strength
+        return over(base, (1.0, 1.0, 0.95), ray)
+
+
+def coral_floor(u, v, colour):
+    """Rounded coral heads and branches along the floor, in soft warm tones."""
+    tones = [(0.98, 0.50, 0.45), (0.99, 0.66, 0.42), (0.93, 0.42, 0.58)]
+    for i in range(7):
+        cx = (i + 0.3 + 0.4 * hash01(i)) / 7.0
+        radius = 0.06 + 0.05 * hash01(i + 40)
+        cy = 1.0 - radius * 0.6
+        dx = (u - cx) * BG_WIDTH / BG_HEIGHT
+        dy = v - cy
+        d = math.sqrt(dx * dx + dy * dy)
+        coverage = smoothstep(radius, radius - 0.006, d)
+        if coverage > 0:
+            shade = 0.85 + 0.15 * smoothstep(radius, 0.0, math.hypot(dx + 0.3 * radius, dy + 0.3 * radius))
+            tone = tuple(c * shade for c in tones[i % len(tones)])
+            colour = over(colour, tone, coverage * 0.85)
+    return colour
+
+
+def sand_floor(u, v, colour):
+    """Two soft dunes with a lighter crest."""
+    sand = (0.93, 0.82, 0.60)
+    far = 0.86 + 0.025 * math.sin(u * 7.0 + 0.5)
+    near = 0.92 + 0.03 * math.sin(u * 4.0 + 2.0)
+    colour = over(colour, mix(sand, (0.55, 0.62, 0.70), 0.45), smoothstep(far - 0.004, far + 0.004, v))
+    colour = over(colour, sand, smoothstep(near - 0.004, near + 0.004, v))
+    crest = smoothstep(0.02, 0.0, abs(v - near - 0.01))
+    return over(colour, (1.0, 0.95, 0.82), crest * 0.35)
+
+
+def kelp_sides(u, v, colour):
+    """Swaying kelp strands near both walls, leaving the middle clear for the rings."""
+    greens = [(0.22, 0.55, 0.30), (0.30, 0.65, 0.32), (0.18, 0.45, 0.28)]
+    strands = [0.05, 0.12, 0.20, 0.82, 0.90, 0.96]
+    for i, base_x in enumerate(strands):
+        height = 0.45 + 0.25 * hash01(i + 7)
+        top = 1.0 - height
+        if v < top:
+            continue
+        sway = 0.025 * math.sin(v * 12.0 + i * 1.7)
+        width = 0.012 * (0.4 + 0.6 * (v - top) / height)
+        coverage = smoothstep(width, width * 0.5, abs(u - base_x - sway))
+        colour = over(colour, greens[i % len(greens)], coverage * 0.8)
+    return colour
+
+
+def night_sky(u, v, colour):
+    """Tiny specks of drifting plankton that glow softly."""
+    cell_x = int(u * 45)
+    cell_y = int(v * 80)
+    seed = cell_x * 131 + cell_y * 977
+    if hash01(seed) > 0.93:
+        px = (cell_x + hash01(seed + 1)) / 45.0
+        py = (cell_y + hash01(seed + 2)) / 80.0
+        d = math.hypot((u - px) * BG_WIDTH, (v - py) * BG_HEIGHT)
+        colour = over(colour, (0.75, 0.95, 1.0), smoothstep(1.6, 0.2, d) * 0.7)
+    return colour
+
+
+BACKGROUNDS = {
+    "bg_coral": (Water((0.45, 0.88, 0.92), (0.05, 0.30, 0.62), 0.22), coral_floor),
+    "bg_sand": (Water((0.50, 0.90, 0.95), (0.08, 0.36, 0.68), 0.25), sand_floor),
+    "bg_kelp": (Water((0.38, 0.84, 0.86), (0.04, 0.28, 0.50), 0.18), kelp_sides),
+    "bg_night": (Water((0.10, 0.28, 0.48), (0.01, 0.04, 0.14), 0.08), night_sky),
+}
+
+
+def background(water, decorate):
+    rows = []
+    for y in range(BG_HEIGHT):
+        v = (y + 0.5) / BG_HEIGHT
+        row = []
+        for x in range(BG_WIDTH):
+            u = (x + 0.5) / BG_WIDTH
+            r, g, b = decorate(u, v, water.colour(u, v))
+            row.append((r, g, b, 1.0))
+        rows.append(row)
+    return rows
+
+
+# Fish: a rounded body facing +x, a tail fin, a belly highlight and an eye. Warm colours.
+FISH_WIDTH = 128
+FISH_HEIGHT = 80
+FISH = {
+    "fish_orange": ((1.00, 0.55, 0.15), (1.00, 0.80, 0.45), 1.0),
+    "fish_coral": ((0.96, 0.38, 0.36), (1.00, 0.70, 0.62), 0.8),
+    "fish_yellow": ((1.00, 0.82, 0.20), (1.00, 0.95, 0.65), 1.15),
+    "fish_pink": ((0.98, 0.52, 0.66), (1.00, 0.80, 0.86), 0.9),
+}
+
+
+def fish(body, belly, roundness):
+    """`roundness` above 1 gives a taller body."""
+    outline = tuple(c * 0.55 for c in body)
+    rows = []
+    for y in range(FISH_HEIGHT):
+        row = []
+        for x in range(FISH_WIDTH):
+            px = (x + 0.5) / FISH_WIDTH * 2 - 1  # -1 tail end .. 1 nose
+            py = 1 - (y + 0.5) / FISH_HEIGHT * 2  # -1 bottom .. 1 top
+            row.append(fish_pixel(px, py, body, belly, outline, roundness))
+        rows.append(row)
+    return rows
+
+
+def fish_pixel(px, py, body, belly, outline, roundness):
+    pixel_size = 2.0 / FISH_WIDTH
+    # Body: an ellipse slightly forward of the middle.
+    bx, by = (px - 0.15) / 0.72, py / (0.62 * min(roundness, 1.2))
+    body_d = math.sqrt(bx * bx + by * by)
+    # Tail: a triangle between x = -0.95 and the body's back, with a notched end.
+    tail_depth = (-0.45 - px) / 0.5
+    tail_half = 0.15 + 0.55 * tail_depth
+    tail_inside = 0 <= tail_depth <= 1 and abs(py) < tail_half and not (
+        tail_depth > 0.8 and abs(py) < 0.25 * (tail_depth - 0.8) / 0.2)
+    colour, alpha = (0.0, 0.0, 0.0), 0.0
+    if tail_inside:
+        colour, alpha = mix(body, outline, 0.25), 1.0
+    body_alpha = smoothstep(1.0, 1.0 - pixel_size * 2.5, body_d)
+    if body_alpha > 0:
+        shade = mix(belly, body, smoothstep(-0.7, 0.2, by))
+        rim = smoothstep(0.88, 1.0, body_d)
+        shade = mix(shade, outline, rim * 0.6)
+        colour = mix(colour, shade, body_alpha) if alpha > 0 else shade
+        alpha = max(alpha, body_alpha)
+    # Eye: white with a dark pupil, near the nose and a little up.
+    eye_d = math.hypot((px - 0.55) / 0.62 * 0.62, (py - 0.15) * 0.8)
+    if eye_d < 0.13:
+        colour = mix((1, 1, 1), (0.08, 0.08, 0.12), smoothstep(0.07, 0.05, eye_d))
+    # A small highlight from the upper left.
+    glint = math.hypot(px - 0.0, py - 0.32)
+    colour = over(colour, (1, 1, 1), smoothstep(0.14, 0.02, glint) * 0.45 * (alpha > 0))
+    return (*colour, alpha)
+
+
+# Page art: a rounded light panel and a rounded button, drawn white so images tint them.
+def rounded_rect(width, height, radius, border=0.0):
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            cx = min(max(x + 0.5, radius), width - radius)
+            cy = min(max(y + 0.5, radius), height - radius)
+            d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+            alpha = smoothstep(radius, radius - 1.5, d)
+            shade = 1.0 - border * smoothstep(radius - 6, radius - 2, d)
+            row.append((shade, shade, shade, alpha))
+        rows.append(row)
+    return rows
+
+
+PAGE_ART = {
+    "panel_round": (96, 96, 40, 0.12),
+    "button_round": (64, 64, 30, 0.2),
+}
+
+
+def main():
+    default_out = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "content",
+                               "Assets", "AssetBundles", "Scenery")
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", default=os.path.normpath(default_out))
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+
+    for name, (water, decorate) in BACKGROUNDS.items():
+        write_png(os.path.join(args.out, name + ".png"), BG_WIDTH, BG_HEIGHT,
+                  background(water, decorate))
+    for name, (body, belly, roundness) in FISH.items():
+        write_png(os.path.join(args.out, name + ".png"), FISH_WIDTH, FISH_HEIGHT,
+                  fish(body, belly, roundness))
+    for name, (width, height, radius, border) in PAGE_ART.items():
+        write_png(os.path.join(args.out, name + ".png"), width, height,
+                  rounded_rect(width, height, radius, border))
+
+
+if __name__ == "__main__":
+    main()
