@@ -6,6 +6,7 @@
 #include <csignal>
 #include <thread>
 
+#include "engine/assets/AssetWorker.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Debug.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -15,6 +16,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/EventSystem.h"
 
 namespace {
 
@@ -57,6 +59,14 @@ private:
     std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
 };
 
+// On the simulated clock a frame takes no real time, so a load would finish after a number of
+// frames that depends on the machine. Headless runs let the asset worker catch up before each
+// frame instead: a load then completes at the first frame after it was asked for, every run.
+class AssetWorkerCatchUp final : public engine::FrameSystem {
+public:
+    void PollEvents() override { engine::AssetWorker::Instance().WaitUntilIdle(); }
+};
+
 engine::PlatformOptions PlatformOptionsFor(RunMode mode) {
     return mode == RunMode::Headless ? engine::PlatformOptions::Headless()
                                      : engine::PlatformOptions{};
@@ -67,6 +77,10 @@ engine::PlatformOptions PlatformOptionsFor(RunMode mode) {
 AppSystems::AppSystems(engine::Engine& engine, RunMode mode) : engine_(engine) {
     interruptWatch_ = std::make_unique<InterruptWatch>();
     Join(interruptWatch_.get());
+    if (mode == RunMode::Headless) {
+        workerCatchUp_ = std::make_unique<AssetWorkerCatchUp>();
+        Join(workerCatchUp_.get());
+    }
     // The platform, sound and physics systems join the engine themselves when made.
     platform_ = engine::PlatformSystem::Create(engine, PlatformOptionsFor(mode));
     if (!platform_) {
@@ -75,6 +89,8 @@ AppSystems::AppSystems(engine::Engine& engine, RunMode mode) : engine_(engine) {
     audio_ = std::make_unique<engine::AudioSystem>(
         engine, engine::AudioSystem::CreateBackend(mode == RunMode::Headless));
     physics_ = std::make_unique<engine::PhysicsWorld>(engine);
+    uiEvents_ = std::make_unique<engine::EventSystem>();
+    Join(uiEvents_.get());
     tweens_ = std::make_unique<engine::TweenSystem>();
     Join(tweens_.get());
     StartRendering(mode);

@@ -8,6 +8,7 @@
 
 namespace engine {
 class AudioSystem;
+class EventSystem;
 class PhysicsWorld;
 class PlatformSystem;
 class RenderSystem;
@@ -37,9 +38,11 @@ private:
 
     engine::Engine& engine_;
     std::unique_ptr<engine::FrameSystem> interruptWatch_;
+    std::unique_ptr<engine::FrameSystem> workerCatchUp_;
     std::unique_ptr<engine::PlatformSystem> platform_;
     std::unique_ptr<engine::AudioSystem> audio_;
     std::unique_ptr<engine::PhysicsWorld> physics_;
+    std::unique_ptr<engine::EventSystem> uiEvents_;
     std::unique_ptr<engine::TweenSystem> tweens_;
     std::unique_ptr<engine::RenderSystem> render_;
     std::unique_ptr<engine::FrameSystem> pacer_;

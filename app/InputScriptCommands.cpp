@@ -11,6 +11,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/KeyCode.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/ClickByName.h"
 
 namespace {
 
@@ -79,6 +80,11 @@ void AddInputScriptCommands(ScriptRunner& runner) {
          [](ScriptRunner&, const Arguments& arguments) {
              engine::Input::SetSimulatedTilt(*ParseFloat(arguments[0]), *ParseFloat(arguments[1]));
          }});
+    runner.AddCommand({"press", 1, CheckName, [](ScriptRunner& runner, const Arguments& arguments) {
+                           if (!engine::ClickByName(arguments[0])) {
+                               runner.Fail("press: nothing to click named " + arguments[0]);
+                           }
+                       }});
     runner.AddCommand(
         {"screenshot", 1, CheckName, [](ScriptRunner& runner, const Arguments& arguments) {
              TakeScreenshot(runner, arguments[0]);
