@@ -28,10 +28,15 @@ Canvas::~Canvas() {
 
 void Canvas::Visit(FieldVisitor& visitor) {
     visitor.Field("renderMode", renderMode);
+    bool background = background_;
     visitor.Field("background", background);
     int order = sortingOrder_;
     visitor.Field("sortingOrder", order);
-    SetSortingOrder(order);
+    if (background != background_ || order != sortingOrder_) {
+        background_ = background;
+        sortingOrder_ = order;
+        ReattachToRenderer();
+    }
 }
 
 std::vector<Canvas*>& Canvas::EnabledCanvases() {
@@ -44,7 +49,7 @@ void Canvas::MarkOrderStale() {
 }
 
 int Canvas::OverlayOrder() const {
-    if (background) {
+    if (background_) {
         return ClampedOrder(RenderSystem::kBackgroundCanvasOrder, sortingOrder_, -800, 99);
     }
     return ClampedOrder(RenderSystem::kPageCanvasOrder, sortingOrder_, -100, 899);
@@ -68,10 +73,20 @@ const std::vector<Canvas*>& Canvas::AllInDrawOrder() {
 }
 
 void Canvas::SetSortingOrder(int order) {
-    if (order == sortingOrder_) {
-        return;
+    if (order != sortingOrder_) {
+        sortingOrder_ = order;
+        ReattachToRenderer();
     }
-    sortingOrder_ = order;
+}
+
+void Canvas::SetBackground(bool background) {
+    if (background != background_) {
+        background_ = background;
+        ReattachToRenderer();
+    }
+}
+
+void Canvas::ReattachToRenderer() {
     MarkOrderStale();
     if (renderer_) {
         DetachFromRenderer();
@@ -111,12 +126,12 @@ void Canvas::AttachToRenderer() {
         return;
     }
     Ref<Canvas> self = this;
-    overlayPass_ =
-        renderer->AddOverlayPass(OverlayOrder(), Name(), [self](OverlayContext& context) {
-            if (Canvas* canvas = self.Get()) {
-                canvas->Draw(context.batcher);
-            }
-        });
+    overlayPass_ = renderer->AddOverlayPass(OverlayOrder(), GetGameObject()->Name(),
+                                            [self](OverlayContext& context) {
+                                                if (Canvas* canvas = self.Get()) {
+                                                    canvas->Draw(context.batcher);
+                                                }
+                                            });
     renderer_ = renderer;
 }
 

@@ -31,8 +31,8 @@ public:
 
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceCamera;
     // Background canvases draw behind the playfield.
-    bool background = false;
-
+    bool Background() const { return background_; }
+    void SetBackground(bool background);
     int SortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order);
 
@@ -72,6 +72,9 @@ private:
     void AttachToRenderer();
     void DetachFromRenderer();
 
+    void ReattachToRenderer();
+
+    bool background_ = false;
     int sortingOrder_ = 0;
     RenderSystem* renderer_ = nullptr;
     int overlayPass_ = 0;

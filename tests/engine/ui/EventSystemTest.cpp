@@ -144,7 +144,7 @@ TEST_F(EventSystemTest, AMappedKeyClicksItsControl) {
 TEST_F(EventSystemTest, APageCanvasIsAboveABackgroundCanvas) {
     GameObject* back = GameObject::Create("Background");
     back->AddComponent<RectTransform>();
-    back->AddComponent<Canvas>()->background = true;
+    back->AddComponent<Canvas>()->SetBackground(true);
     back->AddComponent<CanvasScaler>();
     back->GetComponent<Canvas>()->SetSortingOrder(50);
     engine_.RunFrame();
