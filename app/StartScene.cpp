@@ -1,20 +1,24 @@
 #include "app/StartScene.h"
 
 #include <string>
+#include <vector>
 
+#include "engine/assets/Prefab.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "framework/core/MonoSingleton.h"
-#include "framework/diag/LogTool.h"
 
-StartScene* StartScene::Create() {
-    if (!engine::GameObject::Find(Brix_Framework::kSingletonRootName)) {
-        engine::GameObject::Create(std::string(Brix_Framework::kSingletonRootName));
+bool LoadStartScene() {
+    const auto scene = engine::Resources::Load<engine::Prefab>(kStartSceneName);
+    if (!scene || !scene->Root()) {
+        engine::Debug::LogError("StartScene: no scene \"" + std::string(kStartSceneName) +
+                                "\" in " + engine::Resources::Folder().string());
+        return false;
     }
-    return engine::GameObject::Create("StartScene")->AddComponent<StartScene>();
-}
-
-void StartScene::Start() {
-    if (Brix_Framework::LogTool* log = Brix_Framework::LogTool::Instance()) {
-        log->Log("Start");
+    // Copied from a list of their own: placing a copy must not disturb the walk over the template.
+    const std::vector<engine::Transform*> objects = scene->Root()->GetTransform()->Children();
+    for (const engine::Transform* object : objects) {
+        engine::Instantiate(*object->GetGameObject());
     }
+    return true;
 }

@@ -1,16 +1,11 @@
 #pragma once
 
-#include "engine/core/Component.h"
+#include <string_view>
 
-// The first scene's component until the game's own entry takes over: it brings up the
-// singleton root and writes the run's first log line, so every run leaves a log file.
-class StartScene : public engine::Component {
-    WRT_COMPONENT(StartScene)
+// The first scene: the resources folder's "Scenes/Main" prefab, whose root's children (the main
+// camera, "UIRoot" with its page layers, the entry) become the live scene's root objects in
+// their order. The entry comes last, so everything it looks for is already placed.
+inline constexpr std::string_view kStartSceneName = "Scenes/Main";
 
-public:
-    // Places the start object in the live scene.
-    static StartScene* Create();
-
-protected:
-    void Start() override;
-};
+// False, with an error in the log, when the scene is missing or broken; the run then stays empty.
+bool LoadStartScene();

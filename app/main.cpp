@@ -12,6 +12,10 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/Application.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/ui/UiComponents.h"
+#include "framework/audio/FrameworkAudioComponents.h"
+#include "framework/ui/FrameworkUiComponents.h"
+#include "game/GameComponents.h"
 
 namespace {
 
@@ -32,7 +36,10 @@ void RegisterComponents() {
     engine::RegisterPhysicsComponents();
     engine::RegisterRenderComponents();
     engine::RegisterAudioComponents();
-    engine::ComponentRegistry::Register<StartScene>();
+    engine::RegisterUiComponents();
+    Brix_Framework::RegisterFrameworkAudioComponents();
+    Brix_Framework::RegisterFrameworkUiComponents();
+    RegisterGameComponents();
 }
 
 }  // namespace
@@ -59,7 +66,7 @@ int main(int argc, char** argv) {
         return kFailed;
     }
     RegisterComponents();
-    StartScene::Create();
+    LoadStartScene();
 
     const RunLimits limits{options.seconds, options.frames};
     script.Run(engine, limits);
