@@ -1,5 +1,6 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/Bubble.h"
+#include "game/GameComponents.h"
 #include "game/GameConfig.h"
 #include "game/GameCore.h"
 #include "game/RingController.h"
