@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Draws the tank's scenery pictures: four water backgrounds, the fish and the page art.
+"""Draws the tank's scenery pictures: four water backgrounds and the fish.
 
 Every picture is computed here from simple shapes, so the same script always gives the same
 bytes. Run it after changing a shape; the pictures land in the content tree:
 
-    tools/generate_scenery.py [--out content/Assets/AssetBundles/Scenery]
+    tools/generate_scenery.py [--assets content/Assets]
+
+The backgrounds go to Resources/Scenery, because the first scene shows them before any archive
+is open; the fish go to AssetBundles/Scenery with the game template that swims them.
 
 Only the standard library is used: zlib and struct write the PNG files.
 """
@@ -216,45 +219,23 @@ def fish_pixel(px, py, body, belly, outline, roundness):
     return (*colour, alpha)
 
 
-# Page art: a rounded light panel and a rounded button, drawn white so images tint them.
-def rounded_rect(width, height, radius, border=0.0):
-    rows = []
-    for y in range(height):
-        row = []
-        for x in range(width):
-            cx = min(max(x + 0.5, radius), width - radius)
-            cy = min(max(y + 0.5, radius), height - radius)
-            d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
-            alpha = smoothstep(radius, radius - 1.5, d)
-            shade = 1.0 - border * smoothstep(radius - 6, radius - 2, d)
-            row.append((shade, shade, shade, alpha))
-        rows.append(row)
-    return rows
-
-
-PAGE_ART = {
-    "panel_round": (96, 96, 40, 0.12),
-    "button_round": (64, 64, 30, 0.2),
-}
-
-
 def main():
-    default_out = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "content",
-                               "Assets", "AssetBundles", "Scenery")
+    default_assets = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "content",
+                                  "Assets")
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--out", default=os.path.normpath(default_out))
+    parser.add_argument("--assets", default=os.path.normpath(default_assets))
     args = parser.parse_args()
-    os.makedirs(args.out, exist_ok=True)
+    backgrounds = os.path.join(args.assets, "Resources", "Scenery")
+    fishes = os.path.join(args.assets, "AssetBundles", "Scenery")
+    os.makedirs(backgrounds, exist_ok=True)
+    os.makedirs(fishes, exist_ok=True)
 
     for name, (water, decorate) in BACKGROUNDS.items():
-        write_png(os.path.join(args.out, name + ".png"), BG_WIDTH, BG_HEIGHT,
+        write_png(os.path.join(backgrounds, name + ".png"), BG_WIDTH, BG_HEIGHT,
                   background(water, decorate))
     for name, (body, belly, roundness) in FISH.items():
-        write_png(os.path.join(args.out, name + ".png"), FISH_WIDTH, FISH_HEIGHT,
+        write_png(os.path.join(fishes, name + ".png"), FISH_WIDTH, FISH_HEIGHT,
                   fish(body, belly, roundness))
-    for name, (width, height, radius, border) in PAGE_ART.items():
-        write_png(os.path.join(args.out, name + ".png"), width, height,
-                  rounded_rect(width, height, radius, border))
 
 
 if __name__ == "__main__":
