@@ -162,7 +162,7 @@ void Canvas::Refresh() {
     if (!rect || renderMode != CanvasRenderMode::ScreenSpaceCamera || !IsRootCanvas()) {
         return;
     }
-    const Camera* camera = Camera::Main();
+    const Camera* camera = UiSpace::MainCamera();
     Vector2 pixels = UiSpace::ScreenSize();
     if (camera) {
         const IntRect area = camera->PixelRect();

@@ -1,5 +1,6 @@
 #include "engine/ui/UiSpace.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -13,6 +14,17 @@ constexpr float kReferenceWorldHeight = 19.2f;
 
 }  // namespace
 
+const Camera* UiSpace::MainCamera() {
+    static Ref<Camera> cached;
+    const Camera* camera = cached.Get();
+    if (!camera || !camera->IsActiveAndEnabled() ||
+        !camera->GetGameObject()->CompareTag("MainCamera")) {
+        cached = Camera::Main();
+        camera = cached.Get();
+    }
+    return camera;
+}
+
 Vector2 UiSpace::ScreenSize() {
     if (const RenderSystem* renders = RenderSystem::Current()) {
         return {static_cast<float>(renders->ScreenWidth()),
@@ -22,12 +34,12 @@ Vector2 UiSpace::ScreenSize() {
 }
 
 float UiSpace::ViewWorldHeight() {
-    const Camera* camera = Camera::Main();
+    const Camera* camera = MainCamera();
     return camera && camera->orthographic ? 2 * camera->orthographicSize : kReferenceWorldHeight;
 }
 
 Vector3 UiSpace::ScreenToWorld(const Vector2& screenPoint) {
-    if (const Camera* camera = Camera::Main()) {
+    if (const Camera* camera = MainCamera()) {
         const float toPlane = -camera->GetTransform()->Position().z;
         Vector3 world = camera->ScreenToWorldPoint({screenPoint.x, screenPoint.y, toPlane});
         world.z = 0;
@@ -40,7 +52,7 @@ Vector3 UiSpace::ScreenToWorld(const Vector2& screenPoint) {
 }
 
 Vector2 UiSpace::WorldToScreen(const Vector3& worldPoint) {
-    if (const Camera* camera = Camera::Main()) {
+    if (const Camera* camera = MainCamera()) {
         return Vector2(camera->WorldToScreenPoint(worldPoint));
     }
     const Vector2 screen = ScreenSize();

@@ -4,6 +4,7 @@
 
 namespace engine {
 
+class Camera;
 class RectTransform;
 
 // Conversions between screen pixels (from the lower left of the window) and the world space the
@@ -17,6 +18,10 @@ public:
     // The screen point in `rect`'s local space (z dropped).
     static Vector2 ScreenToLocalPoint(const RectTransform& rect, const Vector2& screenPoint);
     static bool RectangleContainsScreenPoint(const RectTransform& rect, const Vector2& screenPoint);
+
+    // The main camera, looked up again only when the one found last is gone, disabled or no
+    // longer tagged main (the scene-wide look-up is too dear for every pointer test).
+    static const Camera* MainCamera();
 
     // The drawable's size in pixels and the world height it shows.
     static Vector2 ScreenSize();
