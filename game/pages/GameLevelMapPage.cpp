@@ -2,6 +2,7 @@
 
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/core/MsgDispatcher.h"
 #include "framework/core/MsgName.h"
 #include "framework/core/MsgParams.h"
@@ -22,6 +23,7 @@ void GameLevelMapPage::OnOpen(Brix_Framework::IUIParam* param) {
     for (int i = 0; entryTemplate && i < mapNum; ++i) {
         MapItem* item = engine::Instantiate(*entryTemplate, content.Get());
         item->GetGameObject()->SetActive(true);
+        PlaceInGrid(*item, i);
         item->Init(i + 1);
         items[static_cast<std::size_t>(i)] = item;
     }
@@ -39,6 +41,22 @@ void GameLevelMapPage::OnOpen(Brix_Framework::IUIParam* param) {
                 });
         }
     }
+}
+
+// Rows of kColumns from the top left of `content`, in level order.
+void GameLevelMapPage::PlaceInGrid(MapItem& item, int index) {
+    auto* rect = dynamic_cast<engine::RectTransform*>(item.GetGameObject()->GetTransform());
+    if (!rect) {
+        return;
+    }
+    const engine::Vector2 size = rect->Size();
+    const float column = static_cast<float>(index % kColumns);
+    const float row = static_cast<float>(index / kColumns);
+    rect->SetAnchorMin({0, 1});
+    rect->SetAnchorMax({0, 1});
+    rect->SetPivot({0.5f, 0.5f});
+    rect->SetAnchoredPosition(
+        {size.x / 2 + column * (size.x + kSpacing), -(size.y / 2 + row * (size.y + kSpacing))});
 }
 
 void GameLevelMapPage::SelectLevel(MapItem* _item) {

@@ -17,6 +17,9 @@ class GameLevelMapPage : public Brix_Framework::UIPanel,
                          public BrixMsg::IMsgSender {
     WRT_COMPONENT(GameLevelMapPage)
 public:
+    static constexpr int kColumns = 5;
+    static constexpr float kSpacing = 30;
+
     engine::Ref<engine::Button> return_Btn;
     engine::Ref<engine::RectTransform> content;
     engine::Ref<MapItem> mapItemObj;
@@ -30,4 +33,7 @@ public:
     void Return();
 
     engine::Button* BackButton() const override { return return_Btn.Get(); }
+
+private:
+    static void PlaceInGrid(MapItem& item, int index);
 };
