@@ -2,6 +2,7 @@
 
 #include "app/AppSystems.h"
 #include "app/CommandLine.h"
+#include "app/GameStateDump.h"
 #include "app/InputScriptCommands.h"
 #include "app/RunLimits.h"
 #include "app/ScriptRunner.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     }
     ScriptRunner script;
     AddInputScriptCommands(script);
+    AddGameStateDump(script);
     if (options.script) {
         if (auto problem = script.Load(options.script->string())) {
             std::cerr << *problem << '\n';
