@@ -63,6 +63,7 @@ public:
     // What the level looks like now, for pages, scripts and tests.
     std::vector<RingController*> Rings() const;
     const std::vector<engine::Vector2>& ColumPositions() const { return columPosList; }
+    const std::vector<engine::Vector2>& RingStartPositions() const { return allRingPos; }
     const GameLevelConfig& Config() const { return config; }
     engine::GameObject* CurrentScene() const { return curScene.Get(); }
     const std::string& CurrentBgm() const { return curBgm; }

@@ -63,7 +63,8 @@ void RingController::OnTriggerStay(engine::Collider& other) {
         return;
     }
     t += engine::Time::FixedDeltaTime();
-    if (t >= kSettleSeconds) {
+    // Fifty float steps of 0.02 add up to just under 1, and a ring that stayed its second counts.
+    if (t >= kSettleSeconds - kStepRounding) {
         t = 0;
         SetIsEnter(true);
         engine::Debug::Log("套进去了！！");

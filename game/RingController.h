@@ -16,6 +16,7 @@ class RingController : public engine::Component,
     WRT_COMPONENT(RingController)
 public:
     static constexpr float kSettleSeconds = 1.0f;
+    static constexpr float kStepRounding = 1e-4f;
 
     bool IsEnter() const { return isEnter; }
 
