@@ -22,9 +22,22 @@ bool SameFamily(FcPattern* match, std::string_view family) {
     return false;
 }
 
+// Fontconfig's state for the whole run, released at exit so leak checkers stay quiet.
+struct FontConfig {
+    FontConfig() : config(FcInitLoadConfigAndFonts()) {}
+    ~FontConfig() {
+        if (config) {
+            FcConfigDestroy(config);
+        }
+        FcFini();
+    }
+    FcConfig* config;
+};
+
 // The file and face index of an installed family; empty when fontconfig only has substitutes.
 std::pair<std::string, int> LocateFamily(std::string_view family, bool bold) {
-    static FcConfig* config = FcInitLoadConfigAndFonts();
+    static FontConfig fonts;
+    FcConfig* config = fonts.config;
     std::pair<std::string, int> located{"", 0};
     if (!config) {
         return located;
