@@ -1,0 +1,108 @@
+// The wave effect on the first scene's camera: its values right after start, a press held on the
+// water, a press held on a control, and the picture when no material can be made.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/WaterWaveEffect.h"
+#include "tests/game/scenery/SceneryTestSupport.h"
+
+namespace scenery_test {
+namespace {
+
+constexpr float kTolerance = 1e-3f;
+
+class WaterWaveTest : public SceneryTest {
+protected:
+    void SetUp() override {
+        SceneryTest::SetUp();
+        engine::GameObject* camera = PlaceFromFirstScene("Main Camera");
+        ASSERT_NE(camera, nullptr);
+        wave_ = camera->GetComponent<WaterWaveEffect>();
+        ASSERT_NE(wave_, nullptr);
+        ASSERT_NE(wave_->shader, nullptr) << "the camera's wave names the content's shader";
+    }
+
+    // A square control of 400 reference pixels in the middle of the screen, on a page canvas.
+    void PlaceButtonInTheMiddle() {
+        engine::GameObject* root = PlaceFromFirstScene("UIRoot");
+        ASSERT_NE(root, nullptr);
+        engine::GameObject* button = engine::GameObject::Create("button");
+        auto* rect = button->AddComponent<engine::RectTransform>();
+        rect->SetParent(root->GetTransform()->Children().front(), false);
+        rect->SetAnchorMin({0.5f, 0.5f});
+        rect->SetAnchorMax({0.5f, 0.5f});
+        rect->SetSizeDelta({400, 400});
+        button->AddComponent<engine::Image>();
+        button->AddComponent<engine::Button>();
+    }
+
+    float Value(const char* name) const { return wave_->_Material()->GetFloat(name); }
+    engine::Vector4 Centre() const { return wave_->_Material()->GetVector("_startPos"); }
+
+    void HoldFor(float fx, float fyFromTop, int frames) {
+        engine::Input::InjectPointerDown(fx, fyFromTop);
+        engine_.RunFrames(frames);
+    }
+
+    WaterWaveEffect* wave_ = nullptr;
+};
+
+TEST_F(WaterWaveTest, RightAfterStartTheWaveSpreadsFromTheMiddleWithTheFieldsFactors) {
+    engine_.RunFrames(30);
+    ASSERT_NE(wave_->_Material(), nullptr);
+    EXPECT_NEAR(Value("_curWaveDis"), 0.3f * engine::Time::GameTime(), kTolerance);
+    EXPECT_EQ(Centre(), engine::Vector4(0.5f, 0.5f, 0, 0));
+    EXPECT_FLOAT_EQ(Value("_distanceFactor"), 60);
+    EXPECT_FLOAT_EQ(Value("_timeFactor"), -30);
+    EXPECT_FLOAT_EQ(Value("_totalFactor"), 1);
+    EXPECT_FLOAT_EQ(Value("_waveWidth"), 0.3f);
+}
+
+TEST_F(WaterWaveTest, HeldPressOnTheWaterKeepsRestartingTheWaveUnderThePointer) {
+    engine_.RunFrames(10);
+    HoldFor(0.25f, 0.2f, 60);
+    EXPECT_NEAR(Centre().x, 0.25f, kTolerance);
+    EXPECT_NEAR(Centre().y, 0.8f, kTolerance) << "measured from the bottom of the picture";
+    EXPECT_NEAR(Value("_curWaveDis"), 0, kTolerance);
+
+    engine::Input::InjectPointerUp();
+    engine_.RunFrame();
+    const float liftedAt = wave_->waveStartTime;
+    RunSeconds(2);
+    EXPECT_NEAR(Value("_curWaveDis"), 0.3f * (engine::Time::GameTime() - liftedAt), kTolerance);
+    EXPECT_NEAR(Centre().x, 0.25f, kTolerance) << "the wave stays where the finger left";
+}
+
+TEST_F(WaterWaveTest, HeldPressOnAControlLeavesTheWaveAlone) {
+    PlaceButtonInTheMiddle();
+    engine_.RunFrames(10);
+    HoldFor(0.5f, 0.5f, 30);
+    EXPECT_EQ(Centre(), engine::Vector4(0.5f, 0.5f, 0, 0));
+    EXPECT_FLOAT_EQ(wave_->waveStartTime, 0);
+    EXPECT_NEAR(Value("_curWaveDis"), 0.3f * engine::Time::GameTime(), kTolerance);
+}
+
+TEST_F(WaterWaveTest, WithoutAShaderThePictureIsCopiedPlainAndTheMaterialIsAskedForAgain) {
+    wave_->shader = nullptr;
+    engine_.RunFrames(2);
+    EXPECT_EQ(wave_->_Material(), nullptr);
+    const auto& draws = render_.LastFrameDraws();
+    const bool copied = std::any_of(draws.begin(), draws.end(), [](const engine::DrawRecord& d) {
+        return d.kind == engine::DrawRecord::Kind::Blit && d.name == "Copy";
+    });
+    EXPECT_TRUE(copied) << "the frame still reaches the screen";
+
+    wave_->shader = engine::Resources::Load<engine::Shader>("Shaders/WaterWave");
+    ASSERT_NE(wave_->shader, nullptr);
+    EXPECT_NE(wave_->_Material(), nullptr) << "a later read makes the material";
+}
+
+}  // namespace
+}  // namespace scenery_test

@@ -1,0 +1,163 @@
+// Captures and the water wave in a real OpenGL context: a capture lands in a folder that did not
+// exist, the content's wave shader compiles and passes the picture on, and a shader that does not
+// compile costs one error and no picture.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture2D.h"
+#include "game/GameFacade.h"
+#include "game/WaterWaveEffect.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr engine::Color kWater{0, 0.4f, 0.8f, 1};
+
+class ErrorCount {
+public:
+    ErrorCount() {
+        engine::Debug::SetEchoToStderr(false);
+        engine::Debug::AddListener(listener_);
+    }
+    ~ErrorCount() {
+        engine::Debug::RemoveListener(listener_);
+        engine::Debug::SetEchoToStderr(true);
+    }
+    int errors = 0;
+
+private:
+    engine::Debug::Listener listener_ = [this](const std::string&, const std::string&,
+                                               engine::LogType type) {
+        errors += type == engine::LogType::Error;
+    };
+};
+
+class SceneryXvfbTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+    static void TearDownTestSuite() { SDL_Quit(); }
+
+    void SetUp() override {
+        window_ = engine::Window::Open(engine::WindowOptions{.size = {216, 384}, .vsync = false});
+        ASSERT_NE(window_, nullptr);
+        auto backend = engine::GlRenderer::Create();
+        ASSERT_NE(backend, nullptr);
+        renders_ = std::make_unique<engine::RenderSystem>(std::move(backend));
+        engine_.AddSystem(renders_.get());
+        engine::Resources::SetFolder(fs::path(WRT_BINARY_DIR) / "data" / "Resources");
+
+        engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
+        cameraObject->SetTag("MainCamera");
+        cameraObject->GetTransform()->SetPosition({0, 0, -10});
+        cameraObject->AddComponent<engine::Camera>()->backgroundColor = kWater;
+        wave_ = cameraObject->AddComponent<WaterWaveEffect>();
+
+        scratch_ = fs::path(::testing::TempDir()) /
+                   ("scenery_gl_" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                    "_" + std::to_string(getpid()));
+        fs::remove_all(scratch_);
+    }
+
+    void TearDown() override {
+        if (renders_) {
+            engine_.RemoveSystem(renders_.get());
+        }
+        engine::Resources::SetFolder({});
+        std::error_code ignored;
+        fs::remove_all(scratch_, ignored);
+    }
+
+    engine::Color MiddlePixel() {
+        const auto picture = renders_->CaptureScreenshotAsTexture();
+        EXPECT_NE(picture, nullptr);
+        return picture ? picture->GetPixel(picture->Width() / 2, picture->Height() / 2)
+                       : engine::Color{};
+    }
+
+    static void ExpectWater(const engine::Color& pixel) {
+        EXPECT_NEAR(pixel.r, kWater.r, 0.02f);
+        EXPECT_NEAR(pixel.g, kWater.g, 0.02f);
+        EXPECT_NEAR(pixel.b, kWater.b, 0.02f);
+    }
+
+    engine::Engine engine_{engine::EngineOptions{.simulatedClock = true}};
+    std::unique_ptr<engine::Window> window_;
+    std::unique_ptr<engine::RenderSystem> renders_;
+    WaterWaveEffect* wave_ = nullptr;
+    fs::path scratch_;
+};
+
+TEST_F(SceneryXvfbTest, CaptureMakesTheMissingFolderAndJoinsFolderAndNameAsTheyAre) {
+    struct Case {
+        std::string folder;
+        std::string expectedFile;
+    };
+    const Case cases[] = {
+        {"new/CaptureScreen/", "new/CaptureScreen/shot.png"},
+        {"new/CaptureScreen", "new/CaptureScreenshot.png"},
+    };
+    auto* facade = engine::GameObject::Create("game")->AddComponent<GameFacade>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        fs::remove_all(scratch_);
+        const std::string folder =
+            (scratch_ / c.folder).string() + (c.folder.ends_with('/') ? "/" : "");
+        facade->StartCoroutine(facade->CaptureScreenshot(folder, "shot.png"));
+        engine_.RunFrames(2);
+        EXPECT_TRUE(fs::is_directory(scratch_ / "new/CaptureScreen"));
+        const fs::path file = scratch_ / c.expectedFile;
+        ASSERT_TRUE(fs::exists(file));
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        const auto picture = engine::Texture2D::Decode("shot", bytes);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->Width(), renders_->ScreenWidth());
+        EXPECT_EQ(picture->Height(), renders_->ScreenHeight());
+    }
+}
+
+TEST_F(SceneryXvfbTest, ContentWaveShaderCompilesAndPassesThePictureOn) {
+    ErrorCount log;
+    wave_->shader = engine::Resources::Load<engine::Shader>("Shaders/WaterWave");
+    ASSERT_NE(wave_->shader, nullptr);
+    engine_.RunFrames(5);
+    EXPECT_EQ(log.errors, 0);
+    EXPECT_TRUE(wave_->shader->IsSupported());
+    // A flat colour stays the same colour however the wave moves it.
+    ExpectWater(MiddlePixel());
+}
+
+TEST_F(SceneryXvfbTest, ShaderThatDoesNotCompileIsOneErrorAndThePictureStillShows) {
+    ErrorCount log;
+    wave_->shader =
+        std::make_shared<engine::Shader>("Broken",
+                                         "#ifdef VERTEX\nvoid main() { nonsense; }\n#endif\n#ifdef "
+                                         "FRAGMENT\nvoid main() {}\n#endif\n");
+    for (int frame = 0; frame < 5; ++frame) {
+        engine_.RunFrame();
+        SCOPED_TRACE(frame);
+        ExpectWater(MiddlePixel());
+    }
+    EXPECT_EQ(log.errors, 1);
+}
+
+}  // namespace
