@@ -286,9 +286,20 @@ TEST_F(PackedContent, EveryTemplateLoadsWithoutErrors) {
         EXPECT_TRUE(Load<engine::Prefab>(path));
         EXPECT_EQ(log.Errors(), std::vector<std::string>{});
     }
-    ErrorLog log;
+    // The resources folder is asked by path below it, without the extension.
+    const fs::path resources = kData / "Resources";
+    for (const auto& entry : fs::recursive_directory_iterator(resources)) {
+        if (entry.path().extension() != ".prefab") {
+            continue;
+        }
+        const std::string name =
+            fs::relative(entry.path(), resources).replace_extension().generic_string();
+        SCOPED_TRACE("Resources/" + name);
+        ErrorLog log;
+        EXPECT_TRUE(engine::Resources::Load<engine::Prefab>(name));
+        EXPECT_EQ(log.Errors(), std::vector<std::string>{});
+    }
     EXPECT_TRUE(engine::Resources::Load<engine::Prefab>("AudioItem"));
-    EXPECT_EQ(log.Errors(), std::vector<std::string>{});
 }
 
 TEST_F(PackedContent, GameTemplateHasTheTanksPartsAndTheBubbleItsPicture) {
