@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,8 +85,12 @@ private:
 
 class PlayTest : public ::testing::Test {
 protected:
-    PlayTest() : tree_(wrt_test::ScratchFolder()) {
+    // With `withAudio`, the game's real sounds and sound player come along.
+    explicit PlayTest(bool withAudio = false) : tree_(wrt_test::ScratchFolder()) {
         RegisterComponents();
+        if (withAudio) {
+            CopyRealAudio();
+        }
         tree_.Add(kScenes + "One.prefab", LevelScene({0.0f}))
             .Add(kScenes + "Two.prefab", LevelScene({-2.0f, 2.0f}))
             .Add("Assets/AssetBundles/Game/Bubble.prefab", kBubble);
@@ -178,6 +183,17 @@ protected:
     GameCore* core_ = nullptr;
 
 private:
+    void CopyRealAudio() {
+        namespace fs = std::filesystem;
+        const fs::path source = fs::path(WRT_SOURCE_DIR) / "content" / "Assets";
+        const fs::path target = tree_.Content() / "Assets";
+        fs::create_directories(target / "Resources");
+        fs::create_directories(target / "AssetBundles");
+        fs::copy(source / "AssetBundles" / "CommonAudio", target / "AssetBundles" / "CommonAudio",
+                 fs::copy_options::recursive);
+        fs::copy(source / "Resources" / "AudioItem.prefab", target / "Resources");
+    }
+
     static engine::GameObject* Child(engine::GameObject* parent, const std::string& name) {
         engine::GameObject* child = engine::GameObject::Create(name);
         child->GetTransform()->SetParent(parent->GetTransform(), false);
