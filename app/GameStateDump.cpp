@@ -9,6 +9,8 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/SettingsStore.h"
+#include "framework/audio/AudioManager.h"
+#include "framework/core/AppConfig.h"
 #include "framework/core/MonoSingleton.h"
 #include "framework/ui/UIManager.h"
 #include "game/GameConfig.h"
@@ -60,6 +62,18 @@ json Levels() {
             {"gravityOn", config.IsGravity()}};
 }
 
+// What this run took from the stored settings (and what the settings page changed since).
+json Switches() {
+    json switches = {{"vibrate", Brix_Framework::AppConfig::isVibrate},
+                     {"tiltSteering", Brix_Framework::AppConfig::isGravityInduction},
+                     {"bgmVolume", Brix_Framework::AudioManager::bgmVolum},
+                     {"effectVolume", Brix_Framework::AudioManager::audioVolum}};
+    if (GameConfig::HaveInstance()) {
+        switches["tiltStrength"] = GameConfig::Instance()->GravityValue();
+    }
+    return switches;
+}
+
 json Rings() {
     json rings = json::array();
     const engine::Scene* scene = engine::Scene::Active();
@@ -105,5 +119,6 @@ void AddGameStateDump(ScriptRunner& runner) {
         dump["rings"] = Rings();
         dump["gravity"] = Vector(engine::Physics::Gravity());
         dump["settings"] = StoredSettings();
+        dump["switches"] = Switches();
     });
 }

@@ -3,6 +3,6 @@
 class ScriptRunner;
 
 // Adds the game's state to every script dump: the managers on "MonoSingletonRoot" in creation
-// order, the open pages, the levels, the rings of the level being played, the gravity and the
-// stored settings.
+// order, the open pages, the levels, the run's switches and volumes, the rings of the level being
+// played, the gravity and the stored settings.
 void AddGameStateDump(ScriptRunner& runner);
