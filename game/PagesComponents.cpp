@@ -10,7 +10,6 @@
 #include "game/pages/HollowOutMask.h"
 #include "game/pages/LogoPage.h"
 #include "game/pages/MapItem.h"
-#include "game/pages/PressToClosePage.h"
 #include "game/pages/SimulationAD.h"
 
 void RegisterPagesComponents() {
@@ -25,5 +24,4 @@ void RegisterPagesComponents() {
     ComponentRegistry::Register<GameSettingPage>();
     ComponentRegistry::Register<GuidePage>();
     ComponentRegistry::Register<HollowOutMask>();
-    ComponentRegistry::Register<PressToClosePage>();
 }

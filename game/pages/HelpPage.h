@@ -4,9 +4,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "framework/ui/UIPanel.h"
+#include "game/pages/BackButtonPage.h"
 
 // Shows the game's name and version, with a way back and a replay of the guide.
-class HelpPage : public Brix_Framework::UIPanel {
+class HelpPage : public Brix_Framework::UIPanel, public BackButtonPage {
     WRT_COMPONENT(HelpPage)
 public:
     engine::Ref<engine::Text> productName;
@@ -18,6 +19,7 @@ public:
 
     // Fills the labels and wires the buttons; the argument is not read.
     void OnOpen(Brix_Framework::IUIParam* param) override;
+    engine::Button* BackButton() const override { return backBtn.Get(); }
 
 private:
     void Back();

@@ -154,8 +154,9 @@ TEST_F(GameUIPageTest, TopButtonsOpenTheirPagesAndEscapePressesTheTopmostBackBut
     GamePage()->help_btn->Click();
     engine_->RunFrames(3);
     ASSERT_NE(Page("HelpPage"), nullptr);
-    TapOn(*Page("HelpPage"));
-    EXPECT_EQ(Page("HelpPage"), nullptr) << "the help stand-in closes on any press";
+    engine::Input::InjectKey(engine::KeyCode::Escape);
+    engine_->RunFrames(2);
+    EXPECT_EQ(Page("HelpPage"), nullptr) << "Escape presses the help page's back button";
 }
 
 TEST_F(GameUIPageTest, AfterDisposeNoneOfItsMessagesReachesThePage) {
