@@ -65,6 +65,16 @@ public:
         }
         return found;
     }
+    // Visits what GetComponents would list, without building the list.
+    template <class T, class F>
+    void ForEachComponent(F&& visit) const {
+        for (const auto& component : components_) {
+            if (auto* typed = dynamic_cast<T*>(component.get());
+                typed && !component->destroyPending_) {
+                visit(*typed);
+            }
+        }
+    }
     // This object first, then its descendants depth first; inactive ones only when asked.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {

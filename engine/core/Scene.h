@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/CoroutineScheduler.h"
@@ -65,6 +66,31 @@ public:
             }
         }
         return found;
+    }
+
+    // Visits what FindObjectsOfType would list, in the same order, without building the list
+    // (the frame loop must not allocate). A visit that returns false ends the walk.
+    template <class T, class F>
+    void ForEachObjectOfType(F&& visit, bool includeInactive = false) const {
+        // By index: a visit may create objects, which are not visited.
+        const std::size_t count = objects_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const GameObject& object = *objects_[i];
+            if (object.destroyPending_ || (!includeInactive && !object.ActiveInHierarchy())) {
+                continue;
+            }
+            bool goOn = true;
+            object.ForEachComponent<T>([&](T& component) {
+                if constexpr (std::is_same_v<decltype(visit(component)), bool>) {
+                    goOn = goOn && visit(component);
+                } else {
+                    visit(component);
+                }
+            });
+            if (!goOn) {
+                return;
+            }
+        }
     }
 
     // Deferred destruction: takes effect in EndFrame.

@@ -60,4 +60,13 @@ void Batcher2D::Flush() {
     indices_.clear();
 }
 
+void Batcher2D::Reset() {
+    vertices_.clear();
+    indices_.clear();
+    texture_ = nullptr;
+    material_ = nullptr;
+    clip_.reset();
+    submitted_ = 0;
+}
+
 }  // namespace engine

@@ -33,6 +33,9 @@ public:
 
     void Flush();
     int SubmittedBatches() const { return submitted_; }
+    // Back to the state of a new batcher (nothing pending, no clip, no batches counted), keeping
+    // the buffers' capacity so that a batcher used pass after pass stops allocating.
+    void Reset();
 
 private:
     Submit submit_;

@@ -41,16 +41,27 @@ void Camera::Visit(FieldVisitor& visitor) {
 
 std::vector<Camera*> Camera::AllCameras() {
     std::vector<Camera*> cameras;
-    if (Scene* scene = Scene::Active()) {
-        for (Camera* camera : scene->FindObjectsOfType<Camera>()) {
-            if (camera->IsActiveAndEnabled()) {
-                cameras.push_back(camera);
-            }
-        }
-    }
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    AllCameras(cameras);
     return cameras;
+}
+
+void Camera::AllCameras(std::vector<Camera*>& cameras) {
+    cameras.clear();
+    Scene* scene = Scene::Active();
+    if (!scene) {
+        return;
+    }
+    scene->ForEachObjectOfType<Camera>([&cameras](Camera& camera) {
+        if (!camera.IsActiveAndEnabled()) {
+            return;
+        }
+        // Inserted after every camera of the same depth: creation order breaks ties, and
+        // unlike a stable sort this needs no scratch memory.
+        const auto position = std::upper_bound(
+            cameras.begin(), cameras.end(), camera.depth,
+            [](float depth, const Camera* existing) { return depth < existing->depth; });
+        cameras.insert(position, &camera);
+    });
 }
 
 Camera* Camera::Main() {
@@ -58,12 +69,14 @@ Camera* Camera::Main() {
     if (!scene) {
         return nullptr;
     }
-    for (Camera* camera : scene->FindObjectsOfType<Camera>()) {
-        if (camera->IsActiveAndEnabled() && camera->GetGameObject()->CompareTag("MainCamera")) {
-            return camera;
+    Camera* main = nullptr;
+    scene->ForEachObjectOfType<Camera>([&main](Camera& camera) {
+        if (camera.IsActiveAndEnabled() && camera.GetGameObject()->CompareTag("MainCamera")) {
+            main = &camera;
         }
-    }
-    return nullptr;
+        return main == nullptr;
+    });
+    return main;
 }
 
 IntRect Camera::PixelRect() const {

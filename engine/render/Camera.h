@@ -25,6 +25,8 @@ public:
     static Camera* Main();
     // Active, enabled cameras, in drawing order (lower depth first, then creation order).
     static std::vector<Camera*> AllCameras();
+    // The same into `cameras` (emptied first), which keeps its capacity from frame to frame.
+    static void AllCameras(std::vector<Camera*>& cameras);
 
     bool orthographic = true;
     float orthographicSize = 9.6f;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <span>
 #include <system_error>
 #include <utility>
 
@@ -91,7 +91,9 @@ bool WriteWholeFile(const std::filesystem::path& path, const std::vector<std::ui
 
 }  // namespace
 
-RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {
+RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
+    : backend_(std::move(backend)),
+      batcher_([this](const Batch2D& batch) { SubmitOverlayBatch(batch); }) {
     current_ = this;
 }
 
@@ -117,15 +119,40 @@ int RenderSystem::ScreenHeight() const {
 int RenderSystem::AddOverlayPass(int order, std::string name, OverlayCallback callback) {
     const int id = nextOverlayId_++;
     OverlayPass pass{id, order, std::move(name), std::move(callback)};
-    const auto position = std::upper_bound(
-        overlayPasses_.begin(), overlayPasses_.end(), order,
-        [](int value, const OverlayPass& existing) { return value < existing.order; });
-    overlayPasses_.insert(position, std::move(pass));
+    if (runningPasses_) {
+        addedDuringPasses_.push_back(std::move(pass));
+    } else {
+        InsertOverlayPass(std::move(pass));
+    }
     return id;
 }
 
+void RenderSystem::InsertOverlayPass(OverlayPass pass) {
+    const auto position = std::upper_bound(
+        overlayPasses_.begin(), overlayPasses_.end(), pass.order,
+        [](int value, const OverlayPass& existing) { return value < existing.order; });
+    overlayPasses_.insert(position, std::move(pass));
+}
+
 void RenderSystem::RemoveOverlayPass(int id) {
-    std::erase_if(overlayPasses_, [id](const OverlayPass& pass) { return pass.id == id; });
+    const auto hasId = [id](const OverlayPass& pass) { return pass.id == id; };
+    std::erase_if(addedDuringPasses_, hasId);
+    if (runningPasses_) {
+        removedDuringPasses_.push_back(id);
+    } else {
+        std::erase_if(overlayPasses_, hasId);
+    }
+}
+
+void RenderSystem::ApplyPassChangesMadeDuringPasses() {
+    for (const int id : removedDuringPasses_) {
+        std::erase_if(overlayPasses_, [id](const OverlayPass& pass) { return pass.id == id; });
+    }
+    removedDuringPasses_.clear();
+    for (OverlayPass& pass : addedDuringPasses_) {
+        InsertOverlayPass(std::move(pass));
+    }
+    addedDuringPasses_.clear();
 }
 
 void RenderSystem::CaptureScreenshot(std::string path) {
@@ -141,11 +168,20 @@ std::shared_ptr<Texture2D> RenderSystem::CaptureScreenshotAsTexture() {
     return picture;
 }
 
-void RenderSystem::Record(DrawRecord::Kind kind, std::string name, int count) {
-    draws_.push_back({kind, std::move(name), count});
+void RenderSystem::Record(DrawRecord::Kind kind, std::string_view name, int count) {
+    std::string text;
+    if (!spareNames_.empty()) {
+        text = std::move(spareNames_.back());
+        spareNames_.pop_back();
+    }
+    text.assign(name);
+    draws_.push_back({kind, std::move(text), count});
 }
 
 void RenderSystem::Render() {
+    for (DrawRecord& draw : draws_) {
+        spareNames_.push_back(std::move(draw.name));
+    }
     draws_.clear();
     backend_->BeginFrame(ScreenWidth(), ScreenHeight());
     backend_->SetTarget(nullptr, {0, 0, ScreenWidth(), ScreenHeight()});
@@ -153,13 +189,15 @@ void RenderSystem::Render() {
     backend_->Clear(Color::Black(), true);
     Record(DrawRecord::Kind::Clear, "Screen");
 
-    const std::vector<Camera*> cameras = Camera::AllCameras();
+    Camera::AllCameras(cameras_);
     Camera* main = Camera::Main();
-    if (!main && !cameras.empty()) {
-        main = cameras.front();
+    if (!main && !cameras_.empty()) {
+        main = cameras_.front();
     }
-    for (Camera* camera : cameras) {
-        RenderCamera(*camera, camera == main);
+    // By index: a camera's overlay passes may add cameras, which wait for the next frame.
+    const std::size_t cameraCount = cameras_.size();
+    for (std::size_t i = 0; i < cameraCount; ++i) {
+        RenderCamera(*cameras_[i], cameras_[i] == main);
     }
     if (!main) {
         RunOverlayPasses(nullptr, true);
@@ -172,14 +210,14 @@ void RenderSystem::RenderCamera(Camera& camera, bool isMain) {
     if (cameraViewport_.width <= 0 || cameraViewport_.height <= 0) {
         return;
     }
-    std::vector<PostEffect*> effects;
-    for (PostEffect* effect : camera.GetGameObject()->GetComponents<PostEffect>()) {
-        if (effect->Enabled()) {
-            effects.push_back(effect);
+    effects_.clear();
+    camera.GetGameObject()->ForEachComponent<PostEffect>([this](PostEffect& effect) {
+        if (effect.Enabled()) {
+            effects_.push_back(&effect);
         }
-    }
-    if (!effects.empty()) {
-        RenderCameraWithEffects(camera, effects, isMain);
+    });
+    if (!effects_.empty()) {
+        RenderCameraWithEffects(camera, isMain);
     } else {
         backend_->SetTarget(nullptr, cameraViewport_);
         targetArea_ = {0, 0, ScreenWidth(), ScreenHeight()};
@@ -195,8 +233,8 @@ void RenderSystem::RenderCamera(Camera& camera, bool isMain) {
     }
 }
 
-void RenderSystem::RenderCameraWithEffects(Camera& camera, const std::vector<PostEffect*>& effects,
-                                           bool isMain) {
+void RenderSystem::RenderCameraWithEffects(Camera& camera, bool isMain) {
+    const std::vector<PostEffect*>& effects = effects_;
     const int width = cameraViewport_.width;
     const int height = cameraViewport_.height;
     RenderTexture* source = &EffectTarget(0, width, height);
@@ -278,58 +316,74 @@ void RenderSystem::DrawPlayfield(const Camera& camera) {
     if (!scene) {
         return;
     }
-    struct OpaqueGroup {
-        const Mesh* mesh;
-        const Material* material;
-        const Shader* shader;
-        std::string name;
-        std::vector<Matrix4> instances;
-    };
-    struct BlendedItem {
-        Renderer* renderer;
-        float distance;
-        std::size_t serial;
-    };
-    std::vector<OpaqueGroup> groups;
-    std::map<std::pair<const Mesh*, const Material*>, std::size_t> groupIndex;
-    std::vector<BlendedItem> blended;
+    CollectPlayfield(*scene, camera);
+    DrawOpaqueGroups();
+    DrawBlendedItems();
+}
 
+void RenderSystem::CollectPlayfield(Scene& scene, const Camera& camera) {
+    opaqueGroupCount_ = 0;
+    blended_.clear();
     const Vector3 cameraPosition = camera.GetTransform()->Position();
     const Vector3 forward = camera.GetTransform()->Forward();
-    for (Renderer* renderer : scene->FindObjectsOfType<Renderer>()) {
-        if (!renderer->IsActiveAndEnabled()) {
-            continue;
+    scene.ForEachObjectOfType<Renderer>([&](Renderer& renderer) {
+        if (!renderer.IsActiveAndEnabled()) {
+            return;
         }
-        if (IsBlended(*renderer)) {
+        if (IsBlended(renderer)) {
             const float distance =
-                glm::dot(renderer->GetTransform()->Position() - cameraPosition, forward);
-            blended.push_back({renderer, distance, blended.size()});
-            continue;
+                glm::dot(renderer.GetTransform()->Position() - cameraPosition, forward);
+            blended_.push_back({&renderer, distance, blended_.size()});
+            return;
         }
-        auto* meshRenderer = dynamic_cast<MeshRenderer*>(renderer);
-        const Mesh* mesh = meshRenderer ? DrawableMesh(*meshRenderer) : nullptr;
-        const Material* material = renderer->SharedMaterial().get();
-        const Shader* shader = material ? ResolveShader(material, "Standard") : nullptr;
-        if (!mesh || !shader) {
-            continue;
-        }
-        const Matrix4 placement = renderer->GetTransform()->LocalToWorldMatrix();
-        const auto key = std::pair{mesh, material};
-        if (auto found = groupIndex.find(key);
-            found != groupIndex.end() && material->EnableInstancing()) {
-            groups[found->second].instances.push_back(placement);
-            continue;
-        }
-        groupIndex.emplace(key, groups.size());
-        groups.push_back({mesh, material, shader, renderer->GetGameObject()->Name(), {placement}});
-    }
-    for (const OpaqueGroup& group : groups) {
-        backend_->DrawMesh({*group.mesh, *group.material, *group.shader, group.instances, false});
-        Record(DrawRecord::Kind::Mesh, group.name, static_cast<int>(group.instances.size()));
-    }
+        AddOpaque(renderer);
+    });
+}
 
+void RenderSystem::AddOpaque(Renderer& renderer) {
+    auto* meshRenderer = dynamic_cast<MeshRenderer*>(&renderer);
+    const Mesh* mesh = meshRenderer ? DrawableMesh(*meshRenderer) : nullptr;
+    const Material* material = renderer.SharedMaterial().get();
+    const Shader* shader = material ? ResolveShader(material, "Standard") : nullptr;
+    if (!mesh || !shader) {
+        return;
+    }
+    const Matrix4 placement = renderer.GetTransform()->LocalToWorldMatrix();
+    // Instances join the first group of their mesh and material; without instancing every
+    // renderer is a draw of its own.
+    if (material->EnableInstancing()) {
+        const auto groups = std::span(opaqueGroups_).first(opaqueGroupCount_);
+        const auto found = std::find_if(groups.begin(), groups.end(), [&](const OpaqueGroup& g) {
+            return g.mesh == mesh && g.material == material;
+        });
+        if (found != groups.end()) {
+            found->instances.push_back(placement);
+            return;
+        }
+    }
+    if (opaqueGroupCount_ == opaqueGroups_.size()) {
+        opaqueGroups_.emplace_back();
+    }
+    OpaqueGroup& group = opaqueGroups_[opaqueGroupCount_++];
+    group.mesh = mesh;
+    group.material = material;
+    group.shader = shader;
+    group.first = &renderer;
+    group.instances.clear();
+    group.instances.push_back(placement);
+}
+
+void RenderSystem::DrawOpaqueGroups() {
+    for (const OpaqueGroup& group : std::span(opaqueGroups_).first(opaqueGroupCount_)) {
+        backend_->DrawMesh({*group.mesh, *group.material, *group.shader, group.instances, false});
+        Record(DrawRecord::Kind::Mesh, group.first->GetGameObject()->Name(),
+               static_cast<int>(group.instances.size()));
+    }
+}
+
+void RenderSystem::DrawBlendedItems() {
     // Back to front within each sorting order, so blending composes the way it looks.
-    std::sort(blended.begin(), blended.end(), [](const BlendedItem& a, const BlendedItem& b) {
+    std::sort(blended_.begin(), blended_.end(), [](const BlendedItem& a, const BlendedItem& b) {
         if (a.renderer->SortingOrder() != b.renderer->SortingOrder()) {
             return a.renderer->SortingOrder() < b.renderer->SortingOrder();
         }
@@ -338,7 +392,7 @@ void RenderSystem::DrawPlayfield(const Camera& camera) {
         }
         return a.serial < b.serial;
     });
-    for (const BlendedItem& item : blended) {
+    for (const BlendedItem& item : blended_) {
         const Material* material = item.renderer->SharedMaterial().get();
         const std::string& name = item.renderer->GetGameObject()->Name();
         if (auto* sprite = dynamic_cast<SpriteRenderer*>(item.renderer)) {
@@ -391,19 +445,22 @@ void RenderSystem::RunOverlayPasses(const Camera* camera, bool background) {
         view.projection = viewProjection;
         backend_->SetView(view);
     }
-    // Copied: a pass may add or remove passes while it runs.
-    const std::vector<OverlayPass> passes = overlayPasses_;
-    for (const OverlayPass& pass : passes) {
+    // A pass may add or remove passes while it runs: those changes wait for the end of the run,
+    // so this run goes over the passes there were when it began.
+    runningPasses_ = true;
+    for (const OverlayPass& pass : overlayPasses_) {
         if ((pass.order < 0) != background) {
             continue;
         }
-        Batcher2D batcher([this](const Batch2D& batch) { SubmitOverlayBatch(batch); });
-        OverlayContext context{batcher,  camera,        viewProjection,
+        batcher_.Reset();
+        OverlayContext context{batcher_, camera,        viewProjection,
                                viewport, ScreenWidth(), ScreenHeight()};
         pass.callback(context);
-        batcher.Flush();
-        Record(DrawRecord::Kind::Overlay, pass.name, batcher.SubmittedBatches());
+        batcher_.Flush();
+        Record(DrawRecord::Kind::Overlay, pass.name, batcher_.SubmittedBatches());
     }
+    runningPasses_ = false;
+    ApplyPassChangesMadeDuringPasses();
 }
 
 void RenderSystem::SubmitOverlayBatch(const Batch2D& batch) {

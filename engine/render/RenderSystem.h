@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/FrameSystem.h"
@@ -12,7 +13,12 @@
 
 namespace engine {
 
+class Material;
+class Mesh;
+class PostEffect;
 class Renderer;
+class Scene;
+class Shader;
 
 // One thing drawn in the last frame, in drawing order, whatever the backend: what headless
 // runs and tests look at.
@@ -102,17 +108,35 @@ private:
         std::string name;
         OverlayCallback callback;
     };
+    // Opaque renderers drawn together: one mesh, one material, an instance per renderer.
+    struct OpaqueGroup {
+        const Mesh* mesh;
+        const Material* material;
+        const Shader* shader;
+        const Renderer* first;  // names the draw
+        std::vector<Matrix4> instances;
+    };
+    struct BlendedItem {
+        Renderer* renderer;
+        float distance;
+        std::size_t serial;
+    };
 
     void RenderCamera(Camera& camera, bool isMain);
-    void RenderCameraWithEffects(Camera& camera, const std::vector<class PostEffect*>& effects,
-                                 bool isMain);
+    void RenderCameraWithEffects(Camera& camera, bool isMain);
     void ClearFor(const Camera& camera);
     ViewState ViewFor(const Camera& camera) const;
     void DrawPlayfield(const Camera& camera);
+    void CollectPlayfield(Scene& scene, const Camera& camera);
+    void AddOpaque(Renderer& renderer);
+    void DrawOpaqueGroups();
+    void DrawBlendedItems();
     void RunOverlayPasses(const Camera* camera, bool background);
+    void InsertOverlayPass(OverlayPass pass);
+    void ApplyPassChangesMadeDuringPasses();
     RenderTexture& EffectTarget(int slot, int width, int height);
     void SubmitOverlayBatch(const Batch2D& batch);
-    void Record(DrawRecord::Kind kind, std::string name, int count = 1);
+    void Record(DrawRecord::Kind kind, std::string_view name, int count = 1);
     void TakePendingCaptures();
 
     static inline RenderSystem* current_ = nullptr;
@@ -126,6 +150,21 @@ private:
     std::vector<std::string> pendingCaptures_;
     std::function<void()> present_;
     std::vector<DrawRecord> draws_;
+    // Names of the previous frame's records, reused so that recording a frame does not allocate.
+    std::vector<std::string> spareNames_;
+
+    // Per-frame working lists, emptied and refilled each frame so that their capacity stays.
+    std::vector<Camera*> cameras_;
+    std::vector<PostEffect*> effects_;
+    std::vector<OpaqueGroup> opaqueGroups_;
+    std::size_t opaqueGroupCount_ = 0;  // groups in use this frame; the rest keep their buffers
+    std::vector<BlendedItem> blended_;
+    Batcher2D batcher_;
+    // While passes run the pass list stays as it is (a running pass's callback lives in it);
+    // changes made meanwhile wait here and take effect when the run is over.
+    bool runningPasses_ = false;
+    std::vector<OverlayPass> addedDuringPasses_;
+    std::vector<int> removedDuringPasses_;
     std::shared_ptr<RenderTexture> effectTargets_[2];
     IntRect cameraViewport_;
     // Where the current target sits in the window: overlay clips are in window pixels.
