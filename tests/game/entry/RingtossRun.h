@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/UniqueTempDir.h"
@@ -65,15 +67,19 @@ protected:
             files.push_back(entry.path());
         }
         std::sort(files.begin(), files.end());
-        static const std::regex kEntry(R"(^[0-9/]+ [0-9:]+ Log L:(.*)$)");
+        // "2024/1/31 9:45:01 Log L:message": the date and time, then the kind.
+        constexpr std::string_view kMarker = " Log L:";
         std::vector<std::string> messages;
         for (const auto& file : files) {
             std::ifstream in(file);
             std::string line;
-            std::smatch match;
             while (std::getline(in, line)) {
-                if (std::regex_match(line, match, kEntry)) {
-                    messages.push_back(match[1]);
+                const std::size_t marker = line.find(kMarker);
+                const std::size_t timeStart = line.find(' ');
+                if (marker != std::string::npos && timeStart < marker &&
+                    line.find(' ', timeStart + 1) == marker && !line.empty() &&
+                    std::isdigit(static_cast<unsigned char>(line[0]))) {
+                    messages.push_back(line.substr(marker + kMarker.size()));
                 }
             }
         }
