@@ -1,5 +1,7 @@
 #include "app/AppSystems.h"
 
+#include "app/ScreenshotHotkey.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -95,6 +97,8 @@ AppSystems::AppSystems(engine::Engine& engine, RunMode mode) : engine_(engine) {
     Join(tweens_.get());
     StartRendering(mode);
     if (mode == RunMode::Windowed) {
+        screenshotHotkey_ = std::make_unique<ScreenshotHotkey>(*render_);
+        Join(screenshotHotkey_.get());
         pacer_ = std::make_unique<FramePacer>();
         Join(pacer_.get());
     }

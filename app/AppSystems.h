@@ -45,6 +45,7 @@ private:
     std::unique_ptr<engine::EventSystem> uiEvents_;
     std::unique_ptr<engine::TweenSystem> tweens_;
     std::unique_ptr<engine::RenderSystem> render_;
+    std::unique_ptr<engine::FrameSystem> screenshotHotkey_;
     std::unique_ptr<engine::FrameSystem> pacer_;
     // Systems that do not join the engine themselves, in the order joined.
     std::vector<engine::FrameSystem*> joined_;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/UniqueTempDir.h"
 
@@ -79,6 +80,28 @@ TEST(WindowedRunTest, ScreenshotShowsTheWaterAndTheJetButtons) {
     EXPECT_GT(leftJet.b, leftJet.r + 40);
     EXPECT_GT(leftJet.b, water.b + 40) << "the button stands out from the water";
 
+    fs::remove_all(folder);
+}
+
+TEST(WindowedRunTest, F12SavesTheFrameIntoTheCaptureFolder) {
+    const fs::path folder = UniqueTempDir("ringtoss_f12");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "script.txt") << "wait 1\nkey F12\nframes 3\nquit\n";
+
+    const std::string command =
+        std::string("'") + RINGTOSS + "' --content '" WRT_BINARY_DIR "/data' --data-dir '" +
+        (folder / "data").string() + "' --script '" + (folder / "script.txt").string() + "' > '" +
+        (folder / "run.log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "see " << folder / "run.log";
+
+    std::vector<fs::path> captures;
+    for (const auto& entry : fs::directory_iterator(folder / "data" / "CaptureScreen")) {
+        captures.push_back(entry.path());
+    }
+    ASSERT_EQ(captures.size(), 1u);
+    EXPECT_TRUE(captures.front().filename().string().starts_with("Screenshot_"));
+    EXPECT_TRUE(Picture(captures.front()).Loaded());
     fs::remove_all(folder);
 }
 
