@@ -24,7 +24,8 @@ std::string ExtensionOf(const std::string& path) {
 }
 
 std::string AsText(const std::vector<std::uint8_t>& bytes) {
-    return {bytes.begin(), bytes.end()};
+    // One block copy; built from the byte iterators it would go character by character.
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 void CollectAssetReferences(const json& value, std::set<std::string>& out) {

@@ -4,6 +4,7 @@
 
 #include "engine/assets/AssetAssembler.h"
 #include "engine/assets/AssetDecoder.h"
+#include "engine/assets/AssetKind.h"
 #include "engine/assets/AssetWorker.h"
 
 namespace engine {
@@ -21,8 +22,14 @@ AssetDecoder::Sources SourcesFor(const AssetStore& home) {
     return sources;
 }
 
-std::set<std::string, std::less<>> LoadedEverywhere() {
+// What need not be decoded again for `path`. Only prefabs and materials name other assets, so
+// for anything else the list is not gathered: it grows with every asset loaded.
+std::set<std::string, std::less<>> LoadedEverywhere(const std::string& path) {
     std::set<std::string, std::less<>> loaded;
+    const AssetKind kind = AssetKindOf(path);
+    if (kind != AssetKind::Prefab && kind != AssetKind::Material) {
+        return loaded;
+    }
     for (const AssetStore* store : AssetStore::OpenStores()) {
         for (std::string& path : store->LoadedPaths()) {
             loaded.insert(std::move(path));
@@ -46,7 +53,7 @@ std::shared_ptr<AssetBundleRequest> AssetPipeline::LoadAsync(AssetStore& store,
     if (store.Cached(path)) {
         work = [] { return DecodedAssets{}; };
     } else {
-        work = [path, sources = SourcesFor(store), loaded = LoadedEverywhere()] {
+        work = [path, sources = SourcesFor(store), loaded = LoadedEverywhere(path)] {
             return AssetDecoder::DecodeWithReferences(path, sources, loaded);
         };
     }
@@ -62,8 +69,9 @@ std::shared_ptr<Asset> AssetPipeline::Load(AssetStore& store, const std::string&
     if (auto cached = store.Cached(path)) {
         return cached;
     }
-    return Finish(path, *store.Source(),
-                  AssetDecoder::DecodeWithReferences(path, SourcesFor(store), LoadedEverywhere()));
+    return Finish(
+        path, *store.Source(),
+        AssetDecoder::DecodeWithReferences(path, SourcesFor(store), LoadedEverywhere(path)));
 }
 
 }  // namespace engine

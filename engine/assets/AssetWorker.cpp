@@ -1,5 +1,7 @@
 #include "engine/assets/AssetWorker.h"
 
+#include <vector>
+
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 
@@ -7,16 +9,47 @@ namespace engine {
 
 namespace {
 
-void Watch(MainThreadQueue& queue, std::shared_ptr<std::function<bool()>> isDone,
-           std::shared_ptr<std::function<void()>> finish) {
-    queue.Post([&queue, isDone, finish] {
-        if ((*isDone)()) {
-            (*finish)();
-        } else {
-            Watch(queue, isDone, finish);
+// The loads under way that report to one engine's main thread, in the order they began. One
+// entry on the engine's queue checks them all at each frame start, however many there are.
+struct WatchList {
+    struct Watch {
+        std::function<bool()> isDone;
+        std::function<void()> finish;
+        bool finished = false;
+    };
+    std::vector<Watch> watches;
+};
+
+void CheckWatches(WatchList& list) {
+    // Only the watches there were when this check began: one that a finish adds waits for the
+    // next frame, as it would have had it been posted on its own.
+    const std::size_t count = list.watches.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        WatchList::Watch& watch = list.watches[i];
+        if (!watch.isDone()) {
+            continue;
+        }
+        watch.finished = true;
+        const std::function<void()> finish = std::move(watch.finish);
+        finish();  // may add watches, which moves the list's storage
+    }
+    std::erase_if(list.watches, [](const WatchList::Watch& watch) { return watch.finished; });
+}
+
+// Each frame start while loads are under way. The queue alone holds the list: an engine that
+// goes away takes its list, and the results nobody can receive, with it.
+void PostCheck(MainThreadQueue& queue, std::shared_ptr<WatchList> list) {
+    queue.Post([&queue, list] {
+        CheckWatches(*list);
+        if (!list->watches.empty()) {
+            PostCheck(queue, list);
         }
     });
 }
+
+// The list of the queue that is checking now, if any.
+std::weak_ptr<WatchList> checkedList;
+const MainThreadQueue* checkedQueue = nullptr;
 
 }  // namespace
 
@@ -76,8 +109,15 @@ bool AssetWorker::WatchFromMainThread(std::function<bool()> isDone, std::functio
         Debug::LogError("Asset loading: no running engine to deliver the result to");
         return false;
     }
-    Watch(engine->MainThread(), std::make_shared<std::function<bool()>>(std::move(isDone)),
-          std::make_shared<std::function<void()>>(std::move(finish)));
+    MainThreadQueue& queue = engine->MainThread();
+    std::shared_ptr<WatchList> list = checkedQueue == &queue ? checkedList.lock() : nullptr;
+    if (!list) {
+        list = std::make_shared<WatchList>();
+        checkedList = list;
+        checkedQueue = &queue;
+        PostCheck(queue, list);
+    }
+    list->watches.push_back({std::move(isDone), std::move(finish)});
     return true;
 }
 
