@@ -1,21 +1,16 @@
 #include <iostream>
 
 #include "app/AppSystems.h"
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/GameStateDump.h"
 #include "app/InputScriptCommands.h"
 #include "app/RunLimits.h"
 #include "app/ScriptRunner.h"
 #include "app/StartScene.h"
-#include "engine/audio/AudioComponents.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
-#include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/Application.h"
-#include "engine/render/RenderComponents.h"
-#include "engine/ui/UiComponents.h"
-#include "framework/audio/FrameworkAudioComponents.h"
-#include "framework/ui/FrameworkUiComponents.h"
 #include "game/GameComponents.h"
 
 namespace {
@@ -30,17 +25,6 @@ void ApplyFolders(const AppOptions& options) {
     if (options.content) {
         engine::Application::SetDataPath(*options.content);
     }
-}
-
-void RegisterComponents() {
-    engine::RegisterCoreComponents();
-    engine::RegisterPhysicsComponents();
-    engine::RegisterRenderComponents();
-    engine::RegisterAudioComponents();
-    engine::RegisterUiComponents();
-    Brix_Framework::RegisterFrameworkAudioComponents();
-    Brix_Framework::RegisterFrameworkUiComponents();
-    RegisterGameComponents();
 }
 
 }  // namespace
@@ -60,6 +44,9 @@ int main(int argc, char** argv) {
         }
     }
     ApplyFolders(options);
+    if (options.autoplay) {
+        PrepareAutoplayProgress(options.autoplayOptions);
+    }
 
     engine::Engine engine({.simulatedClock = options.headless, .seed = options.seed});
     AppSystems systems(engine, options.headless ? RunMode::Headless : RunMode::Windowed);
@@ -67,8 +54,12 @@ int main(int argc, char** argv) {
         std::cerr << "ringtoss: no window (see the log above); --headless runs without one\n";
         return kFailed;
     }
-    RegisterComponents();
+    RegisterAllComponents();
     LoadStartScene();
+    if (options.autoplay) {
+        options.autoplayOptions.seed = options.seed;
+        return Autoplay(engine, options.autoplayOptions, std::cout).Run();
+    }
 
     const RunLimits limits{options.seconds, options.frames};
     script.Run(engine, limits);

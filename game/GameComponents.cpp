@@ -1,6 +1,12 @@
 #include "game/GameComponents.h"
 
+#include "engine/audio/AudioComponents.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/ui/UiComponents.h"
+#include "framework/audio/FrameworkAudioComponents.h"
+#include "framework/ui/FrameworkUiComponents.h"
 #include "game/GameEnter.h"
 #include "game/SceneryComponents.h"
 
@@ -9,4 +15,15 @@ void RegisterGameComponents() {
     RegisterPlayComponents();
     RegisterPagesComponents();
     RegisterSceneryComponents();
+}
+
+void RegisterAllComponents() {
+    engine::RegisterCoreComponents();
+    engine::RegisterPhysicsComponents();
+    engine::RegisterRenderComponents();
+    engine::RegisterAudioComponents();
+    engine::RegisterUiComponents();
+    Brix_Framework::RegisterFrameworkAudioComponents();
+    Brix_Framework::RegisterFrameworkUiComponents();
+    RegisterGameComponents();
 }

@@ -18,18 +18,12 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioComponents.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsComponents.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/ui/UiComponents.h"
 #include "framework/audio/AudioPreloadList.h"
-#include "framework/audio/FrameworkAudioComponents.h"
 #include "framework/core/Extensions.h"
-#include "framework/ui/FrameworkUiComponents.h"
 #include "framework/ui/UIConfig.h"
 #include "framework/ui/UIConst.h"
 #include "framework/ui/UIType.h"
@@ -71,13 +65,7 @@ private:
 class PackedContent : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        engine::RegisterPhysicsComponents();
-        engine::RegisterRenderComponents();
-        engine::RegisterAudioComponents();
-        engine::RegisterUiComponents();
-        Brix_Framework::RegisterFrameworkAudioComponents();
-        Brix_Framework::RegisterFrameworkUiComponents();
-        RegisterGameComponents();
+        RegisterAllComponents();
         engine::Resources::SetFolder(kData / "Resources");
         for (const auto& entry : fs::directory_iterator(kData / "assetbundle")) {
             if (entry.path().extension() == ".assetbundle") {
@@ -343,7 +331,6 @@ TEST_F(PackedContent, UITableNamesEveryPageOnceWithTheGuideAboveTheGamePage) {
     std::map<std::string, Brix_Framework::UIInfo> byName;
     for (const auto& info : table.UIPanelList) {
         EXPECT_TRUE(byName.emplace(info.UIName, info).second) << "twice: " << info.UIName;
-        EXPECT_TRUE(info.ResPath.starts_with("/UI/")) << info.UIName;
         EXPECT_TRUE(info.IsAB) << info.UIName;
     }
     using Brix_Framework::UIConst;

@@ -12,23 +12,17 @@
 
 #include "app/AppSystems.h"
 #include "app/StartScene.h"
-#include "engine/audio/AudioComponents.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
-#include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/SettingsStore.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/UiComponents.h"
 #include "engine/ui/UiSpace.h"
 #include "framework/audio/AudioManager.h"
-#include "framework/audio/FrameworkAudioComponents.h"
 #include "framework/core/AppConfig.h"
 #include "framework/core/MsgDispatcher.h"
-#include "framework/ui/FrameworkUiComponents.h"
 #include "framework/ui/UIManager.h"
 #include "game/GameComponents.h"
 #include "game/GameConfig.h"
@@ -98,16 +92,7 @@ protected:
         engine::Debug::SetEchoToStderr(true);
     }
 
-    static void RegisterComponents() {
-        engine::RegisterCoreComponents();
-        engine::RegisterPhysicsComponents();
-        engine::RegisterRenderComponents();
-        engine::RegisterAudioComponents();
-        engine::RegisterUiComponents();
-        Brix_Framework::RegisterFrameworkAudioComponents();
-        Brix_Framework::RegisterFrameworkUiComponents();
-        RegisterGameComponents();
-    }
+    static void RegisterComponents() { RegisterAllComponents(); }
 
     static engine::SettingsStore& Store() { return engine::SettingsStore::Default(); }
 

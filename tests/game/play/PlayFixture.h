@@ -11,24 +11,20 @@
 #include <vector>
 
 #include "engine/assets/AssetWorker.h"
-#include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Primitives.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/tween/TweenSystem.h"
-#include "framework/audio/FrameworkAudioComponents.h"
 #include "framework/core/AppConfig.h"
 #include "framework/core/MsgDispatcher.h"
-#include "framework/ui/FrameworkUiComponents.h"
+#include "game/GameComponents.h"
 #include "game/GameConfig.h"
 #include "game/GameCore.h"
 #include "game/RingController.h"
@@ -111,14 +107,7 @@ protected:
         engine::Debug::SetEchoToStderr(true);
     }
 
-    static void RegisterComponents() {
-        engine::RegisterPhysicsComponents();
-        engine::RegisterRenderComponents();
-        engine::RegisterAudioComponents();
-        Brix_Framework::RegisterFrameworkAudioComponents();
-        Brix_Framework::RegisterFrameworkUiComponents();
-        RegisterPlayComponents();
-    }
+    static void RegisterComponents() { RegisterAllComponents(); }
 
     // Frames, each after the asset worker has caught up, so loads land in a known frame.
     void RunFrames(int count) {

@@ -21,14 +21,11 @@
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/NullRenderer.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/UiComponents.h"
 #include "framework/core/MsgDispatcher.h"
 #include "framework/res/AssetBundlesManager.h"
-#include "framework/ui/FrameworkUiComponents.h"
 #include "game/GameComponents.h"
 #include "game/SceneryComponents.h"
 #include "tests/support/UniqueTempDir.h"
@@ -75,13 +72,7 @@ protected:
         fs::remove_all(dataDir_, ignored);
     }
 
-    static void RegisterComponents() {
-        engine::RegisterRenderComponents();
-        engine::RegisterUiComponents();
-        Brix_Framework::RegisterFrameworkUiComponents();
-        RegisterGameComponents();
-        RegisterSceneryComponents();
-    }
+    static void RegisterComponents() { RegisterAllComponents(); }
 
     // Frames until `done`, with the asset worker caught up before each one, as headless runs do.
     bool RunUntil(const std::function<bool()>& done, int maxFrames = 600) {
