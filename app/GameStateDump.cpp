@@ -30,7 +30,9 @@ json Managers() {
     if (const engine::GameObject* root =
             engine::GameObject::Find(Brix_Framework::kSingletonRootName)) {
         for (const auto& component : root->Components()) {
-            names.push_back(std::string(component->ClassName()));
+            if (component.get() != root->GetTransform()) {  // placement, not a manager
+                names.push_back(std::string(component->ClassName()));
+            }
         }
     }
     return names;

@@ -57,9 +57,8 @@ TEST_F(EntryRunTest, CleanStartReachesLevelOneWithTheGuide) {
 
     const nlohmann::json last = Dump("f40.json");
     // LogTool is made by the sound manager's first load, inside its Init.
-    EXPECT_THAT(last["managers"],
-                ElementsAre("Transform", "GameConfig", "AssetBundlesManager", "AudioManager",
-                            "LogTool", "UIManager", "GameObjectPool"));
+    EXPECT_THAT(last["managers"], ElementsAre("GameConfig", "AssetBundlesManager", "AudioManager",
+                                              "LogTool", "UIManager", "GameObjectPool"));
     EXPECT_THAT(PageNames(last), ElementsAre("GameUIPage", "GuidePage"));
     EXPECT_EQ(last["level"]["current"], 1);
     EXPECT_EQ(last["level"]["guide"], false);
