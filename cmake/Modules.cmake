@@ -50,3 +50,27 @@ function(wrt_test_suite name)
 endfunction()
 
 include(GoogleTest)
+
+# wrt_xvfb_test_suite(<name> SOURCES <files>... DEPS <targets>...): a GoogleTest executable that
+# needs a display, run on a virtual X display (label "xvfb"). The GL driver and D-Bus leave
+# allocations from modules they have unloaded by exit, which cannot be suppressed by name, so the
+# sanitizer build checks these without leak detection; address and undefined-behaviour checks stay.
+find_program(XVFB_RUN xvfb-run)
+function(wrt_xvfb_test_suite name)
+  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT XVFB_RUN)
+    message(FATAL_ERROR "xvfb-run is missing: run scripts/install-deps.sh")
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE WRT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                             WRT_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  wrt_apply_warnings(${name})
+  add_test(NAME ${name} COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+  set(environment "WRT_TEST=1")
+  if(WRT_SANITIZE)
+    list(APPEND environment "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS xvfb ENVIRONMENT "${environment}")
+endfunction()
