@@ -14,6 +14,30 @@ std::string VersionText() {
            engine::Application::EngineVersion() + ")";
 }
 
+void DescribeAutoplay(CLI::App& app, AppOptions& options) {
+    CLI::Option* autoplay =
+        app.add_flag("--autoplay", options.autoplay,
+                     "Let the built-in player play the levels in order from the stored progress");
+    app.add_option_function<std::string>(
+           "--levels",
+           [&options](const std::string& text) {
+               options.autoplayOptions.levels = ParseLevelRange(text);
+               if (!options.autoplayOptions.levels) {
+                   throw CLI::ValidationError("--levels",
+                                              "expected A-B with 1 <= A <= B, got " + text);
+               }
+           },
+           "Autoplay only these levels, A-B (or one level A)")
+        ->needs(autoplay);
+    app.add_option("--max-seconds", options.autoplayOptions.maxSeconds,
+                   "Autoplay: game seconds a level may take (default 180)")
+        ->check(CLI::PositiveNumber)
+        ->needs(autoplay);
+    app.add_option("--report", options.autoplayOptions.report,
+                   "Autoplay: also write the results to this JSON file")
+        ->needs(autoplay);
+}
+
 void Describe(CLI::App& app, AppOptions& options) {
     app.add_flag("--headless", options.headless,
                  "Run without window or sound, on a simulated clock (1/60 s a frame)");
@@ -28,6 +52,7 @@ void Describe(CLI::App& app, AppOptions& options) {
     app.add_option("--content", options.content, "Packaged content folder")
         ->check(CLI::ExistingDirectory);
     app.add_option("--seed", options.seed, "Seed of the random generator");
+    DescribeAutoplay(app, options);
     app.set_version_flag("--version", VersionText(), "Print the version and exit");
 }
 

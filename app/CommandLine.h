@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "app/Autoplay.h"
+
 // What the command line asked for.
 struct AppOptions {
     bool headless = false;
@@ -14,6 +16,8 @@ struct AppOptions {
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> content;
     std::uint64_t seed = 0;
+    bool autoplay = false;
+    AutoplayOptions autoplayOptions;
 };
 
 // Parses argv into `options`. Returns an exit status when the program should stop right away:

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/WholeFile.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -91,26 +92,6 @@ std::string Plural(std::size_t count, const char* word) {
     return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
-// Writes beside the target and renames, so a reader never sees half a dump.
-bool WriteWhole(const std::filesystem::path& path, const std::string& text) {
-    const std::filesystem::path partial = path.string() + ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(partial, path, error);
-    if (error) {
-        std::filesystem::remove(partial, error);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 ScriptRunner::ScriptRunner() {
@@ -139,7 +120,7 @@ void ScriptRunner::AddBuiltInCommands() {
                     runner.RunFramesWhile([end] { return engine::Time::FrameCount() < end; });
                 }});
     AddCommand({"dump", 1, CheckFileName, [](ScriptRunner& runner, const Arguments& arguments) {
-                    if (!WriteWhole(arguments[0], runner.Dump().dump(2) + "\n")) {
+                    if (!WriteWholeFile(arguments[0], runner.Dump().dump(2) + "\n")) {
                         runner.Fail("dump: cannot write " + arguments[0]);
                     }
                 }});

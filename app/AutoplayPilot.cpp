@@ -1,0 +1,165 @@
+#include "app/AutoplayPilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using engine::Vector2;
+
+namespace {
+
+// A ring's spheres collide with this radius in units of the ring's thickness.
+constexpr float kSphereColliderFactor = 0.55f;
+// The posts take this many rings within the height that counts.
+constexpr int kRingsPerColumn = 3;
+// A ring that has not sat down after this long is given up for another one.
+constexpr float kGoalSeconds = 20.0f;
+constexpr float kJetInterval = 0.5f;
+// Proportional and damping gains of the steering, per unit of distance and of speed.
+constexpr float kGain = 1.2f;
+constexpr float kDamping = 1.8f;
+constexpr float kMaxSideways = 0.7f;
+// A ring lowered onto a post while leaning further than this catches on its top.
+constexpr float kFlatEnough = 0.2f;
+constexpr float kStuckSeconds = 2.0f;
+
+float HoleClearance(const FieldView& view) {
+    const float thickness = view.ringOuterRadius - view.ringInnerRadius;
+    const float middle = view.ringOuterRadius - thickness / 2;
+    return middle - kSphereColliderFactor * thickness;
+}
+
+// How far off the post's axis a ring may come down and still thread it.
+float AlignTolerance(const FieldView& view, const ColumnView&) {
+    constexpr float kPostHalfWidth = 0.15f;
+    return std::max(0.05f, 0.5f * (HoleClearance(view) - kPostHalfWidth));
+}
+
+float Hover(const FieldView& view, const ColumnView& column) {
+    return column.topY + view.ringOuterRadius + 0.6f;
+}
+
+bool AnySettled(const FieldView& view) {
+    return std::any_of(view.rings.begin(), view.rings.end(),
+                       [](const RingView& ring) { return ring.settled; });
+}
+
+}  // namespace
+
+int AutoplayPilot::RoomOn(const FieldView& view, std::size_t column) const {
+    int sitting = 0;
+    for (const RingView& ring : view.rings) {
+        if (ring.settled &&
+            std::abs(ring.position.x - view.columns[column].x) < view.ringOuterRadius) {
+            ++sitting;
+        }
+    }
+    return kRingsPerColumn - sitting;
+}
+
+std::optional<AutoplayPilot::Goal> AutoplayPilot::ChooseGoal(const FieldView& view) const {
+    std::optional<Goal> best;
+    float bestCost = std::numeric_limits<float>::max();
+    for (std::size_t c = 0; c < view.columns.size(); ++c) {
+        const int room = RoomOn(view, c);
+        if (room <= 0) {
+            continue;
+        }
+        for (std::size_t r = 0; r < view.rings.size(); ++r) {
+            const RingView& ring = view.rings[r];
+            if (ring.settled) {
+                continue;
+            }
+            const float climb = std::max(0.0f, Hover(view, view.columns[c]) - ring.position.y);
+            const float cost = std::abs(ring.position.x - view.columns[c].x) + 0.5f * climb -
+                               2.0f * static_cast<float>(room);
+            if (cost < bestCost) {
+                bestCost = cost;
+                best = Goal{r, c, view.time};
+            }
+        }
+    }
+    return best;
+}
+
+PilotCommand AutoplayPilot::Decide(const FieldView& view) {
+    const bool keep = goal_ && goal_->ring < view.rings.size() &&
+                      goal_->column < view.columns.size() && !view.rings[goal_->ring].settled &&
+                      RoomOn(view, goal_->column) > 0 && view.time - goal_->since < kGoalSeconds;
+    if (!keep) {
+        dropping_ = false;
+        goal_ = ChooseGoal(view);
+    }
+    PilotCommand command;
+    if (!goal_) {
+        return command;
+    }
+    const bool anySettled = AnySettled(view);
+    command.tilt = Steer(view, *goal_, anySettled);
+    command.jet = JetFor(view, *goal_, anySettled);
+    return command;
+}
+
+Vector2 AutoplayPilot::Steer(const FieldView& view, const Goal& goal, bool anySettled) {
+    const RingView& ring = view.rings[goal.ring];
+    const ColumnView& column = view.columns[goal.column];
+    const Vector2 p = ring.position;
+    const Vector2 v = ring.velocity;
+    const float tolerance = AlignTolerance(view, column);
+    const float hover = Hover(view, column);
+    const float offAxis = std::abs(p.x - column.x);
+
+    if (dropping_) {
+        const bool lost = offAxis > 2 * tolerance || p.y < column.baseY;
+        const bool stuck = p.y > column.topY - 0.1f && view.time - dropSince_ > kStuckSeconds;
+        if (lost || stuck) {
+            dropping_ = false;
+        }
+    } else if (offAxis < tolerance && std::abs(v.x) < 0.3f && p.y > column.topY &&
+               p.y < hover + 1.0f && ring.lean < kFlatEnough) {
+        dropping_ = true;
+        dropSince_ = view.time;
+    }
+
+    // A ring below the post's top first moves out to the side, clear of the plate, to rise.
+    const bool abovePost = p.y > column.topY + view.ringOuterRadius * 0.5f;
+    const float sideClear = view.ringOuterRadius + 1.0f;
+    float targetX = column.x;
+    if (!abovePost && !dropping_) {
+        targetX = column.x + (p.x < column.x ? -sideClear : sideClear);
+    }
+    const float ax =
+        std::clamp(kGain * (targetX - p.x) - kDamping * v.x, -kMaxSideways, kMaxSideways);
+
+    float ay = -0.7f;
+    if (!dropping_) {
+        const bool clearOfPost = offAxis > sideClear - 0.3f;
+        const float goalY = (abovePost || clearOfPost) ? hover : p.y;
+        ay = kGain * (goalY - p.y) - kDamping * v.y;
+    }
+    // A sitting ring rises with any lasting lift, so the tilt only brakes or holds then.
+    const float maxUp = anySettled ? 0.0f : 0.9f;
+    ay = std::clamp(ay, -0.7f, maxUp);
+    return TiltFor(view, {ax, ay});
+}
+
+Jet AutoplayPilot::JetFor(const FieldView& view, const Goal& goal, bool anySettled) {
+    const RingView& ring = view.rings[goal.ring];
+    const ColumnView& column = view.columns[goal.column];
+    const bool low = ring.position.y < Hover(view, column) - 1.0f;
+    if (!anySettled || !low || ring.velocity.y > 0.3f || view.time - lastJet_ < kJetInterval) {
+        return Jet::None;
+    }
+    lastJet_ = view.time;
+    // A jet pushes away from its corner: the left one carries a ring to the right.
+    return ring.position.x < column.x ? Jet::Left : Jet::Right;
+}
+
+Vector2 AutoplayPilot::TiltFor(const FieldView& view, Vector2 acceleration) {
+    Vector2 tilt = (acceleration - Vector2{0, view.lift}) / view.steerAcceleration;
+    const float length = std::sqrt(tilt.x * tilt.x + tilt.y * tilt.y);
+    if (length > 1) {
+        tilt /= length;
+    }
+    return tilt;
+}
