@@ -1,0 +1,137 @@
+// The autoplayer's parts that need no running game: the level range option, the pilot's
+// choices on hand-made playfields, and the report.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/Autoplay.h"
+#include "app/AutoplayPilot.h"
+#include "app/AutoplayReport.h"
+#include "tests/support/UniqueTempDir.h"
+
+namespace {
+
+TEST(LevelRangeTest, ReadsRangesAndSingleLevelsAndRefusesTheRest) {
+    struct Case {
+        const char* text;
+        std::optional<std::pair<int, int>> range;
+    };
+    const Case cases[] = {
+        {"3-7", {{3, 7}}},       {"4", {{4, 4}}},        {"1-1", {{1, 1}}},
+        {"0-2", std::nullopt},   {"5-2", std::nullopt},  {"", std::nullopt},
+        {"a", std::nullopt},     {"3-", std::nullopt},   {"-1", std::nullopt},
+        {"1-2-3", std::nullopt}, {"2 -3", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<LevelRange> range = ParseLevelRange(c.text);
+        ASSERT_EQ(range.has_value(), c.range.has_value()) << c.text;
+        if (range) {
+            EXPECT_EQ(range->first, c.range->first) << c.text;
+            EXPECT_EQ(range->last, c.range->second) << c.text;
+        }
+    }
+}
+
+// One column at x = 0 whose post reaches from -4.9 to -2.9, rings of level 1's size.
+FieldView Field(std::vector<RingView> rings) {
+    FieldView view;
+    view.rings = std::move(rings);
+    view.columns = {{.x = 0, .baseY = -4.9f, .topY = -2.9f}};
+    view.ringOuterRadius = 1.0f;
+    view.ringInnerRadius = 0.6f;
+    return view;
+}
+
+// The net vertical pull on a free ring for this tilt.
+float Lift(const FieldView& view, const PilotCommand& command) {
+    return command.tilt.y * view.steerAcceleration + view.lift;
+}
+
+constexpr float kHover = -2.9f + 1.0f + 0.6f;
+
+TEST(AutoplayPilotTest, SteersAFreeRingTowardsThePost) {
+    for (float x : {-3.0f, 3.0f}) {
+        AutoplayPilot pilot;
+        const PilotCommand command = pilot.Decide(Field({{.position = {x, kHover}}}));
+        EXPECT_GT(command.tilt.x * -x, 0) << "ring at " << x;
+        EXPECT_LE(glm::length(command.tilt), 1.0f + 1e-5f);
+    }
+}
+
+TEST(AutoplayPilotTest, LowersALinedUpRingOnlyWhileItLiesFlat) {
+    AutoplayPilot flat;
+    const FieldView lying = Field({{.position = {0, kHover}, .lean = 0.05f}});
+    EXPECT_LT(Lift(lying, flat.Decide(lying)), -0.3f);
+
+    AutoplayPilot leaning;
+    const FieldView tipped = Field({{.position = {0, kHover}, .lean = 0.6f}});
+    EXPECT_NEAR(Lift(tipped, leaning.Decide(tipped)), 0, 0.05f);
+}
+
+TEST(AutoplayPilotTest, OnceARingSitsTheTiltNeverLiftsAndAJetCarriesTheNextRingUp) {
+    AutoplayPilot pilot;
+    FieldView view =
+        Field({{.position = {0, -4.7f}, .settled = true}, {.position = {-3.0f, -8.0f}}});
+    view.columns.push_back({.x = 3.0f, .baseY = -4.9f, .topY = -2.9f});
+    const PilotCommand command = pilot.Decide(view);
+    EXPECT_LE(Lift(view, command), 1e-5f);
+    // The free ring is left of both posts' open sides: the left jet pushes it right and up.
+    EXPECT_EQ(command.jet, Jet::Left);
+    // Jets wait between presses, so one press has its effect before the next.
+    view.time += 0.1f;
+    EXPECT_EQ(pilot.Decide(view).jet, Jet::None);
+}
+
+TEST(AutoplayPilotTest, DoesNothingWhenEveryRingSits) {
+    AutoplayPilot pilot;
+    const PilotCommand command = pilot.Decide(Field({{.position = {0, -4.7f}, .settled = true}}));
+    EXPECT_EQ(command.jet, Jet::None);
+    EXPECT_LT(command.tilt.y, 0);
+}
+
+LevelResult Result(int level, bool won) {
+    return {.level = level, .won = won, .gameSeconds = 12.5, .jetPresses = 3, .wallSeconds = 0.2};
+}
+
+TEST(AutoplayReportTest, AllWonOnlyWhenEveryLevelAskedForWasPlayedAndWon) {
+    AutoplayReport partial(7, 3);
+    partial.Add(Result(1, true));
+    partial.Add(Result(2, true));
+    EXPECT_FALSE(partial.AllWon());
+
+    AutoplayReport lost(7, 2);
+    lost.Add(Result(1, true));
+    lost.Add(Result(2, false));
+    EXPECT_FALSE(lost.AllWon());
+
+    AutoplayReport won(7, 2);
+    won.Add(Result(4, true));
+    won.Add(Result(5, true));
+    EXPECT_TRUE(won.AllWon());
+    EXPECT_NE(won.Summary().find("won 2 of 2 levels"), std::string::npos) << won.Summary();
+}
+
+TEST(AutoplayReportTest, WritesTheResultsAsJson) {
+    AutoplayReport report(42, 2);
+    report.Add(Result(3, true));
+    report.Add(Result(4, false));
+    const std::filesystem::path folder = UniqueTempDir("autoplay_report");
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "report.json";
+    ASSERT_TRUE(report.Write(file));
+    std::ifstream in(file);
+    const nlohmann::json json = nlohmann::json::parse(in);
+    EXPECT_EQ(json["seed"], 42);
+    EXPECT_EQ(json["allWon"], false);
+    ASSERT_EQ(json["levels"].size(), 2u);
+    EXPECT_EQ(json["levels"][0]["level"], 3);
+    EXPECT_EQ(json["levels"][1]["won"], false);
+    EXPECT_EQ(json["levels"][0]["jetPresses"], 3);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".partial"));
+    EXPECT_FALSE(report.Write(folder / "missing" / "report.json"));
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
