@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "tests/engine/assets/ContentFixture.h"
 #include "tests/engine/assets/Probe.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ using namespace wrt_test;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
+using testsupport::LogCapture;
 
 constexpr int kEnoughFrames = 10;
 

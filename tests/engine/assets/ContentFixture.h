@@ -9,9 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <vector>
-
-#include "engine/core/Debug.h"
 
 namespace wrt_test {
 
@@ -69,48 +66,6 @@ public:
 
 private:
     fs::path root_;
-};
-
-// Every message of the console log while it lives.
-class LogCapture {
-public:
-    LogCapture()
-        : listener_([this](const std::string& message, const std::string&, engine::LogType type) {
-              lines.push_back({message, type});
-          }) {
-        engine::Debug::SetEchoToStderr(false);
-        engine::Debug::AddListener(listener_);
-    }
-    ~LogCapture() {
-        engine::Debug::RemoveListener(listener_);
-        engine::Debug::SetEchoToStderr(true);
-    }
-
-    struct Line {
-        std::string message;
-        engine::LogType type;
-    };
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> messages;
-        for (const Line& line : lines) {
-            messages.push_back(line.message);
-        }
-        return messages;
-    }
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> errors;
-        for (const Line& line : lines) {
-            if (line.type == engine::LogType::Error) {
-                errors.push_back(line.message);
-            }
-        }
-        return errors;
-    }
-
-    std::vector<Line> lines;
-
-private:
-    engine::Debug::Listener listener_;
 };
 
 }  // namespace wrt_test

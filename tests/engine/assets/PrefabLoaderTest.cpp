@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "tests/engine/assets/ContentFixture.h"
 #include "tests/engine/assets/Probe.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ using namespace wrt_test;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::SizeIs;
+using testsupport::LogCapture;
 
 constexpr const char* kPrefabPath = "Assets/AssetBundles/Game/Ring.prefab";
 constexpr const char* kNotesPath = "Assets/AssetBundles/Config/Notes.txt";

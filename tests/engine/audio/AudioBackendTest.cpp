@@ -9,6 +9,7 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/Engine.h"
+#include "tests/support/LogCapture.h"
 
 // Counts heap allocations while a test asks it to, to hold the frame loop to none.
 namespace {
@@ -38,6 +39,8 @@ void operator delete(void* memory, std::size_t) noexcept {
 
 namespace engine::testing {
 namespace {
+
+using testsupport::LogCapture;
 
 TEST(NullAudioBackendTest, AnEndedVoiceStaysEndedWhenItsSlotIsReused) {
     NullAudioBackend backend;
@@ -102,8 +105,8 @@ TEST(AudioSystemTest, AMachineWithoutSoundFallsBackToSilenceWithOneWarning) {
     unsetenv("SDL_AUDIODRIVER");
 
     EXPECT_EQ(backend->Name(), "null");
-    ASSERT_EQ(log.entries.size(), 1u);
-    EXPECT_EQ(log.entries[0].type, LogType::Warning);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].type, LogType::Warning);
 }
 
 // The device backend against SDL's dummy driver: a real mixer with no speaker behind it.

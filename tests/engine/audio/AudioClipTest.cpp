@@ -5,9 +5,12 @@
 
 #include "AudioTestSupport.h"
 #include "engine/audio/AudioClip.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine::testing {
 namespace {
+
+using testsupport::LogCapture;
 
 // A copy of `wav` with the chunk length field at `offset` (16: "fmt ", 40: "data") replaced.
 std::vector<std::uint8_t> WithChunkLength(std::vector<std::uint8_t> wav, std::size_t offset,
@@ -137,10 +140,10 @@ TEST(AudioClipTest, BrokenFilesGiveNullAndOneErrorNamingTheClip) {
         SCOPED_TRACE(c.label);
         LogCapture log;
         EXPECT_EQ(AudioClip::Decode("Folder/broken_clip.wav", c.bytes, c.extension), nullptr);
-        ASSERT_EQ(log.entries.size(), 1u);
-        EXPECT_EQ(log.entries[0].type, LogType::Error);
-        EXPECT_NE(log.entries[0].message.find("\"broken_clip\""), std::string::npos)
-            << log.entries[0].message;
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].type, LogType::Error);
+        EXPECT_NE(log.Lines()[0].message.find("\"broken_clip\""), std::string::npos)
+            << log.Lines()[0].message;
     }
 }
 

@@ -12,9 +12,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine::testing {
 namespace {
+
+using testsupport::LogCapture;
 
 // Frames of 10 ms, so clip lengths in whole hundredths end on a frame boundary.
 class AudioSourceTest : public ::testing::Test {
@@ -193,7 +196,7 @@ TEST(AudioSourceRefusalTest, APlayThatCannotHappenIsLoggedAndPlaysNothing) {
         LogCapture log;
         source->Play();
         EXPECT_FALSE(source->IsPlaying());
-        EXPECT_EQ(log.Count(LogType::Warning), 1u);
+        EXPECT_EQ(log.Warnings().size(), 1u);
     }
 
     AudioSystem audio(engine, std::make_unique<NullAudioBackend>());
@@ -212,8 +215,8 @@ TEST(AudioSourceRefusalTest, APlayThatCannotHappenIsLoggedAndPlaysNothing) {
         source->Play();
         EXPECT_FALSE(source->IsPlaying());
         EXPECT_EQ(audio.Backend().ActiveVoices(), 0u);
-        ASSERT_EQ(log.entries.size(), 1u);
-        EXPECT_NE(log.entries[0].message.find("\"Speaker\""), std::string::npos);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].message.find("\"Speaker\""), std::string::npos);
     }
 }
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Debug.h"
 
 namespace engine::testing {
 
@@ -67,41 +66,5 @@ inline std::shared_ptr<AudioClip> MakeClip(const std::string& name, double secon
     return std::make_shared<AudioClip>(
         name, 1, 1000, std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 1000), 0));
 }
-
-// Collects the console log's messages while it lives, and keeps them off stderr.
-class LogCapture {
-public:
-    struct Entry {
-        std::string message;
-        LogType type;
-    };
-
-    LogCapture()
-        : listener_([this](const std::string& message, const std::string&, LogType type) {
-              entries.push_back({message, type});
-          }) {
-        Debug::SetEchoToStderr(false);
-        Debug::AddListener(listener_);
-    }
-    ~LogCapture() {
-        Debug::RemoveListener(listener_);
-        Debug::SetEchoToStderr(true);
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::size_t Count(LogType type) const {
-        std::size_t count = 0;
-        for (const Entry& entry : entries) {
-            count += entry.type == type ? 1 : 0;
-        }
-        return count;
-    }
-
-    std::vector<Entry> entries;
-
-private:
-    Debug::Listener listener_;
-};
 
 }  // namespace engine::testing

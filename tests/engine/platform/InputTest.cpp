@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "InputTestFixture.h"
-#include "engine/core/Debug.h"
 #include "engine/platform/Screen.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine::testing {
 namespace {
@@ -90,19 +89,11 @@ TEST_F(InputStateTest, KeysByNameIgnoreCase) {
 }
 
 TEST_F(InputStateTest, UnknownKeyNameReadsFalseAndWarnsOnce) {
-    std::vector<std::string> warnings;
-    const Debug::Listener listener(
-        [&](const std::string& message, const std::string&, LogType type) {
-            if (type == LogType::Warning) {
-                warnings.push_back(message);
-            }
-        });
-    Debug::AddListener(listener);
+    testsupport::LogCapture log;
     EXPECT_FALSE(Input::GetKey("NoSuchKey"));
     EXPECT_FALSE(Input::GetKeyDown("NoSuchKey"));
-    Debug::RemoveListener(listener);
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("NoSuchKey"), std::string::npos);
+    ASSERT_EQ(log.Warnings().size(), 1u);
+    EXPECT_NE(log.Warnings()[0].find("NoSuchKey"), std::string::npos);
 }
 
 TEST_F(InputStateTest, TapPressesThenReleasesAtScreenFractionFromTopLeft) {
@@ -197,14 +188,9 @@ TEST_F(InputStateTest, QuickTouchIsSeenBeganThenEnded) {
 }
 
 TEST_F(InputStateTest, TouchIndexOutOfRangeLogsAnErrorAndReadsDefault) {
-    int errors = 0;
-    const Debug::Listener listener([&](const std::string&, const std::string&, LogType type) {
-        errors += type == LogType::Error;
-    });
-    Debug::AddListener(listener);
+    testsupport::LogCapture log;
     const Touch touch = Input::GetTouch(3);
-    Debug::RemoveListener(listener);
-    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(log.Errors().size(), 1u);
     EXPECT_EQ(touch.fingerId, 0);
 }
 

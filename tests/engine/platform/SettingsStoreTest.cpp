@@ -13,6 +13,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/platform/Application.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -29,13 +30,9 @@ protected:
         fs::create_directories(folder_);
         file_ = folder_ / SettingsStore::kFileName;
         Debug::SetMainThread();
-        Debug::SetEchoToStderr(false);
-        Debug::AddListener(listener_);
     }
 
     void TearDown() override {
-        Debug::RemoveListener(listener_);
-        Debug::SetEchoToStderr(true);
         std::error_code ignored;
         fs::permissions(folder_, fs::perms::owner_all, ignored);
         fs::remove_all(folder_, ignored);
@@ -77,16 +74,11 @@ protected:
         return bytes;
     }
 
-    int ErrorCount() const { return static_cast<int>(errors_.size()); }
+    int ErrorCount() const { return static_cast<int>(log_.Errors().size()); }
 
     fs::path folder_;
     fs::path file_;
-    std::vector<std::string> errors_;
-    Debug::Listener listener_{[this](const std::string& message, const std::string&, LogType type) {
-        if (type == LogType::Error) {
-            errors_.push_back(message);
-        }
-    }};
+    testsupport::LogCapture log_;
 };
 
 TEST_F(SettingsStoreTest, MissingKeysAndOtherKindsGiveTheDefault) {
@@ -227,7 +219,7 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        errors_.clear();
+        log_.Clear();
         for (const fs::path& old : FilesStartingWith("settings.db")) {
             fs::remove(old);
         }
@@ -237,7 +229,7 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
         EXPECT_FALSE(store.HasKey("key1"));
         EXPECT_EQ(store.GetInt("CurGameLevel", 1), 1) << "defaults apply";
         ASSERT_EQ(ErrorCount(), 1);
-        EXPECT_NE(errors_[0].find("damaged"), std::string::npos) << errors_[0];
+        EXPECT_NE(log_.Errors()[0].find("damaged"), std::string::npos) << log_.Errors()[0];
 
         const std::vector<fs::path> aside = FilesStartingWith("settings.db.damaged-");
         ASSERT_EQ(aside.size(), 1u);

@@ -7,11 +7,12 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine {
 namespace {
 
-using testing::LogCapture;
+using testsupport::LogCapture;
 
 std::shared_ptr<Texture2D> Checker() {
     auto texture = std::make_shared<Texture2D>(3, 2);
@@ -50,8 +51,8 @@ TEST(TextureTest, UnreadableBytesGiveNoTextureAndAnError) {
     const std::vector<std::uint8_t> garbage{1, 2, 3, 4, 5};
     EXPECT_EQ(Texture2D::Decode("broken", garbage), nullptr);
     EXPECT_EQ(Texture2D::Decode("empty", {}), nullptr);
-    EXPECT_EQ(log.Count(LogType::Error), 2);
-    EXPECT_TRUE(log.Contains("\"broken\""));
+    EXPECT_EQ(log.Errors().size(), 2u);
+    EXPECT_FALSE(log.LinesContaining("\"broken\"").empty());
 }
 
 TEST(TextureTest, PixelWritesOutsideOrOfTheWrongSizeChangeNothing) {
@@ -62,7 +63,7 @@ TEST(TextureTest, PixelWritesOutsideOrOfTheWrongSizeChangeNothing) {
     texture.SetPixel(2, 1, Color::Black());
     texture.SetPixels(std::vector<Color>(3, Color::Black()));
     EXPECT_EQ(texture.RawData(), before);
-    EXPECT_EQ(log.Count(LogType::Warning), 1);
+    EXPECT_EQ(log.Warnings().size(), 1u);
 
     const auto version = texture.Version();
     texture.SetPixels(std::vector<Color>(4, Color::Black()));
@@ -94,7 +95,7 @@ TEST(MeshTest, TrianglesMustNameExistingVerticesInThrees) {
 
     mesh.SetVertices({{0, 0, 0}});
     EXPECT_TRUE(mesh.Triangles().empty()) << "indices past a shrunk vertex list are dropped";
-    EXPECT_EQ(log.Count(LogType::Warning), 3);
+    EXPECT_EQ(log.Warnings().size(), 3u);
 }
 
 TEST(MeshTest, NormalsAndBoundsComeFromTheVertices) {
@@ -137,8 +138,8 @@ TEST(ShaderTest, AShaderWithoutBothStagesIsUnsupportedAndReportedOnce) {
     Shader shader("Half", "#ifdef FRAGMENT\nvoid main() {}\n#endif\n");
     EXPECT_FALSE(shader.IsSupported());
     shader.MarkFailed("again");
-    EXPECT_EQ(log.Count(LogType::Error), 1);
-    EXPECT_TRUE(log.Contains("\"Half\""));
+    EXPECT_EQ(log.Errors().size(), 1u);
+    EXPECT_FALSE(log.LinesContaining("\"Half\"").empty());
 }
 
 TEST(ShaderTest, FindKnowsTheEngineShadersOnly) {
@@ -148,7 +149,7 @@ TEST(ShaderTest, FindKnowsTheEngineShadersOnly) {
         EXPECT_TRUE(Shader::Find(name)->IsSupported()) << name;
     }
     EXPECT_EQ(Shader::Find("Custom/Nothing"), nullptr);
-    EXPECT_EQ(log.Count(LogType::Warning), 1);
+    EXPECT_EQ(log.Warnings().size(), 1u);
 }
 
 }  // namespace

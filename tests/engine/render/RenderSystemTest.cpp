@@ -16,12 +16,13 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine {
 namespace {
 
 using testing::EngineTest;
-using testing::LogCapture;
+using testsupport::LogCapture;
 using Kind = DrawRecord::Kind;
 
 class Inverting : public PostEffect {
@@ -157,7 +158,7 @@ TEST_F(RenderSystemTest, OnlyActiveEnabledRenderersWithAMeshAndUsableShaderDraw)
     noMesh->GetComponent<MeshFilter>()->SetMesh(nullptr);
     engine_.RunFrames(2);
     EXPECT_EQ(Drawn(Kind::Mesh), (std::vector<std::string>{"Shown"}));
-    EXPECT_EQ(log.Count(LogType::Error), 1) << "the broken shader is reported once";
+    EXPECT_EQ(log.Errors().size(), 1u) << "the broken shader is reported once";
 }
 
 TEST_F(RenderSystemTest, BlendedThingsDrawBySortingOrderThenBackToFront) {
@@ -215,7 +216,7 @@ TEST_F(RenderSystemTest, BlitOutsideACamerasEffectsIsRefusedWithAWarning) {
     LogCapture log;
     RenderTexture picture(4, 4);
     Graphics::Blit(picture, nullptr);
-    EXPECT_EQ(log.Count(LogType::Warning), 1);
+    EXPECT_EQ(log.Warnings().size(), 1u);
     EXPECT_TRUE(renders_.LastFrameDraws().empty());
 }
 
@@ -226,7 +227,7 @@ TEST_F(RenderSystemTest, HeadlessCaptureWritesNothingAndSaysSo) {
     renders_.CaptureScreenshot((folder / "shot.png").string());
     engine_.RunFrame();
     EXPECT_FALSE(std::filesystem::exists(folder / "shot.png"));
-    EXPECT_EQ(log.Count(LogType::Warning), 1);
+    EXPECT_EQ(log.Warnings().size(), 1u);
     EXPECT_EQ(renders_.CaptureScreenshotAsTexture(), nullptr);
 }
 

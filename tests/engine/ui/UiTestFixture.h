@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
@@ -17,6 +17,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSpace.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine::testing {
 
@@ -25,7 +26,6 @@ namespace engine::testing {
 class UiTest : public ::testing::Test {
 protected:
     UiTest() {
-        Debug::SetEchoToStderr(false);
         platform_ = PlatformSystem::Create(engine_, PlatformOptions::Headless());
         engine_.AddSystem(&events_);
         GameObject* camera = GameObject::Create("Main Camera");
@@ -37,13 +37,10 @@ protected:
         canvas_ = canvas->AddComponent<Canvas>();
         canvas->AddComponent<CanvasScaler>();
         canvas_->Refresh();
-        Debug::AddListener(logListener_);
     }
     ~UiTest() override {
-        Debug::RemoveListener(logListener_);
         engine_.RemoveSystem(&events_);
         Input::Reset();
-        Debug::SetEchoToStderr(true);
     }
 
     RectTransform* CanvasRect() const {
@@ -87,24 +84,17 @@ protected:
     }
 
     int Warnings(const std::string& containing) const {
-        int count = 0;
-        for (const std::string& message : warnings_) {
-            count += message.find(containing) != std::string::npos ? 1 : 0;
-        }
-        return count;
+        return static_cast<int>(
+            std::ranges::count_if(log_.Warnings(), [&containing](const std::string& message) {
+                return message.find(containing) != std::string::npos;
+            }));
     }
 
+    testsupport::LogCapture log_;
     Engine engine_{EngineOptions{.simulatedClock = true}};
     std::unique_ptr<PlatformSystem> platform_;
     EventSystem events_;
     Canvas* canvas_ = nullptr;
-    std::vector<std::string> warnings_;
-    Debug::Listener logListener_{
-        [this](const std::string& message, const std::string&, LogType type) {
-            if (type == LogType::Warning) {
-                warnings_.push_back(message);
-            }
-        }};
 };
 
 }  // namespace engine::testing

@@ -21,6 +21,7 @@
 #include "framework/core/GameObjectPool.h"
 #include "tests/engine/assets/ContentFixture.h"
 #include "tests/engine/audio/AudioTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
+using testsupport::LogCapture;
 
 const std::string kCommon = "Assets/AssetBundles/CommonAudio";
 
@@ -97,16 +99,6 @@ protected:
         return *item->m_AudioSource;
     }
 
-    std::vector<std::string> LinesContaining(const std::string& part) const {
-        std::vector<std::string> found;
-        for (const std::string& message : log_.Messages()) {
-            if (message.find(part) != std::string::npos) {
-                found.push_back(message);
-            }
-        }
-        return found;
-    }
-
     engine::Engine engine_{engine::EngineOptions{.simulatedClock = true}};
     engine::AudioSystem audio_{engine_, std::make_unique<engine::NullAudioBackend>()};
     ContentTree tree_;
@@ -150,7 +142,7 @@ TEST_F(AudioManagerTest, OverlappingPlaysOfOneEffectUseTwoPlayersAndWarnOfTheSha
     manager.PlayPreloadAudio("btn", [&] { ++completions; });
     EXPECT_THAT(manager.AllAudioItem, SizeIs(2));
     EXPECT_NE(manager.AllAudioItem[0], manager.AllAudioItem[1]);
-    EXPECT_THAT(LinesContaining("存在相同的标识符【btn】"), SizeIs(1));
+    EXPECT_THAT(log_.LinesContaining("存在相同的标识符【btn】"), SizeIs(1));
     RunSeconds(0.3);
     EXPECT_EQ(completions, 2);
     EXPECT_THAT(manager.AllAudioItem, IsEmpty());
@@ -259,13 +251,13 @@ TEST_F(AudioManagerTest, MusicSwitchedOffLoadsNothing) {
     manager.PlayBGM(kCommon, kCommon + "/bgm_1.wav");
     RunSeconds(0.2);
     EXPECT_TRUE(manager.CurrentBGM.empty());
-    EXPECT_THAT(LinesContaining("bgm_1"), IsEmpty());
+    EXPECT_THAT(log_.LinesContaining("bgm_1"), IsEmpty());
 }
 
 TEST_F(AudioManagerTest, APreloadedEffectAskedForTooEarlyPlaysNothingAndSaysWhy) {
     Manager().PlayPreloadAudio("water");
     EXPECT_THAT(Manager().AllAudioItem, IsEmpty());
-    EXPECT_THAT(LinesContaining("water"),
+    EXPECT_THAT(log_.LinesContaining("water"),
                 ElementsAre("AudioManager: water does not play: the preload list has not arrived"));
     EXPECT_FALSE(GameObjectPool::Instance()->Cache.contains("AudioItem"));
     RunSeconds(0.2);
@@ -277,7 +269,7 @@ TEST_F(AudioManagerTest, AnUnknownPreloadedNameTakesNoPlayer) {
     manager.PlayPreloadAudio("correct");
     EXPECT_THAT(manager.AllAudioItem, IsEmpty());
     EXPECT_FALSE(GameObjectPool::Instance()->Cache.contains("AudioItem"));
-    EXPECT_THAT(LinesContaining("no clip correct"), SizeIs(1));
+    EXPECT_THAT(log_.LinesContaining("no clip correct"), SizeIs(1));
 }
 
 TEST_F(AudioManagerTest, AClipThatDoesNotLoadPlaysNothing) {

@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "framework/core/MonoSingleton.h"
 #include "framework/core/Singletons.h"
 #include "framework/core/StartManagerAttribute.h"
+#include "tests/support/LogCapture.h"
 
 namespace Brix_Framework::testing {
 namespace {
+
+using testsupport::LogCapture;
 
 std::vector<std::string> journal;
 
@@ -76,10 +78,8 @@ TEST_F(MonoSingletonTest, FirstAccessCreatesTheMissingRootOnceAndEveryManagerSha
     EXPECT_EQ(Manager<1>::inits, 1);
     EXPECT_EQ(root->GetComponents<Manager<1>>().size(), 1u);
 
-    const auto mentions = std::count_if(log.Lines().begin(), log.Lines().end(), [](auto& line) {
-        return line.message.find("MonoSingletonRoot") != std::string::npos;
-    });
-    EXPECT_EQ(mentions, 1) << "creating the missing root is logged once";
+    EXPECT_EQ(log.LinesContaining("MonoSingletonRoot").size(), 1u)
+        << "creating the missing root is logged once";
 }
 
 TEST_F(MonoSingletonTest, AnExistingRootIsUsedAndSurvivesASceneChange) {

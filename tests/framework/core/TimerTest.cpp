@@ -7,18 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "framework/core/Timer.h"
 #include "framework/core/TimerDriver.h"
+#include "tests/support/LogCapture.h"
 
 namespace Brix_Framework::testing {
 namespace {
 
 using engine::LogType;
 using engine::Time;
+using testsupport::LogCapture;
 
 constexpr float kFrame = 1.0f / 60.0f;
 const std::string kTag = "【TimerTrigger（容错）】:";

@@ -12,6 +12,7 @@
 #include "framework/res/AssetBundlesManager.h"
 #include "tests/engine/assets/ContentFixture.h"
 #include "tests/engine/assets/Probe.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ using namespace wrt_test;
 using Brix_Framework::AssetBundlesManager;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testsupport::LogCapture;
 
 const std::string kGame = "Assets/AssetBundles/Game";
 const std::string kConfig = "Assets/AssetBundles/Config";
@@ -107,7 +109,7 @@ TEST_F(AssetBundlesManagerTest, OpensDependenciesFirstThenPlacesACopyInALaterFra
 TEST_F(AssetBundlesManagerTest, ALaterLoadFromACachedArchiveOpensNothing) {
     Manager().LoadAsset(kGame, kRing, nullptr);
     Settle();
-    log_.lines.clear();
+    log_.Clear();
 
     std::shared_ptr<engine::Asset> loaded;
     Manager().LoadAsset(kGame, "Assets/AssetBundles/Game/Other.txt",
@@ -207,7 +209,7 @@ TEST_F(AssetBundlesManagerTest, ResourcesLoadsNameTheShortenedName) {
 TEST_F(AssetBundlesManagerTest, UnloadingByAnUnknownNameChangesNothingAndWritesNothing) {
     Manager().LoadAsset(kConfig, kUiConfig, nullptr);
     Settle();
-    log_.lines.clear();
+    log_.Clear();
 
     Manager().UnLoadAssetbundleByName("Assets/AssetBundles/Never", true);
     EXPECT_THAT(LoaderLines(), IsEmpty());
@@ -222,7 +224,7 @@ TEST_F(AssetBundlesManagerTest, UnloadingByAnUnknownNameChangesNothingAndWritesN
 TEST_F(AssetBundlesManagerTest, UnloadingAllNamesEachArchive) {
     Manager().LoadAsset(kGame, kRing, nullptr);
     Settle();
-    log_.lines.clear();
+    log_.Clear();
     Manager().UnLoadAllAssetbundle();
     EXPECT_THAT(
         LoaderLines(),

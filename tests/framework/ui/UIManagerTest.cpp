@@ -20,6 +20,7 @@
 #include "framework/ui/UIParam.h"
 #include "framework/ui/UIType.h"
 #include "tests/engine/assets/ContentFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using testsupport::LogCapture;
 
 // A page that writes every call it gets into one journal, and what it finds while it opens.
 class RecordingPage : public UIPanel {
@@ -159,16 +161,6 @@ protected:
         return count;
     }
 
-    std::vector<std::string> LinesContaining(const std::string& part) const {
-        std::vector<std::string> found;
-        for (const std::string& message : log_.Messages()) {
-            if (message.find(part) != std::string::npos) {
-                found.push_back(message);
-            }
-        }
-        return found;
-    }
-
     engine::Engine engine_{engine::EngineOptions{.simulatedClock = true}};
     ContentTree tree_;
     LogCapture log_;
@@ -215,11 +207,11 @@ TEST_F(UIManagerTest, ArchivePagesAndBuiltinPagesLoadFromTheirOwnPaths) {
     Start();
     Open("Pop");
     Open("Builtin");
-    EXPECT_THAT(LinesContaining("[开始资源加载] Assets/"),
+    EXPECT_THAT(log_.LinesContaining("[开始资源加载] Assets/"),
                 ElementsAre("[Brix]  [开始资源加载] Assets/AssetBundles/Config/UIConfig.json",
                             "[Brix]  [开始资源加载] Assets/AssetBundles/UI/Pop.prefab",
                             "[Brix]  [开始资源加载] Assets/Resources/UI/Builtin.prefab"));
-    EXPECT_THAT(LinesContaining("AB包资源加载成功] Assets/AssetBundles/UI"),
+    EXPECT_THAT(log_.LinesContaining("AB包资源加载成功] Assets/AssetBundles/UI"),
                 ElementsAre("[Brix]  [AB包资源加载成功] Assets/AssetBundles/UI/Pop.prefab"));
 }
 
@@ -306,8 +298,9 @@ TEST_F(UIManagerTest, ASecondOpenWhileLoadingOrOpenIsRefusedAndLogged) {
     Manager().OpenUI("Pop");
     Settle();
     EXPECT_EQ(ScenePagesNamed("Pop"), 1);
-    EXPECT_THAT(LinesContaining("[开始资源加载] Assets/AssetBundles/UI/Pop.prefab").size(), 1u);
-    EXPECT_THAT(LinesContaining("\"Pop\""),
+    EXPECT_THAT(log_.LinesContaining("[开始资源加载] Assets/AssetBundles/UI/Pop.prefab").size(),
+                1u);
+    EXPECT_THAT(log_.LinesContaining("\"Pop\""),
                 ElementsAre(HasSubstr("still loading"), HasSubstr("already open")));
 }
 
@@ -318,9 +311,9 @@ TEST_F(UIManagerTest, ALoadThatEndsWithoutAPageLeavesTheNameFreeToOpenAgain) {
         Open(name);
         Open(name);
         EXPECT_FALSE(Manager().GetUI(name));
-        EXPECT_THAT(LinesContaining("\"" + name + "\""), IsEmpty());
-        EXPECT_EQ(LinesContaining("[开始资源加载] Assets/AssetBundles/" +
-                                  std::string(name == "Ghost" ? "Nowhere/" : "UI/") + name)
+        EXPECT_THAT(log_.LinesContaining("\"" + name + "\""), IsEmpty());
+        EXPECT_EQ(log_.LinesContaining("[开始资源加载] Assets/AssetBundles/" +
+                                       std::string(name == "Ghost" ? "Nowhere/" : "UI/") + name)
                       .size(),
                   2u);
     }
@@ -328,7 +321,7 @@ TEST_F(UIManagerTest, ALoadThatEndsWithoutAPageLeavesTheNameFreeToOpenAgain) {
 
 TEST_F(UIManagerTest, EmptyAndUnknownNamesAreEngineErrorsAndLoadNothing) {
     Start();
-    log_.lines.clear();
+    log_.Clear();
     Manager().OpenUI("");
     Manager().OpenUI("Nobody");
     Manager().LuaOpenUI("Nobody2");
@@ -336,12 +329,12 @@ TEST_F(UIManagerTest, EmptyAndUnknownNamesAreEngineErrorsAndLoadNothing) {
     EXPECT_THAT(log_.Errors(),
                 ElementsAre("UIName is null", "UIConfig.json 中不包含此 UI , name: Nobody",
                             "UIConfig.json 中不包含此 UI , name: Nobody2"));
-    EXPECT_THAT(LinesContaining("[开始资源加载]"), IsEmpty());
+    EXPECT_THAT(log_.LinesContaining("[开始资源加载]"), IsEmpty());
 }
 
 TEST_F(UIManagerTest, LuaOpenLoadsNothingForAKnownName) {
     Start();
-    log_.lines.clear();
+    log_.Clear();
     Manager().LuaOpenUI("Back");
     Settle();
     EXPECT_THAT(log_.Messages(), IsEmpty());
@@ -352,7 +345,7 @@ TEST_F(UIManagerTest, AFinishedResourceUpdateEmptiesTheTableAndReloadsIt) {
     Start();
     BrixMsg::MsgDispatcher::SendLogicMsg(nullptr, BrixMsg::MsgName::MSG_RES_UPDATE_END);
     EXPECT_TRUE(Manager().UIConfigDic.empty());
-    log_.lines.clear();
+    log_.Clear();
     Manager().OpenUI("Back");
     EXPECT_THAT(log_.Errors(), ElementsAre("UIConfig.json 中不包含此 UI , name: Back"));
     Settle();
@@ -379,13 +372,13 @@ TEST_F(UIManagerTest, WithoutLayerRootsAPageOpensAtTheTopLevelWithAWarning) {
     Open("Pop");
     ASSERT_TRUE(Manager().GetUI("Pop"));
     EXPECT_EQ(Manager().GetUI("Pop")->PanelObj()->GetTransform()->Parent(), nullptr);
-    EXPECT_THAT(LinesContaining("no layer root for type 1"), testing::SizeIs(1));
+    EXPECT_THAT(log_.LinesContaining("no layer root for type 1"), testing::SizeIs(1));
 }
 
 TEST_F(UIManagerTest, AMissingTableIsReportedAndNotAnnounced) {
     Start(std::nullopt);
     EXPECT_EQ(tableLoads_, 0);
-    EXPECT_THAT(LinesContaining("[Brix Error!!]"),
+    EXPECT_THAT(log_.LinesContaining("[Brix Error!!]"),
                 ElementsAre("[Brix Error!!]  "
                             "UIConfig.json文件未找到，请在打包时把此文件的assetbundle资源随包！"));
 }

@@ -18,7 +18,6 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/SpriteRenderer.h"
@@ -29,6 +28,7 @@
 #include "framework/ui/UIType.h"
 #include "game/GameComponents.h"
 #include "game/GameLevelConfig.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -43,23 +43,6 @@ constexpr float kTankHalfWidth = 4.8f;
 constexpr float kColumnKeepOut = 1.0f;
 constexpr float kWallKeepOut = 1.0f;
 constexpr float kSphereCollider = 0.55f;
-
-// Every Debug error logged while it lives.
-class ErrorLog {
-public:
-    ErrorLog() : listener_(BIND(this, &ErrorLog::Take)) { engine::Debug::AddListener(listener_); }
-    ~ErrorLog() { engine::Debug::RemoveListener(listener_); }
-    const std::vector<std::string>& Errors() const { return errors_; }
-
-private:
-    void Take(const std::string& message, const std::string&, engine::LogType type) {
-        if (type == engine::LogType::Error || type == engine::LogType::Exception) {
-            errors_.push_back(message);
-        }
-    }
-    std::vector<std::string> errors_;
-    engine::Debug::Listener listener_;
-};
 
 // Opens every packed archive once, so references between archives resolve as in the game.
 class PackedContent : public ::testing::Test {
@@ -208,10 +191,10 @@ TEST_F(PackedContent, LevelOneTeachesTheJetsWithOneRingAndOneColumn) {
 TEST_F(PackedContent, EveryLevelsSceneExistsAndCanHoldItsRings) {
     for (const GameLevelConfig& row : Levels()) {
         SCOPED_TRACE("level " + std::to_string(row.level) + " " + row.colum_name);
-        ErrorLog log;
+        testsupport::LogCapture log;
         const auto scene = Scene(row.colum_name);
         ASSERT_TRUE(scene);
-        EXPECT_EQ(log.Errors(), std::vector<std::string>{});
+        EXPECT_EQ(log.Failures(), std::vector<std::string>{});
         const std::vector<Column> columns = ColumnsOf(*scene);
         ASSERT_FALSE(columns.empty());
         const auto outer = static_cast<float>(row.ring_out_radius);
@@ -270,9 +253,9 @@ TEST_F(PackedContent, EveryTemplateLoadsWithoutErrors) {
     ASSERT_FALSE(prefabs.empty());
     for (const std::string& path : prefabs) {
         SCOPED_TRACE(path);
-        ErrorLog log;
+        testsupport::LogCapture log;
         EXPECT_TRUE(Load<engine::Prefab>(path));
-        EXPECT_EQ(log.Errors(), std::vector<std::string>{});
+        EXPECT_EQ(log.Failures(), std::vector<std::string>{});
     }
     // The resources folder is asked by path below it, without the extension.
     const fs::path resources = kData / "Resources";
@@ -283,9 +266,9 @@ TEST_F(PackedContent, EveryTemplateLoadsWithoutErrors) {
         const std::string name =
             fs::relative(entry.path(), resources).replace_extension().generic_string();
         SCOPED_TRACE("Resources/" + name);
-        ErrorLog log;
+        testsupport::LogCapture log;
         EXPECT_TRUE(engine::Resources::Load<engine::Prefab>(name));
-        EXPECT_EQ(log.Errors(), std::vector<std::string>{});
+        EXPECT_EQ(log.Failures(), std::vector<std::string>{});
     }
     EXPECT_TRUE(engine::Resources::Load<engine::Prefab>("AudioItem"));
 }

@@ -15,8 +15,8 @@
 #include "engine/ui/Image.h"
 #include "framework/audio/AudioManager.h"
 #include "game/pages/GameUIPage.h"
-#include "tests/framework/core/LogCapture.h"
 #include "tests/game/play/PlayFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -26,18 +26,10 @@ using engine::Vector3;
 using play_test::MessageLog;
 using play_test::PlayTest;
 using ::testing::Contains;
+using ::testing::Not;
 using ::testing::SizeIs;
 
 constexpr float kOuter = 1.0f;
-
-bool Logged(const Brix_Framework::testing::LogCapture& log, const std::string& message) {
-    for (const auto& line : log.Lines()) {
-        if (line.message == message) {
-            return true;
-        }
-    }
-    return false;
-}
 
 class PlayfieldTest : public PlayTest {
 protected:
@@ -81,13 +73,13 @@ protected:
 };
 
 TEST_F(PlayfieldTest, LevelOnePlacesItsSceneAndStartsTheRingAtMinusFourZero) {
-    Brix_Framework::testing::LogCapture log;
+    testsupport::LogCapture log;
     StartLevel(1);
 
     ASSERT_NE(core_->CurrentScene(), nullptr);
     EXPECT_EQ(core_->CurrentScene()->GetTransform()->Parent(), core_->gameScene->GetTransform());
     EXPECT_THAT(core_->ColumPositions(), ::testing::ElementsAre(Vector2(0, -3)));
-    EXPECT_TRUE(Logged(log, "柱子位置：(0.00, -3.00, 0.00)"));
+    EXPECT_THAT(log.Messages(), Contains("柱子位置：(0.00, -3.00, 0.00)"));
     ASSERT_THAT(core_->Rings(), SizeIs(1));
     EXPECT_THAT(core_->RingStartPositions(), ::testing::ElementsAre(Vector2(-4, 0)));
     EXPECT_TRUE(Config().IsGravity());
@@ -196,7 +188,7 @@ TEST_F(PlayfieldTest, StartingTwiceLeavesOneSceneOneSetOfRingsAndOneRegistration
 }
 
 TEST_F(PlayfieldTest, ARingSettlesAfterOneSecondOnATargetAndNotAfterLess) {
-    Brix_Framework::testing::LogCapture log;
+    testsupport::LogCapture log;
     StartLevel(1);
     MessageLog enters(MsgName::MSG_RING_ENTER);
     MessageLog exits(MsgName::MSG_RING_EXIT);
@@ -210,7 +202,7 @@ TEST_F(PlayfieldTest, ARingSettlesAfterOneSecondOnATargetAndNotAfterLess) {
     RunFrames(1);
     // A departure is announced even for a ring that never sat.
     EXPECT_THAT(exits.rings, ::testing::ElementsAre(ringObject));
-    EXPECT_FALSE(Logged(log, "又出来了！！"));
+    EXPECT_THAT(log.Messages(), Not(Contains("又出来了！！")));
 
     MoveRing(ring, {0, -3, 0});
     RunFrames(49);
@@ -218,13 +210,13 @@ TEST_F(PlayfieldTest, ARingSettlesAfterOneSecondOnATargetAndNotAfterLess) {
     RunFrames(1);
     EXPECT_TRUE(ring.IsEnter());
     EXPECT_THAT(enters.rings, ::testing::ElementsAre(ringObject));
-    EXPECT_TRUE(Logged(log, "套进去了！！"));
+    EXPECT_THAT(log.Messages(), Contains("套进去了！！"));
 
     MoveRing(ring, {-4, 0, 0});
     RunFrames(1);
     EXPECT_FALSE(ring.IsEnter());
     EXPECT_THAT(exits.rings, SizeIs(2));
-    EXPECT_TRUE(Logged(log, "又出来了！！"));
+    EXPECT_THAT(log.Messages(), Contains("又出来了！！"));
 }
 
 TEST_F(PlayfieldTest, OneRingLevelIsWonByItsFirstSettleWithNice) {

@@ -19,11 +19,12 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine {
 namespace {
 
-using testing::LogCapture;
+using testsupport::LogCapture;
 
 constexpr Color kBackground{0, 0, 1, 1};
 
@@ -242,8 +243,8 @@ TEST_F(RenderXvfbTest, ShaderThatDoesNotCompileIsReportedOnceAndDrawsNothing) {
         picture = Frame();
     }
     EXPECT_FALSE(broken->IsSupported());
-    EXPECT_EQ(log.Count(LogType::Error), 1);
-    EXPECT_TRUE(log.Contains("\"Broken\""));
+    EXPECT_EQ(log.Errors().size(), 1u);
+    EXPECT_FALSE(log.LinesContaining("\"Broken\"").empty());
     ExpectColor(PixelAt(*picture, {0, 0, 0}), kBackground);
 }
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/assets/Resources.h"
-#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Window.h"
@@ -24,31 +23,13 @@
 #include "engine/render/Texture2D.h"
 #include "game/GameFacade.h"
 #include "game/WaterWaveEffect.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr engine::Color kWater{0, 0.4f, 0.8f, 1};
-
-class ErrorCount {
-public:
-    ErrorCount() {
-        engine::Debug::SetEchoToStderr(false);
-        engine::Debug::AddListener(listener_);
-    }
-    ~ErrorCount() {
-        engine::Debug::RemoveListener(listener_);
-        engine::Debug::SetEchoToStderr(true);
-    }
-    int errors = 0;
-
-private:
-    engine::Debug::Listener listener_ = [this](const std::string&, const std::string&,
-                                               engine::LogType type) {
-        errors += type == engine::LogType::Error;
-    };
-};
 
 class SceneryXvfbTest : public ::testing::Test {
 protected:
@@ -136,18 +117,18 @@ TEST_F(SceneryXvfbTest, CaptureMakesTheMissingFolderAndJoinsFolderAndNameAsTheyA
 }
 
 TEST_F(SceneryXvfbTest, ContentWaveShaderCompilesAndPassesThePictureOn) {
-    ErrorCount log;
+    testsupport::LogCapture log;
     wave_->shader = engine::Resources::Load<engine::Shader>("Shaders/WaterWave");
     ASSERT_NE(wave_->shader, nullptr);
     engine_.RunFrames(5);
-    EXPECT_EQ(log.errors, 0);
+    EXPECT_EQ(log.Errors().size(), 0u);
     EXPECT_TRUE(wave_->shader->IsSupported());
     // A flat colour stays the same colour however the wave moves it.
     ExpectWater(MiddlePixel());
 }
 
 TEST_F(SceneryXvfbTest, ShaderThatDoesNotCompileIsOneErrorAndThePictureStillShows) {
-    ErrorCount log;
+    testsupport::LogCapture log;
     wave_->shader =
         std::make_shared<engine::Shader>("Broken",
                                          "#ifdef VERTEX\nvoid main() { nonsense; }\n#endif\n#ifdef "
@@ -157,7 +138,7 @@ TEST_F(SceneryXvfbTest, ShaderThatDoesNotCompileIsOneErrorAndThePictureStillShow
         SCOPED_TRACE(frame);
         ExpectWater(MiddlePixel());
     }
-    EXPECT_EQ(log.errors, 1);
+    EXPECT_EQ(log.Errors().size(), 1u);
 }
 
 }  // namespace
