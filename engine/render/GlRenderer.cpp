@@ -47,14 +47,39 @@ struct GlTarget final : GlObject {
     }
 };
 
+// A vertex array with a vertex and an index buffer of its own.
+struct VertexArray {
+    GLuint vao = 0, vertices = 0, indices = 0;
+};
+
+// Leaves the new array bound, and its vertex buffer bound for the attributes that follow.
+VertexArray CreateVertexArray() {
+    VertexArray array;
+    glGenVertexArrays(1, &array.vao);
+    GLuint buffers[2];
+    glGenBuffers(2, buffers);
+    array.vertices = buffers[0];
+    array.indices = buffers[1];
+    glBindVertexArray(array.vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, array.indices);
+    glBindBuffer(GL_ARRAY_BUFFER, array.vertices);
+    return array;
+}
+
+void DeleteVertexArray(const VertexArray& array) {
+    glDeleteVertexArrays(1, &array.vao);
+    const GLuint buffers[] = {array.vertices, array.indices};
+    glDeleteBuffers(2, buffers);
+}
+
 struct GlMesh final : GlObject {
-    GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
+    VertexArray array;
+    GLuint instances = 0;
     GLsizei indexCount = 0;
     ~GlMesh() override {
         if (Live()) {
-            glDeleteVertexArrays(1, &vao);
-            const GLuint buffers[] = {vertices, indices, instances};
-            glDeleteBuffers(3, buffers);
+            DeleteVertexArray(array);
+            glDeleteBuffers(1, &instances);
         }
     }
 };
@@ -215,12 +240,17 @@ GLuint TextureName(const Texture& texture) {
     return 0;
 }
 
+// `size` floats at `offset` in each `stride`-byte record of the bound array buffer.
+void EnableFloatAttribute(GLuint location, GLint size, std::size_t stride, std::size_t offset) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                          reinterpret_cast<const void*>(offset));
+}
+
 void SetUpInstanceAttributes(GLuint buffer) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     for (GLuint column = 0; column < 4; ++column) {
-        glEnableVertexAttribArray(kInstance + column);
-        glVertexAttribPointer(kInstance + column, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
-                              reinterpret_cast<const void*>(sizeof(Vector4) * column));
+        EnableFloatAttribute(kInstance + column, 4, sizeof(Matrix4), sizeof(Vector4) * column);
         glVertexAttribDivisor(kInstance + column, 1);
     }
 }
@@ -240,25 +270,13 @@ GlMesh& UploadMesh(const Mesh& mesh) {
     }
     if (!existing) {
         auto created = std::make_unique<GlMesh>();
-        glGenVertexArrays(1, &created->vao);
-        GLuint buffers[3];
-        glGenBuffers(3, buffers);
-        created->vertices = buffers[0];
-        created->indices = buffers[1];
-        created->instances = buffers[2];
-        glBindVertexArray(created->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, created->vertices);
-        const auto attribute = [](GLuint location, GLint size, std::size_t offset) {
-            glEnableVertexAttribArray(location);
-            glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                                  reinterpret_cast<const void*>(offset));
-        };
-        attribute(kPosition, 3, offsetof(MeshVertex, position));
-        attribute(kNormal, 3, offsetof(MeshVertex, normal));
-        attribute(kUv, 2, offsetof(MeshVertex, uv));
-        attribute(kColor, 4, offsetof(MeshVertex, color));
+        created->array = CreateVertexArray();
+        EnableFloatAttribute(kPosition, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
+        EnableFloatAttribute(kNormal, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
+        EnableFloatAttribute(kUv, 2, sizeof(MeshVertex), offsetof(MeshVertex, uv));
+        EnableFloatAttribute(kColor, 4, sizeof(MeshVertex), offsetof(MeshVertex, color));
+        glGenBuffers(1, &created->instances);
         SetUpInstanceAttributes(created->instances);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, created->indices);
         existing = created.get();
         cache.resource = std::move(created);
     }
@@ -269,8 +287,8 @@ GlMesh& UploadMesh(const Mesh& mesh) {
                        mesh.Uvs().empty() ? Vector2(0) : mesh.Uvs()[i],
                        mesh.Colors().empty() ? Color::White() : mesh.Colors()[i]};
     }
-    glBindVertexArray(existing->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, existing->vertices);
+    glBindVertexArray(existing->array.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, existing->array.vertices);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
                  vertices.data(), GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -325,7 +343,7 @@ struct GlRenderer::State {
     IntRect viewport;
     bool drawingToWindow = true;
     std::shared_ptr<Texture2D> white = std::make_shared<Texture2D>(1, 1);
-    GLuint streamVao = 0, streamVertices = 0, streamIndices = 0;
+    VertexArray stream;
 };
 
 std::unique_ptr<GlRenderer> GlRenderer::Create() {
@@ -342,30 +360,16 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
 GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
     state_->epoch = ++g_lastEpoch;
     g_liveEpoch = state_->epoch;
-    glGenVertexArrays(1, &state_->streamVao);
-    GLuint buffers[2];
-    glGenBuffers(2, buffers);
-    state_->streamVertices = buffers[0];
-    state_->streamIndices = buffers[1];
-    glBindVertexArray(state_->streamVao);
-    glBindBuffer(GL_ARRAY_BUFFER, state_->streamVertices);
-    const auto attribute = [](GLuint location, GLint size, std::size_t offset) {
-        glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                              reinterpret_cast<const void*>(offset));
-    };
-    attribute(kPosition, 3, offsetof(Vertex2D, position));
-    attribute(kUv, 2, offsetof(Vertex2D, uv));
-    attribute(kColor, 4, offsetof(Vertex2D, color));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state_->streamIndices);
+    state_->stream = CreateVertexArray();
+    EnableFloatAttribute(kPosition, 3, sizeof(Vertex2D), offsetof(Vertex2D, position));
+    EnableFloatAttribute(kUv, 2, sizeof(Vertex2D), offsetof(Vertex2D, uv));
+    EnableFloatAttribute(kColor, 4, sizeof(Vertex2D), offsetof(Vertex2D, color));
     glBindVertexArray(0);
 }
 
 GlRenderer::~GlRenderer() {
     if (g_liveEpoch == state_->epoch) {
-        glDeleteVertexArrays(1, &state_->streamVao);
-        const GLuint buffers[] = {state_->streamVertices, state_->streamIndices};
-        glDeleteBuffers(2, buffers);
+        DeleteVertexArray(state_->stream);
         g_liveEpoch = 0;
     }
 }
@@ -501,7 +505,7 @@ void GlRenderer::DrawMesh(const MeshDraw& draw) {
                   *state_->white);
     SetBlending(draw.blended, true);
     GlMesh& mesh = UploadMesh(draw.mesh);
-    glBindVertexArray(mesh.vao);
+    glBindVertexArray(mesh.array.vao);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(draw.instances.size_bytes()),
                  draw.instances.data(), GL_STREAM_DRAW);
@@ -546,14 +550,14 @@ void GlRenderer::Blit(RenderTexture& source, const Material* material, const Sha
 
 void GlRenderer::DrawFlat(std::span<const Vertex2D> vertices,
                           std::span<const std::uint32_t> indices) {
-    glBindVertexArray(state_->streamVao);
+    glBindVertexArray(state_->stream.vao);
     // Vertex inputs flat geometry does not carry: a fixed normal and no placement.
     glVertexAttrib3f(kNormal, 0, 0, -1);
     const Matrix4 identity(1);
     for (GLuint column = 0; column < 4; ++column) {
         glVertexAttrib4fv(kInstance + column, glm::value_ptr(identity[static_cast<int>(column)]));
     }
-    glBindBuffer(GL_ARRAY_BUFFER, state_->streamVertices);
+    glBindBuffer(GL_ARRAY_BUFFER, state_->stream.vertices);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
                  GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()),
