@@ -1,6 +1,8 @@
 #include "framework/core/Timer.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -11,6 +13,82 @@
 namespace Brix_Framework {
 
 namespace {
+
+// Timers are made and dropped often and walked in order every frame, so they come from blocks of
+// their own, side by side, rather than from wherever the heap has room. Main thread only, like the
+// registry. Under AddressSanitizer they come from the heap, where their lifetimes are checked.
+template <class T>
+class SideBySide {
+public:
+    using value_type = T;
+    SideBySide() = default;
+    template <class U>
+    SideBySide(const SideBySide<U>&) noexcept {}
+
+    T* allocate(std::size_t count) {
+        if (!kPooled || count != 1) {
+            return std::allocator<T>{}.allocate(count);
+        }
+        return static_cast<T*>(Blocks().Take());
+    }
+    void deallocate(T* pointer, std::size_t count) noexcept {
+        if (!kPooled || count != 1) {
+            std::allocator<T>{}.deallocate(pointer, count);
+            return;
+        }
+        Blocks().Give(pointer);
+    }
+    friend bool operator==(const SideBySide&, const SideBySide&) { return true; }
+
+private:
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kPooled = false;
+#else
+    static constexpr bool kPooled = true;
+#endif
+
+    class Pool {
+    public:
+        void* Take() {
+            if (!free_) {
+                Grow();
+            }
+            Slot* slot = free_;
+            free_ = slot->next;
+            return slot;
+        }
+        void Give(void* pointer) {
+            auto* slot = static_cast<Slot*>(pointer);
+            slot->next = free_;
+            free_ = slot;
+        }
+
+    private:
+        union Slot {
+            Slot* next;
+            alignas(T) std::byte bytes[sizeof(T)];
+        };
+        static constexpr std::size_t kSlotsPerBlock = 256;
+
+        void Grow() {
+            blocks_.push_back(std::make_unique<Slot[]>(kSlotsPerBlock));
+            // Given back last to first, so that they are taken in address order.
+            for (std::size_t i = kSlotsPerBlock; i-- > 0;) {
+                Give(&blocks_.back()[i]);
+            }
+        }
+
+        std::vector<std::unique_ptr<Slot[]>> blocks_;
+        Slot* free_ = nullptr;
+    };
+
+    static Pool& Blocks() {
+        // Never destroyed: timers held by other statics may be released after it would be.
+        static Pool* const pool = new Pool();
+        return *pool;
+    }
+};
+
 constexpr std::string_view kTag = "【TimerTrigger（容错）】:";
 
 std::string Tagged(std::string_view text) {
@@ -38,42 +116,75 @@ Timer::Timer(float time, std::string_view flag, bool loop, bool ignorTimescale) 
         Warn("存在相同的标识符【" + std::string(flag) + "】！");
     }
     // Unnamed timers get an identifier of their own, so a lookup by "" never finds one.
-    _flag = flag.empty() ? std::to_string(nextIdentifier++) : std::string(flag);
+    seldom->_flag = flag.empty() ? std::to_string(nextIdentifier++) : std::string(flag);
 }
 
 std::shared_ptr<Timer> Timer::AddTimer(float time, std::string_view flag, bool loop,
                                        bool ignorTimescale) {
-    auto timer = std::make_shared<Timer>(time, flag, loop, ignorTimescale);
+    auto timer = std::allocate_shared<Timer>(SideBySide<Timer>{}, time, flag, loop, ignorTimescale);
     timers.push_back(timer);
     return timer;
 }
 
 std::shared_ptr<Timer> Timer::FindByFlag(std::string_view flag) {
     for (const std::shared_ptr<Timer>& timer : timers) {
-        if (timer->_flag == flag) {
+        if (timer->seldom->_flag == flag) {
             return timer;
         }
     }
     return nullptr;
 }
 
-template <class Handler>
-std::shared_ptr<Timer> Timer::FindByHandler(const Handler& handler, Handler Timer::*member) {
+template <class Handler, class Installed>
+std::shared_ptr<Timer> Timer::FindByHandler(const Handler& handler, Installed installed) {
     for (const std::shared_ptr<Timer>& timer : timers) {
-        if ((*timer).*member == handler) {
+        if (installed(*timer) == handler) {
             return timer;
         }
     }
     return nullptr;
+}
+
+// Inlined into the pass. The handlers it drops are kept until the outermost step or pass is
+// over, which the caller looks after: once per pass rather than once per timer.
+[[gnu::always_inline]] inline void Timer::Step() {
+    if (_isFinish || _isPause) [[unlikely]] {
+        return;
+    }
+    const float now = CurrentTime();
+    if (timePassed < 0) [[unlikely]] {
+        cachedTime = now;
+    }
+    timePassed = now - cachedTime;
+    stepping = true;
+    // A timer without duration is simply done; 0/0 must not reach the handler as NaN.
+    float progress = 1.0f;
+    if (_time > 0) [[likely]] {
+        progress = std::clamp(timePassed / _time, 0.0f, 1.0f);
+    }
+    UpdateEvent(progress);
+    // A timer that its progress handler stopped has nothing more to do in this step.
+    if (!_isFinish && timePassed >= _time) [[unlikely]] {
+        Complete();
+    }
+    stepping = false;
+    retiredThisStep = false;
+}
+
+void Timer::EndStepLevel() {
+    if (--stepDepth == 0 && !retiredUpdateEvents.empty()) {
+        ReleaseRetiredHandlers();
+    }
 }
 
 void Timer::UpdateAllTimer() {
     ++passDepth;
     const std::uint64_t pass = ++passNumber;
+    ++stepDepth;
     // The count is read again at every step, so a timer added by a handler is reached in this
-    // pass. When a step takes timers out of the list, the ones behind slide onto the current
-    // position; it is looked at again instead of skipping a timer, and the pass number keeps a
-    // timer from being stepped twice.
+    // pass. When a step takes timers out of the list before or at the current position, the ones
+    // behind slide onto it; it is looked at again instead of skipping a timer, and the pass
+    // number keeps a timer from being stepped twice.
     for (std::size_t index = 0; index < timers.size();) {
         Timer& timer = *timers[index];
         if (timer.lastPass == pass) {
@@ -81,8 +192,13 @@ void Timer::UpdateAllTimer() {
             continue;
         }
         timer.lastPass = pass;
-        timer.Update();
+        timer.Step();
+        // Still in its place: nothing before it left, and the next position is the next timer.
+        if (index < timers.size() && timers[index].get() == &timer) {
+            ++index;
+        }
     }
+    EndStepLevel();
     if (--passDepth == 0) {
         std::vector<std::shared_ptr<Timer>> finished = std::move(leftDuringPass);
         leftDuringPass.clear();
@@ -122,7 +238,8 @@ void Timer::DelTimer(const std::shared_ptr<Timer>& timer) {
 }
 
 void Timer::DelTimer(const CompletedHandler& completedEvent) {
-    if (const std::shared_ptr<Timer> timer = FindByHandler(completedEvent, &Timer::EndEvent)) {
+    if (const std::shared_ptr<Timer> timer = FindByHandler(
+            completedEvent, [](const Timer& timer) -> auto& { return timer.seldom->EndEvent; })) {
         timer->Stop();
     } else {
         Inform(NoTimerWithHandler(completedEvent.MethodName()));
@@ -130,7 +247,8 @@ void Timer::DelTimer(const CompletedHandler& completedEvent) {
 }
 
 void Timer::DelTimer(const UpdateHandler& updateEvent) {
-    if (const std::shared_ptr<Timer> timer = FindByHandler(updateEvent, &Timer::UpdateEvent)) {
+    if (const std::shared_ptr<Timer> timer = FindByHandler(
+            updateEvent, [](const Timer& timer) -> auto& { return timer.UpdateEvent; })) {
         timer->Stop();
     } else {
         Inform(NoTimerWithHandler(updateEvent.MethodName()));
@@ -138,10 +256,10 @@ void Timer::DelTimer(const UpdateHandler& updateEvent) {
 }
 
 Timer& Timer::OnCompleted(const CompletedHandler& completedEvent) {
-    if (EndEvent) {
+    if (seldom->EndEvent) {
         Inform("定时器已注册了Completed事件,请整合！");
     } else {
-        EndEvent = completedEvent;
+        seldom->EndEvent = completedEvent;
     }
     return *this;
 }
@@ -214,32 +332,10 @@ void Timer::SetIgnoreTimeScale(bool ignoreTimescale) {
     _ignorTimescale = ignoreTimescale;
 }
 
-float Timer::CurrentTime() const {
-    return _ignorTimescale ? engine::Time::RealtimeSinceStartup() : engine::Time::GameTime();
-}
-
 void Timer::Update() {
-    if (_isFinish || _isPause) {
-        return;
-    }
-    const float now = CurrentTime();
-    if (timePassed < 0) {
-        cachedTime = now;
-    }
-    timePassed = now - cachedTime;
-    stepping = true;
     ++stepDepth;
-    // A timer without duration is simply done; 0/0 must not reach the handler as NaN.
-    UpdateEvent(_time > 0 ? std::clamp(timePassed / _time, 0.0f, 1.0f) : 1.0f);
-    // A timer that its progress handler stopped has nothing more to do in this step.
-    if (!_isFinish && timePassed >= _time) {
-        Complete();
-    }
-    stepping = false;
-    retiredThisStep = false;
-    if (--stepDepth == 0 && !retiredUpdateEvents.empty()) {
-        ReleaseRetiredHandlers();
-    }
+    Step();
+    EndStepLevel();
 }
 
 void Timer::ReleaseRetiredHandlers() {
@@ -248,7 +344,7 @@ void Timer::ReleaseRetiredHandlers() {
 }
 
 void Timer::Complete() {
-    EndEvent();
+    seldom->EndEvent();
     if (_loop) {
         cachedTime = CurrentTime();
     } else {
@@ -262,11 +358,11 @@ Timer::CompletedHandler Timer::TakeHandlers() {
         // installed during it, which are not running.
         retiredThisStep = true;
         retiredUpdateEvents.push_back(std::exchange(UpdateEvent, nullptr));
-        retiredEndEvents.push_back(std::exchange(EndEvent, nullptr));
+        retiredEndEvents.push_back(std::exchange(seldom->EndEvent, nullptr));
         return retiredEndEvents.back();
     }
     UpdateEvent = nullptr;
-    return std::exchange(EndEvent, nullptr);
+    return std::exchange(seldom->EndEvent, nullptr);
 }
 
 void Timer::LeaveRegistry() {

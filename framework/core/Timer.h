@@ -8,6 +8,7 @@
 
 #include "engine/core/Delegate.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 
 namespace Brix_Framework {
 
@@ -56,12 +57,18 @@ public:
     void SetRemainTime(float _value) { cachedTime += _value; }
 
     // Real time since start, or the engine's scaled game time, as the timer's mode says.
-    float CurrentTime() const;
+    float CurrentTime() const {
+        return _ignorTimescale ? engine::Time::RealtimeSinceStartup() : engine::Time::GameTime();
+    }
 
     // The per-timer step of the update pass.
     void Update();
 
 private:
+    // The step itself; Update and the pass count the step levels around it.
+    void Step();
+    // Leaves a step or a pass; the outermost one releases the handlers dropped meanwhile.
+    static void EndStepLevel();
     void LeaveRegistry();
     // Empties both handler slots; returns the completion handler that was installed.
     CompletedHandler TakeHandlers();
@@ -71,8 +78,8 @@ private:
     [[gnu::noinline]] static void ReleaseRetiredHandlers();
     // The oldest registered timer that matches, or none.
     static std::shared_ptr<Timer> FindByFlag(std::string_view flag);
-    template <class Handler>
-    static std::shared_ptr<Timer> FindByHandler(const Handler& handler, Handler Timer::*member);
+    template <class Handler, class Installed>
+    static std::shared_ptr<Timer> FindByHandler(const Handler& handler, Installed installed);
     static void Warn(std::string_view message);
     static void Inform(std::string_view message);
 
@@ -86,7 +93,7 @@ private:
     static inline std::uint64_t passNumber = 0;
     static inline std::uint64_t nextIdentifier = 1;
     // A handler that stops its own timer would otherwise be destroyed while it runs; handlers
-    // dropped during a step wait here until the outermost step is over.
+    // dropped during a step wait here until the outermost step or pass is over.
     static inline std::vector<UpdateHandler> retiredUpdateEvents;
     static inline std::vector<CompletedHandler> retiredEndEvents;
     static inline int stepDepth = 0;
@@ -104,8 +111,13 @@ private:
     float timePassed = 0;
     std::uint64_t lastPass = 0;
     UpdateHandler UpdateEvent;
-    CompletedHandler EndEvent;
-    std::string _flag;
+    // What a step seldom or never reads lives apart, so that the timers a pass walks through lie
+    // closer together in memory.
+    struct Seldom {
+        CompletedHandler EndEvent;
+        std::string _flag;
+    };
+    std::unique_ptr<Seldom> seldom = std::make_unique<Seldom>();
 };
 
 }  // namespace Brix_Framework
