@@ -36,6 +36,28 @@ void SetBgmVolume(float volume) {
     Store().SetFloat(GameConfig::BGM_VOLUM, volume);
 }
 
+void ShowValue(engine::Slider* slider, float value, bool notify) {
+    if (!slider) {
+        return;
+    }
+    if (notify) {
+        slider->SetValue(value);
+    } else {
+        slider->SetValueWithoutNotify(value);
+    }
+}
+
+void ShowValue(engine::Toggle* toggle, bool on, bool notify) {
+    if (!toggle) {
+        return;
+    }
+    if (notify) {
+        toggle->SetIsOn(on);
+    } else {
+        toggle->SetIsOnWithoutNotify(on);
+    }
+}
+
 }  // namespace
 
 void GameSettingPage::Visit(engine::FieldVisitor& visitor) {
@@ -50,7 +72,7 @@ void GameSettingPage::Visit(engine::FieldVisitor& visitor) {
 
 void GameSettingPage::OnOpen(Brix_Framework::IUIParam* param) {
     UIPanel::OnOpen(param);
-    ShowCurrentSettings();
+    ShowCurrentSettings(/*notify=*/false);
     if (bgmSetting) {
         bgmSetting->onValueChanged.AddListener(BIND(this, &GameSettingPage::BgmChanged));
     }
@@ -76,24 +98,14 @@ void GameSettingPage::OnOpen(Brix_Framework::IUIParam* param) {
     }
 }
 
-// Without notifying, so that opening the page stores nothing. Through SetValue the controls run
-// their handlers when the value changes: reset relies on that.
-void GameSettingPage::ShowCurrentSettings() {
-    if (bgmSetting) {
-        bgmSetting->SetValueWithoutNotify(AudioManager::bgmVolum);
-    }
-    if (audioSetting) {
-        audioSetting->SetValueWithoutNotify(AudioManager::audioVolum);
-    }
-    if (isVibrate) {
-        isVibrate->SetIsOnWithoutNotify(AppConfig::isVibrate);
-    }
-    if (isGravity) {
-        isGravity->SetIsOnWithoutNotify(AppConfig::isGravityInduction);
-    }
-    if (gravitySetting) {
-        gravitySetting->SetValueWithoutNotify(GameConfig::Instance()->GravityValue());
-    }
+// Opening the page shows the settings without notifying, so that it stores nothing. Notified,
+// the controls run their handlers when the value changes: reset relies on that.
+void GameSettingPage::ShowCurrentSettings(bool notify) {
+    ShowValue(bgmSetting.Get(), AudioManager::bgmVolum, notify);
+    ShowValue(audioSetting.Get(), AudioManager::audioVolum, notify);
+    ShowValue(isVibrate.Get(), AppConfig::isVibrate, notify);
+    ShowValue(isGravity.Get(), AppConfig::isGravityInduction, notify);
+    ShowValue(gravitySetting.Get(), GameConfig::Instance()->GravityValue(), notify);
 }
 
 void GameSettingPage::Dispose() {
@@ -121,21 +133,7 @@ void GameSettingPage::ResetSetting() {
     VibrateChanged(true);
     GravityInductionChanged(true);
     GravityValueChanged(kDefaultGravityValue);
-    if (bgmSetting) {
-        bgmSetting->SetValue(AudioManager::bgmVolum);
-    }
-    if (audioSetting) {
-        audioSetting->SetValue(AudioManager::audioVolum);
-    }
-    if (isVibrate) {
-        isVibrate->SetIsOn(AppConfig::isVibrate);
-    }
-    if (isGravity) {
-        isGravity->SetIsOn(AppConfig::isGravityInduction);
-    }
-    if (gravitySetting) {
-        gravitySetting->SetValue(GameConfig::Instance()->GravityValue());
-    }
+    ShowCurrentSettings(/*notify=*/true);
 }
 
 void GameSettingPage::BgmChanged(float v) {

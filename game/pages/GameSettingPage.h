@@ -29,7 +29,7 @@ public:
     engine::Button* BackButton() const override { return backBtn.Get(); }
 
 private:
-    void ShowCurrentSettings();
+    void ShowCurrentSettings(bool notify);
     void BgmChanged(float v);
     void AudioChanged(float v);
     void VibrateChanged(bool v);
