@@ -121,13 +121,9 @@ void GameCore::StartGame(const GameLevelConfig& _config, GameUIPage* _gameUIPage
     ++levelSerial;
     levelWon = false;
 
-    MsgDispatcher::RegisterLogicMsg(this, MsgName::MSG_LEFT_BUTTON,
-                                    BIND(this, &GameCore::LeftButton));
-    MsgDispatcher::RegisterLogicMsg(this, MsgName::MSG_RIGHT_BUTTON,
-                                    BIND(this, &GameCore::RightButton));
-    MsgDispatcher::RegisterLogicMsg(this, MsgName::MSG_RING_ENTER,
-                                    BIND(this, &GameCore::RingEnter));
-    MsgDispatcher::RegisterLogicMsg(this, MsgName::MSG_RING_EXIT, BIND(this, &GameCore::RingExit));
+    for (const PlayMessage& message : PlayMessages()) {
+        MsgDispatcher::RegisterLogicMsg(this, message.msgName, message.handler);
+    }
 
     GameConfig* settings = GameConfig::Instance();
     if (settings->CurGameLevel() == 1 && !settings->IsGuide()) {
@@ -139,15 +135,17 @@ void GameCore::StartGame(const GameLevelConfig& _config, GameUIPage* _gameUIPage
     PlayBGM();
 }
 
+std::vector<GameCore::PlayMessage> GameCore::PlayMessages() {
+    return {{MsgName::MSG_LEFT_BUTTON, BIND(this, &GameCore::LeftButton)},
+            {MsgName::MSG_RIGHT_BUTTON, BIND(this, &GameCore::RightButton)},
+            {MsgName::MSG_RING_ENTER, BIND(this, &GameCore::RingEnter)},
+            {MsgName::MSG_RING_EXIT, BIND(this, &GameCore::RingExit)}};
+}
+
 void GameCore::ResetGameData() {
-    MsgDispatcher::UnRegisterLogicMsg(this, MsgName::MSG_LEFT_BUTTON,
-                                      BIND(this, &GameCore::LeftButton));
-    MsgDispatcher::UnRegisterLogicMsg(this, MsgName::MSG_RIGHT_BUTTON,
-                                      BIND(this, &GameCore::RightButton));
-    MsgDispatcher::UnRegisterLogicMsg(this, MsgName::MSG_RING_ENTER,
-                                      BIND(this, &GameCore::RingEnter));
-    MsgDispatcher::UnRegisterLogicMsg(this, MsgName::MSG_RING_EXIT,
-                                      BIND(this, &GameCore::RingExit));
+    for (const PlayMessage& message : PlayMessages()) {
+        MsgDispatcher::UnRegisterLogicMsg(this, message.msgName, message.handler);
+    }
     if (ringList) {
         for (const engine::Ref<RingController>& ring : *ringList) {
             if (ring) {

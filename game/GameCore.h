@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
+#include "engine/core/Delegate.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/physics/PhysicMaterial.h"
@@ -74,6 +75,13 @@ public:
     engine::Vector2 ForceCentre(bool isLeft) const { return isLeft ? force_left : force_right; }
 
 private:
+    struct PlayMessage {
+        int msgName;
+        engine::Delegate<void(BrixMsg::IMsgParam*)> handler;
+    };
+    // The messages a level in play listens to, each with its handler.
+    std::vector<PlayMessage> PlayMessages();
+
     void CreateGameScene();
     void SceneLoaded(int levelSerial, std::shared_ptr<engine::Asset> asset);
     engine::Coroutine CreateRingsNextFrame(int levelSerial);
