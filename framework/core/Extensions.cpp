@@ -16,6 +16,7 @@
 #include <memory>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include <openssl/evp.h>
 
@@ -187,6 +188,11 @@ int HexValue(char16_t unit) {
     return -1;
 }
 
+// The letters that, after a backslash, stand for one control character.
+constexpr std::pair<char16_t, char16_t> kCharacterEscapes[] = {
+    {u'a', u'\a'}, {u'b', u'\b'}, {u'e', u'\x1B'}, {u'f', u'\f'},
+    {u'n', u'\n'}, {u'r', u'\r'}, {u't', u'\t'},   {u'v', u'\v'}};
+
 class EscapeDecoder {
 public:
     explicit EscapeDecoder(std::u16string_view text) : text_(text) {}
@@ -215,32 +221,21 @@ private:
                 return ScanHex(2);
             case u'u':
                 return ScanHex(4);
-            case u'a':
-                return u'\a';
-            case u'b':
-                return u'\b';
-            case u'e':
-                return u'\x1B';
-            case u'f':
-                return u'\f';
-            case u'n':
-                return u'\n';
-            case u'r':
-                return u'\r';
-            case u't':
-                return u'\t';
-            case u'v':
-                return u'\v';
             case u'c':
                 return ScanControl();
             default:
-                if (IsWordCharacter(unit)) {
-                    ThrowEscapeError(
-                        "unrecognized escape sequence \\" + Utf16ToUtf8(std::u16string(1, unit)),
-                        text_);
-                }
-                return unit;
+                break;
         }
+        for (const auto& [letter, character] : kCharacterEscapes) {
+            if (letter == unit) {
+                return character;
+            }
+        }
+        if (IsWordCharacter(unit)) {
+            ThrowEscapeError(
+                "unrecognized escape sequence \\" + Utf16ToUtf8(std::u16string(1, unit)), text_);
+        }
+        return unit;
     }
 
     // Up to three octal digits; like other regular-expression engines, values above 255 keep
