@@ -28,31 +28,33 @@ void ApplySleepTimeout() {
     }
 }
 
+// A fact of the current window, or what a headless run reports without one.
+template <class T>
+T CurrentWindowFact(T (Window::*fact)() const, T headless) {
+    const Window* window = Window::Current();
+    return window ? (window->*fact)() : headless;
+}
+
 }  // namespace
 
 int Screen::Width() {
-    const Window* window = Window::Current();
-    return window ? window->DrawableWidth() : kHeadlessWidth;
+    return CurrentWindowFact(&Window::DrawableWidth, kHeadlessWidth);
 }
 
 int Screen::Height() {
-    const Window* window = Window::Current();
-    return window ? window->DrawableHeight() : kHeadlessHeight;
+    return CurrentWindowFact(&Window::DrawableHeight, kHeadlessHeight);
 }
 
 float Screen::Dpi() {
-    const Window* window = Window::Current();
-    return window ? window->Dpi() : kHeadlessDpi;
+    return CurrentWindowFact(&Window::Dpi, kHeadlessDpi);
 }
 
 int Screen::RefreshRate() {
-    const Window* window = Window::Current();
-    return window ? window->RefreshRate() : kHeadlessRefreshRate;
+    return CurrentWindowFact(&Window::RefreshRate, kHeadlessRefreshRate);
 }
 
 bool Screen::FullScreen() {
-    const Window* window = Window::Current();
-    return window ? window->FullScreen() : State().headlessFullScreen;
+    return CurrentWindowFact(&Window::FullScreen, State().headlessFullScreen);
 }
 
 void Screen::SetFullScreen(bool fullScreen) {
