@@ -179,21 +179,14 @@ void Timer::EndStepLevel() {
 
 void Timer::UpdateAllTimer() {
     ++passDepth;
-    const std::uint64_t pass = ++passNumber;
     ++stepDepth;
-    // The count is read again at every step, so a timer added by a handler is reached in this
-    // pass. When a step takes timers out of the list before or at the current position, the ones
-    // behind slide onto it; it is looked at again instead of skipping a timer, and the pass
-    // number keeps a timer from being stepped twice.
+    // The count is read again at every step, so a timer added by a handler (at the end) is
+    // reached in this pass. Timers only ever slide towards the front, when a step takes timers
+    // out: if the stepped one is no longer at its position, whatever slid onto the position has
+    // not been stepped yet and is next; otherwise the next position is.
     for (std::size_t index = 0; index < timers.size();) {
         Timer& timer = *timers[index];
-        if (timer.lastPass == pass) {
-            ++index;
-            continue;
-        }
-        timer.lastPass = pass;
         timer.Step();
-        // Still in its place: nothing before it left, and the next position is the next timer.
         if (index < timers.size() && timers[index].get() == &timer) {
             ++index;
         }

@@ -90,7 +90,6 @@ private:
     // of them may be the timer whose step is running.
     static inline std::vector<std::shared_ptr<Timer>> leftDuringPass;
     static inline int passDepth = 0;
-    static inline std::uint64_t passNumber = 0;
     static inline std::uint64_t nextIdentifier = 1;
     // A handler that stops its own timer would otherwise be destroyed while it runs; handlers
     // dropped during a step wait here until the outermost step or pass is over.
@@ -109,7 +108,6 @@ private:
     float _time = -1;
     float cachedTime = 0;
     float timePassed = 0;
-    std::uint64_t lastPass = 0;
     UpdateHandler UpdateEvent;
     // What a step seldom or never reads lives apart, so that the timers a pass walks through lie
     // closer together in memory.
