@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/FluidVolume.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -11,6 +12,7 @@ void RegisterPhysicsComponents() {
     ComponentRegistry::Register<Rigidbody>();
     ComponentRegistry::Register<SphereCollider>();
     ComponentRegistry::Register<BoxCollider>();
+    ComponentRegistry::Register<FluidVolume>();
 }
 
 }  // namespace engine

@@ -51,6 +51,9 @@ public:
                                       float maxDistance, int layerMask = kAllLayers,
                                       bool hitTriggers = true);
 
+    // Every rigid body in the world, for components that act on all of them each step.
+    const std::vector<Rigidbody*>& Bodies() const { return bodies_; }
+
     void FixedStep(float step) override;
 
     btDiscreteDynamicsWorld& Bullet() { return *world_; }

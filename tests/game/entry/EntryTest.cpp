@@ -22,8 +22,8 @@ using ::testing::Not;
 // headless runs are frame-exact, so the same tilts land it every time.
 const std::vector<std::string> kWinLevelOne = {
     "frames 30",     "press left_btn", "wait 0.5",          "press right_Btn", "wait 0.5",
-    "press nextBtn", "wait 0.5",       "press endGuideBtn", "tilt 0.3 0",      "wait 1.8",
-    "tilt -0.3 0",   "wait 2.5",       "tilt 0 -1",         "wait 8",
+    "press nextBtn", "wait 0.5",       "press endGuideBtn", "tilt 1 0",        "wait 2.7",
+    "tilt -1 0",     "wait 0.7",       "tilt 0 -1",         "wait 8",
 };
 
 std::vector<std::string> With(std::vector<std::string> lines,

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Rigidbody;
+
+// A body of still water: every moving rigid body whose centre of mass lies inside its box
+// (axis-aligned in the object's own frame) loses, each physics step, the fraction
+// drag * step of its velocity and angularDrag * step of its spin, on top of its own drag.
+class FluidVolume final : public Component {
+    WRT_COMPONENT(FluidVolume)
+public:
+    void Visit(FieldVisitor& visitor) override;
+
+    const Vector3& Center() const { return center_; }
+    void SetCenter(const Vector3& center) { center_ = center; }
+    const Vector3& Size() const { return size_; }
+    void SetSize(const Vector3& size) { size_ = size; }
+    float Drag() const { return drag_; }
+    void SetDrag(float drag);
+    float AngularDrag() const { return angularDrag_; }
+    void SetAngularDrag(float drag);
+
+    bool Contains(const Vector3& worldPoint) const;
+
+protected:
+    void FixedUpdate() override;
+
+private:
+    void Slow(Rigidbody& body, float linearKept, float angularKept) const;
+
+    Vector3 center_{0, 0, 0};
+    Vector3 size_{1, 1, 1};
+    float drag_ = 0.0f;
+    float angularDrag_ = 0.0f;
+};
+
+}  // namespace engine
