@@ -51,7 +51,9 @@ public:
         std::filesystem::remove_all(data);
         engine::Application::SetPersistentDataPath(data);
         engine::Application::SetDataPath(WRT_BINARY_DIR "/data");
-        PrepareAutoplayProgress({.levels = LevelRange{kLevel, kLevel}});
+        AutoplayOptions options;
+        options.levels = LevelRange{kLevel, kLevel};
+        PrepareAutoplayProgress(options);
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.simulatedClock = true});
         systems_ = std::make_unique<AppSystems>(*engine_, RunMode::Headless);
         RegisterAllComponents();
