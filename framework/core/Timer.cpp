@@ -145,10 +145,11 @@ std::shared_ptr<Timer> Timer::FindByHandler(const Handler& handler, Installed in
     return nullptr;
 }
 
-// Inlined into the pass. The handlers it drops are kept until the outermost step or pass is
+// Inlined into the pass. Only running timers get here: a stopped one has left the registry
+// before it reads as finished. The handlers it drops are kept until the outermost step or pass is
 // over, which the caller looks after: once per pass rather than once per timer.
 [[gnu::always_inline]] inline void Timer::Step() {
-    if (_isFinish || _isPause) [[unlikely]] {
+    if (_isPause) [[unlikely]] {
         return;
     }
     const float now = CurrentTime();
@@ -326,6 +327,9 @@ void Timer::SetIgnoreTimeScale(bool ignoreTimescale) {
 }
 
 void Timer::Update() {
+    if (_isFinish) {
+        return;
+    }
     ++stepDepth;
     Step();
     EndStepLevel();
