@@ -64,7 +64,10 @@ private:
         }
 
     private:
-        union Slot {
+        // Whole cache lines when the size allows, so that no timer straddles one more than it
+        // must.
+        static constexpr std::size_t kSlotAlignment = sizeof(T) % 64 == 0 ? 64 : alignof(T);
+        union alignas(kSlotAlignment) Slot {
             Slot* next;
             alignas(T) std::byte bytes[sizeof(T)];
         };
@@ -109,7 +112,7 @@ Timer::Timer(float time, std::string_view flag, bool loop, bool ignorTimescale) 
         driver = TimerDriver::Get();
     }
     _time = time;
-    _loop = loop;
+    seldom->_loop = loop;
     _ignorTimescale = ignorTimescale;
     cachedTime = CurrentTime();
     if (showLog && !flag.empty() && FindByFlag(flag)) {
@@ -157,7 +160,7 @@ std::shared_ptr<Timer> Timer::FindByHandler(const Handler& handler, Installed in
         cachedTime = now;
     }
     timePassed = now - cachedTime;
-    stepping = true;
+    stepState = StepState::Running;
     // A timer without duration is simply done; 0/0 must not reach the handler as NaN.
     float progress = 1.0f;
     if (_time > 0) [[likely]] {
@@ -168,8 +171,7 @@ std::shared_ptr<Timer> Timer::FindByHandler(const Handler& handler, Installed in
     if (!_isFinish && timePassed >= _time) [[unlikely]] {
         Complete();
     }
-    stepping = false;
-    retiredThisStep = false;
+    stepState = StepState::Idle;
 }
 
 void Timer::EndStepLevel() {
@@ -315,7 +317,7 @@ void Timer::Setloop(bool loop) {
         Inform("定时器已失效,设置Loop Fail！");
         return;
     }
-    _loop = loop;
+    seldom->_loop = loop;
 }
 
 void Timer::SetIgnoreTimeScale(bool ignoreTimescale) {
@@ -342,7 +344,7 @@ void Timer::ReleaseRetiredHandlers() {
 
 void Timer::Complete() {
     seldom->EndEvent();
-    if (_loop) {
+    if (seldom->_loop) {
         cachedTime = CurrentTime();
     } else {
         Stop(false);
@@ -350,10 +352,10 @@ void Timer::Complete() {
 }
 
 Timer::CompletedHandler Timer::TakeHandlers() {
-    if (stepping && !retiredThisStep) {
+    if (stepState == StepState::Running) {
         // One of them may be running. Later drops in the same step only meet handlers
         // installed during it, which are not running.
-        retiredThisStep = true;
+        stepState = StepState::RunningRetired;
         retiredUpdateEvents.push_back(std::exchange(UpdateEvent, nullptr));
         retiredEndEvents.push_back(std::exchange(seldom->EndEvent, nullptr));
         return retiredEndEvents.back();

@@ -101,10 +101,9 @@ private:
     bool _isFinish = false;
     bool _isPause = false;
     bool _ignorTimescale = true;
-    bool _loop = false;
-    // Set while this timer's step runs its handlers.
-    bool stepping = false;
-    bool retiredThisStep = false;
+    // Whether this timer's step is running its handlers, and whether they were dropped since.
+    enum class StepState : std::uint8_t { Idle, Running, RunningRetired };
+    StepState stepState = StepState::Idle;
     float _time = -1;
     float cachedTime = 0;
     float timePassed = 0;
@@ -114,6 +113,7 @@ private:
     struct Seldom {
         CompletedHandler EndEvent;
         std::string _flag;
+        bool _loop = false;
     };
     std::unique_ptr<Seldom> seldom = std::make_unique<Seldom>();
 };
