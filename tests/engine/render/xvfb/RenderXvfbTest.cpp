@@ -19,6 +19,7 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "tests/support/GlSceneTest.h"
 #include "tests/support/LogCapture.h"
 
 namespace engine {
@@ -64,31 +65,9 @@ public:
     }
 };
 
-class RenderXvfbTest : public ::testing::Test {
+class RenderXvfbTest : public testsupport::GlSceneTest {
 protected:
-    static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
-    static void TearDownTestSuite() { SDL_Quit(); }
-
-    void SetUp() override {
-        window_ = Window::Open(WindowOptions{.size = {216, 384}, .vsync = false});
-        ASSERT_NE(window_, nullptr);
-        auto backend = GlRenderer::Create();
-        ASSERT_NE(backend, nullptr);
-        renders_ = std::make_unique<RenderSystem>(std::move(backend));
-        engine_.AddSystem(renders_.get());
-
-        GameObject* cameraObject = GameObject::Create("Main Camera");
-        cameraObject->SetTag("MainCamera");
-        cameraObject->GetTransform()->SetPosition({0, 0, -10});
-        camera_ = cameraObject->AddComponent<Camera>();
-        camera_->backgroundColor = kBackground;
-    }
-
-    void TearDown() override {
-        if (renders_) {
-            engine_.RemoveSystem(renders_.get());
-        }
-    }
+    void SetUp() override { OpenScene({216, 384}, kBackground); }
 
     GameObject* Flat(PrimitiveType type, Color color, Vector3 position, float scale) {
         GameObject* object = CreatePrimitive(type);
@@ -110,11 +89,6 @@ protected:
         engine_.RunFrame();
         return renders_->CaptureScreenshotAsTexture();
     }
-
-    Engine engine_{EngineOptions{.simulatedClock = true}};
-    std::unique_ptr<Window> window_;
-    std::unique_ptr<RenderSystem> renders_;
-    Camera* camera_ = nullptr;
 };
 
 void ExpectColor(const Color& actual, const Color& expected, const char* what = "") {

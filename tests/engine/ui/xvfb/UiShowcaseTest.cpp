@@ -1,14 +1,10 @@
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
-#include "engine/render/GlRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
@@ -19,6 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "tests/support/GlSceneTest.h"
 #include "tests/support/LogCapture.h"
 
 namespace engine {
@@ -33,34 +30,14 @@ constexpr Color kGrey{0.6f, 0.6f, 0.6f, 1};
 
 // A test page with Latin and Chinese text, an image, a button, a slider and a toggle, drawn in a
 // real window; its picture is saved next to the build for a person to look at.
-class UiShowcaseTest : public ::testing::Test {
+class UiShowcaseTest : public testsupport::GlSceneTest {
 protected:
-    static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
-    static void TearDownTestSuite() { SDL_Quit(); }
-
     void SetUp() override {
-        window_ = Window::Open(WindowOptions{.size = {540, 960}, .vsync = false});
-        ASSERT_NE(window_, nullptr);
-        auto backend = GlRenderer::Create();
-        ASSERT_NE(backend, nullptr);
-        renders_ = std::make_unique<RenderSystem>(std::move(backend));
-        engine_.AddSystem(renders_.get());
-
-        GameObject* cameraObject = GameObject::Create("Main Camera");
-        cameraObject->SetTag("MainCamera");
-        cameraObject->GetTransform()->SetPosition({0, 0, -10});
-        cameraObject->AddComponent<Camera>()->backgroundColor = kWater;
-
+        OpenScene({540, 960}, kWater);
         GameObject* canvas = GameObject::Create("Canvas");
         canvas_ = canvas->AddComponent<RectTransform>();
         canvas->AddComponent<Canvas>();
         canvas->AddComponent<CanvasScaler>();
-    }
-
-    void TearDown() override {
-        if (renders_) {
-            engine_.RemoveSystem(renders_.get());
-        }
     }
 
     template <class T>
@@ -109,9 +86,6 @@ protected:
         return count;
     }
 
-    Engine engine_{EngineOptions{.simulatedClock = true}};
-    std::unique_ptr<Window> window_;
-    std::unique_ptr<RenderSystem> renders_;
     RectTransform* canvas_ = nullptr;
 };
 
