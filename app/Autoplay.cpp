@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -254,9 +255,14 @@ LevelResult Autoplay::PlayLevel(int level) {
 FieldView Autoplay::Observe(const GameCore& core) {
     FieldView view;
     const double now = engine::Time::GameTime();
+    // Rings move only in physics steps, and a frame may run none: a ring's pose is as old as the
+    // last step, and a frame without one shows nothing new about its speed.
+    const double step = engine::Time::FixedDeltaTime();
+    const double posed = step > 0 ? std::floor(now / step + 1e-3) * step : now;
     const std::vector<RingController*> rings = core.Rings();
-    const bool tracked = lastPositions_.size() == rings.size() && now > lastObserved_;
-    const float dt = static_cast<float>(now - lastObserved_);
+    const bool tracked = lastPositions_.size() == rings.size();
+    const bool newPose = !tracked || posed > lastObserved_;
+    const float dt = static_cast<float>(posed - lastObserved_);
     for (std::size_t i = 0; i < rings.size(); ++i) {
         const engine::Transform& transform = *rings[i]->GetTransform();
         const Vector2 position{transform.Position().x, transform.Position().y};
@@ -264,15 +270,19 @@ FieldView Autoplay::Observe(const GameCore& core) {
                       .lean = 1 - std::abs(transform.Forward().y),
                       .settled = rings[i]->IsEnter()};
         if (tracked) {
-            ring.velocity = (position - lastPositions_[i]) / dt;
+            ring.velocity = newPose ? (position - lastPositions_[i]) / dt : lastVelocities_[i];
         }
         view.rings.push_back(ring);
     }
-    lastPositions_.clear();
-    for (const RingView& ring : view.rings) {
-        lastPositions_.push_back(ring.position);
+    if (newPose) {
+        lastPositions_.clear();
+        lastVelocities_.clear();
+        for (const RingView& ring : view.rings) {
+            lastPositions_.push_back(ring.position);
+            lastVelocities_.push_back(ring.velocity);
+        }
+        lastObserved_ = posed;
     }
-    lastObserved_ = now;
     view.columns = Columns();
     view.ringOuterRadius = static_cast<float>(core.Config().ring_out_radius);
     view.ringInnerRadius = static_cast<float>(core.Config().ring_in_radius);

@@ -68,6 +68,7 @@ private:
     std::ostream& out_;
     bool terminal_ = false;
     std::vector<engine::Vector2> lastPositions_;
+    std::vector<engine::Vector2> lastVelocities_;
     double lastObserved_ = 0;
     double lastGuideStep_ = -1;
 };

@@ -22,6 +22,8 @@ constexpr float kMaxSideways = 0.7f;
 // A ring lowered onto a post while leaning further than this catches on its top.
 constexpr float kFlatEnough = 0.2f;
 constexpr float kStuckSeconds = 2.0f;
+// The least pull down while a ring sits, in the units of the steering's acceleration.
+constexpr float kHoldDown = 0.3f;
 
 float HoleClearance(const FieldView& view) {
     const float thickness = view.ringOuterRadius - view.ringInnerRadius;
@@ -137,8 +139,9 @@ Vector2 AutoplayPilot::Steer(const FieldView& view, const Goal& goal, bool anySe
         const float goalY = (abovePost || clearOfPost) ? hover : p.y;
         ay = kGain * (goalY - p.y) - kDamping * v.y;
     }
-    // A sitting ring rises with any lasting lift, so the tilt only brakes or holds then.
-    const float maxUp = anySettled ? 0.0f : 0.9f;
+    // A sitting ring rises with any lasting lift and drifts off its post with no pull down, so
+    // once one sits the tilt always pulls down a little; the jets do the lifting then.
+    const float maxUp = anySettled ? -kHoldDown : 0.9f;
     ay = std::clamp(ay, -0.7f, maxUp);
     return TiltFor(view, {ax, ay});
 }
@@ -147,7 +150,9 @@ Jet AutoplayPilot::JetFor(const FieldView& view, const Goal& goal, bool anySettl
     const RingView& ring = view.rings[goal.ring];
     const ColumnView& column = view.columns[goal.column];
     const bool low = ring.position.y < Hover(view, column) - 1.0f;
-    if (!anySettled || !low || ring.velocity.y > 0.3f || view.time - lastJet_ < kJetInterval) {
+    // A jet would lift a ring that is being lowered onto its post back off it.
+    if (dropping_ || !anySettled || !low || ring.velocity.y > 0.3f ||
+        view.time - lastJet_ < kJetInterval) {
         return Jet::None;
     }
     lastJet_ = view.time;

@@ -35,6 +35,8 @@ void FluidVolume::Visit(FieldVisitor& visitor) {
     visitor.Field("size", size_);
     visitor.Field("drag", drag_);
     visitor.Field("angularDrag", angularDrag_);
+    visitor.Field("levelAxis", levelAxis_);
+    visitor.Field("levelling", levelling_);
     drag_ = NonNegativeDrag(drag_, "drag");
     angularDrag_ = NonNegativeDrag(angularDrag_, "angularDrag");
 }
@@ -63,17 +65,28 @@ void FluidVolume::FixedUpdate() {
     const float linearKept = KeptPerStep(drag_, step);
     const float angularKept = KeptPerStep(angularDrag_, step);
     for (Rigidbody* body : world->Bodies()) {
-        Slow(*body, linearKept, angularKept);
+        Slow(*body, linearKept, angularKept, step);
     }
 }
 
-void FluidVolume::Slow(Rigidbody& body, float linearKept, float angularKept) const {
+void FluidVolume::Slow(Rigidbody& body, float linearKept, float angularKept, float step) const {
     if (body.IsKinematic() || body.IsSleeping() || !body.IsActiveAndEnabled() ||
         !Contains(body.WorldCenterOfMass())) {
         return;
     }
     body.SetVelocity(body.Velocity() * linearKept);
-    body.SetAngularVelocity(body.AngularVelocity() * angularKept);
+    body.SetAngularVelocity(body.AngularVelocity() * angularKept + LevellingSpin(body, step));
+}
+
+Vector3 FluidVolume::LevellingSpin(const Rigidbody& body, float step) const {
+    const float length = glm::length(levelAxis_);
+    if (levelling_ == 0 || length == 0) {
+        return {0, 0, 0};
+    }
+    const Vector3 axis = body.GetTransform()->Rotation() * (levelAxis_ / length);
+    const Vector3 vertical{0, axis.y < 0 ? -1.0f : 1.0f, 0};
+    // |axis x vertical| is the sine of the angle between them.
+    return glm::cross(axis, vertical) * (levelling_ * step);
 }
 
 }  // namespace engine

@@ -84,6 +84,25 @@ TEST(AutoplayPilotTest, OnceARingSitsTheTiltNeverLiftsAndAJetCarriesTheNextRingU
     EXPECT_EQ(pilot.Decide(view).jet, Jet::None);
 }
 
+TEST(AutoplayPilotTest, WhileARingSitsTheTiltPullsDownAndARingBeingLoweredGetsNoJet) {
+    AutoplayPilot pilot;
+    FieldView view = Field(
+        {{.position = {0, kHover}, .lean = 0.05f}, {.position = {3.0f, -4.7f}, .settled = true}});
+    view.columns.push_back({.x = 3.0f, .baseY = -4.9f, .topY = -2.9f});
+    PilotCommand command = pilot.Decide(view);
+    // Without a pull down the sitting ring would float up its post.
+    EXPECT_LT(Lift(view, command), -0.2f);
+    // On its way down the post, low enough that a free ring there would be jetted up.
+    for (const float y : {-2.5f, -3.2f, -3.8f}) {
+        view.time += 1.0f;
+        view.rings[0].position.y = y;
+        view.rings[0].velocity = {0, -0.5f};
+        command = pilot.Decide(view);
+        EXPECT_EQ(command.jet, Jet::None) << "at " << y;
+        EXPECT_LT(Lift(view, command), -0.2f) << "at " << y;
+    }
+}
+
 TEST(AutoplayPilotTest, DoesNothingWhenEveryRingSits) {
     AutoplayPilot pilot;
     const PilotCommand command = pilot.Decide(Field({{.position = {0, -4.7f}, .settled = true}}));

@@ -103,3 +103,39 @@ TEST_F(FluidVolumeTest, ASpinningRingInStrongWaterCalmsWithinASecond) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+class FluidLevellingTest : public FluidVolumeTest {};
+
+TEST_F(FluidLevellingTest, ATiltedRingTurnsItsHoleToTheNearerVerticalAndStaysThere) {
+    FluidVolume* water = Water({0, 0, 0}, {50, 50, 50}, 0.5f, 3.0f);
+    water->SetLevelAxis({0, 0, 1});
+    water->SetLevelling(2.0f);
+    // Tilted 60 degrees one way and 120 the other: both end with the hole up or down.
+    for (const float tilt : {60.0f, -120.0f}) {
+        SCOPED_TRACE(tilt);
+        Rigidbody* ring = Ring("ring", {0, 0, 0});
+        ring->GetTransform()->SetRotation(math::FromEuler({tilt, 0, 0}));
+        Steps(250);
+        const Vector3 hole = ring->GetTransform()->Forward();
+        EXPECT_GT(std::abs(hole.y), 0.98f);
+        EXPECT_LT(glm::length(ring->AngularVelocity()), 0.05f);
+        Destroy(ring->GetGameObject());
+        Steps(1);
+    }
+}
+
+TEST_F(FluidLevellingTest, WithoutALevelAxisTheTiltIsLeftAlone) {
+    FluidVolume* water = Water({0, 0, 0}, {50, 50, 50}, 0.5f, 3.0f);
+    water->SetLevelling(2.0f);
+    Rigidbody* ring = Ring("ring", {0, 0, 0});
+    ring->GetTransform()->SetRotation(math::FromEuler({60, 0, 0}));
+    Steps(100);
+    EXPECT_NEAR(std::abs(ring->GetTransform()->Forward().y), std::sin(60.0f * math::kDeg2Rad),
+                1e-3f);
+}
+
+}  // namespace
+}  // namespace engine::testing
