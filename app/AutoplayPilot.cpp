@@ -23,7 +23,7 @@ constexpr float kMaxSideways = 0.7f;
 constexpr float kFlatEnough = 0.2f;
 constexpr float kStuckSeconds = 2.0f;
 // The least pull down while a ring sits, in the units of the steering's acceleration.
-constexpr float kHoldDown = 0.3f;
+constexpr float kHoldDown = 0.6f;
 
 float HoleClearance(const FieldView& view) {
     const float thickness = view.ringOuterRadius - view.ringInnerRadius;
