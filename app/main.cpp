@@ -2,7 +2,6 @@
 
 #include "app/AppSystems.h"
 #include "app/Autoplay.h"
-#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/GameStateDump.h"
 #include "app/InputScriptCommands.h"
@@ -48,9 +47,6 @@ int main(int argc, char** argv) {
     if (options.autoplay) {
         PrepareAutoplayProgress(options.autoplayOptions);
     }
-    if (options.autoplay) {
-        PrepareAutoplayProgress(options.autoplayOptions);
-    }
 
     engine::Engine engine({.simulatedClock = options.headless, .seed = options.seed});
     AppSystems systems(engine, options.headless ? RunMode::Headless : RunMode::Windowed);
@@ -60,10 +56,6 @@ int main(int argc, char** argv) {
     }
     RegisterAllComponents();
     LoadStartScene();
-    if (options.autoplay) {
-        options.autoplayOptions.seed = options.seed;
-        return Autoplay(engine, options.autoplayOptions, std::cout).Run();
-    }
     if (options.autoplay) {
         options.autoplayOptions.seed = options.seed;
         return Autoplay(engine, options.autoplayOptions, std::cout).Run();
