@@ -65,14 +65,15 @@ bool CheckWavChunks(std::span<const std::uint8_t> bytes, std::vector<std::uint8_
 }
 
 // A WAV in any layout SDL reads (PCM of any width, float, ADPCM) becomes signed 16-bit here.
-bool ConvertToSigned16(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length, Pcm& pcm,
+bool ConvertToSigned16(const SDL_AudioSpec& audioFormat, const Uint8* data, Uint32 length, Pcm& pcm,
                        std::string& error) {
     if (length == 0) {
         return true;
     }
     SDL_AudioCVT cvt;
-    const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                         spec.channels, spec.freq);
+    const int needed =
+        SDL_BuildAudioCVT(&cvt, audioFormat.format, audioFormat.channels, audioFormat.freq,
+                          AUDIO_S16SYS, audioFormat.channels, audioFormat.freq);
     if (needed < 0) {
         error = SDL_GetError();
         return false;
@@ -191,16 +192,16 @@ std::optional<Pcm> DecodeWav(std::span<const std::uint8_t> bytes, std::string& e
         error = SDL_GetError();
         return std::nullopt;
     }
-    SDL_AudioSpec spec;
+    SDL_AudioSpec audioFormat;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(stream, 1, &spec, &data, &length)) {
+    if (!SDL_LoadWAV_RW(stream, 1, &audioFormat, &data, &length)) {
         error = SDL_GetError();
         return std::nullopt;
     }
     std::unique_ptr<Uint8, void (*)(Uint8*)> owned(data, SDL_FreeWAV);
-    Pcm pcm{.channels = spec.channels, .frequency = spec.freq, .samples = {}};
-    if (!ConvertToSigned16(spec, data, length, pcm, error)) {
+    Pcm pcm{.channels = audioFormat.channels, .frequency = audioFormat.freq, .samples = {}};
+    if (!ConvertToSigned16(audioFormat, data, length, pcm, error)) {
         return std::nullopt;
     }
     return pcm;
