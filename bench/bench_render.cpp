@@ -12,6 +12,7 @@
 #include <string>
 
 #include "AllocationCounter.h"
+#include "BenchPage.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -26,8 +27,6 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -71,18 +70,10 @@ void AddRing(int index, const std::shared_ptr<Material>& material) {
 }
 
 void AddPage() {
-    GameObject* root = GameObject::Create("Page");
-    root->AddComponent<RectTransform>();
-    root->AddComponent<Canvas>();
-    root->AddComponent<CanvasScaler>();
-    auto* rootRect = static_cast<RectTransform*>(root->GetTransform());
+    RectTransform* rootRect = bench::AddPageCanvas();
     for (int i = 0; i < kImages + kTexts; ++i) {
-        GameObject* element = GameObject::Create(i < kImages ? "image" : "label");
-        auto* rect = element->AddComponent<RectTransform>();
-        rect->SetParent(rootRect, false);
-        rect->SetAnchoredPosition({-450.0f + 100.0f * static_cast<float>(i % 10),
-                                   -800.0f + 150.0f * static_cast<float>(i / 10)});
-        rect->SetSizeDelta({90, 90});
+        GameObject* element =
+            bench::AddGridElement(i < kImages ? "image" : "label", rootRect, i)->GetGameObject();
         if (i < kImages) {
             element->AddComponent<Image>();
         } else {

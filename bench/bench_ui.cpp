@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "BenchPage.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -19,7 +20,6 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -37,16 +37,6 @@ constexpr int kFades = 20;
 constexpr int kScales = 30;
 constexpr float kTweenSeconds = 60;  // longer than the measured frames
 
-RectTransform* AddElement(const std::string& name, RectTransform* parent, int index) {
-    GameObject* object = GameObject::Create(name);
-    auto* rect = object->AddComponent<RectTransform>();
-    rect->SetParent(parent, false);
-    rect->SetAnchoredPosition({-450.0f + 100.0f * static_cast<float>(index % 10),
-                               -800.0f + 150.0f * static_cast<float>(index / 10)});
-    rect->SetSizeDelta({90, 90});
-    return rect;
-}
-
 // The page, the systems and the tweens of one measured run.
 struct BusyPage {
     explicit BusyPage(bool withRenderer) {
@@ -62,16 +52,13 @@ struct BusyPage {
         camera->SetTag("MainCamera");
         camera->AddComponent<Camera>();
         camera->GetTransform()->SetPosition({0, 0, -10});
-        GameObject* root = GameObject::Create("Page");
-        root->AddComponent<RectTransform>();
-        canvas = root->AddComponent<Canvas>();
-        root->AddComponent<CanvasScaler>();
-        auto* rootRect = static_cast<RectTransform*>(root->GetTransform());
+        RectTransform* rootRect = bench::AddPageCanvas(&canvas);
 
         std::vector<Image*> images;
         for (int i = 0; i < kImages; ++i) {
-            images.push_back(
-                AddElement("image", rootRect, i)->GetGameObject()->AddComponent<Image>());
+            images.push_back(bench::AddGridElement("image", rootRect, i)
+                                 ->GetGameObject()
+                                 ->AddComponent<Image>());
         }
         for (int i = 0; i < kButtons; ++i) {
             images[static_cast<std::size_t>(i)]
@@ -80,8 +67,9 @@ struct BusyPage {
                 ->onClick.AddListener([] {});
         }
         for (int i = 0; i < kTexts; ++i) {
-            auto* label =
-                AddElement("label", rootRect, kImages + i)->GetGameObject()->AddComponent<Text>();
+            auto* label = bench::AddGridElement("label", rootRect, kImages + i)
+                              ->GetGameObject()
+                              ->AddComponent<Text>();
             label->SetText("<b>Level</b> " + std::to_string(i + 1) + " 关卡");
         }
         for (int i = 0; i < kFades; ++i) {
