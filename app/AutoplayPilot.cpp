@@ -10,6 +10,7 @@ namespace {
 
 // A ring's spheres collide with this radius in units of the ring's thickness.
 constexpr float kSphereColliderFactor = 0.55f;
+constexpr float kPostHalfWidth = 0.15f;
 // The posts take this many rings within the height that counts.
 constexpr int kRingsPerColumn = 3;
 // A ring that has not sat down after this long is given up for another one.
@@ -21,9 +22,14 @@ constexpr float kDamping = 1.8f;
 constexpr float kMaxSideways = 0.7f;
 // A ring lowered onto a post while leaning further than this catches on its top.
 constexpr float kFlatEnough = 0.2f;
-constexpr float kStuckSeconds = 2.0f;
 // The least pull down while a ring sits, in the units of the steering's acceleration.
 constexpr float kHoldDown = 0.6f;
+// A goal ring that has not moved this far for this long has stopped short of its goal.
+constexpr float kHeadway = 0.15f;
+constexpr float kStuckSeconds = 2.5f;
+// Shakes a ring gets before it is left alone for a while.
+constexpr int kShakesPerGoal = 3;
+constexpr float kRestSeconds = 12.0f;
 
 float HoleClearance(const FieldView& view) {
     const float thickness = view.ringOuterRadius - view.ringInnerRadius;
@@ -32,8 +38,7 @@ float HoleClearance(const FieldView& view) {
 }
 
 // How far off the post's axis a ring may come down and still thread it.
-float AlignTolerance(const FieldView& view, const ColumnView&) {
-    constexpr float kPostHalfWidth = 0.15f;
+float AlignTolerance(const FieldView& view) {
     return std::max(0.05f, 0.5f * (HoleClearance(view) - kPostHalfWidth));
 }
 
@@ -41,9 +46,20 @@ float Hover(const FieldView& view, const ColumnView& column) {
     return column.topY + view.ringOuterRadius + 0.6f;
 }
 
+// The post runs through the ring's hole: it can only slide down (or up) the post.
+bool Threaded(const FieldView& view, const RingView& ring, const ColumnView& column) {
+    return std::abs(ring.position.x - column.x) < HoleClearance(view) - kPostHalfWidth &&
+           ring.position.y > column.baseY && ring.position.y < column.topY;
+}
+
 bool AnySettled(const FieldView& view) {
     return std::any_of(view.rings.begin(), view.rings.end(),
                        [](const RingView& ring) { return ring.settled; });
+}
+
+float Distance(Vector2 a, Vector2 b) {
+    const Vector2 d = a - b;
+    return std::sqrt(d.x * d.x + d.y * d.y);
 }
 
 }  // namespace
@@ -57,6 +73,10 @@ int AutoplayPilot::RoomOn(const FieldView& view, std::size_t column) const {
         }
     }
     return kRingsPerColumn - sitting;
+}
+
+bool AutoplayPilot::Resting(std::size_t ring, float now) const {
+    return ring < restUntil_.size() && now < restUntil_[ring];
 }
 
 std::optional<AutoplayPilot::Goal> AutoplayPilot::ChooseGoal(const FieldView& view) const {
@@ -73,8 +93,10 @@ std::optional<AutoplayPilot::Goal> AutoplayPilot::ChooseGoal(const FieldView& vi
                 continue;
             }
             const float climb = std::max(0.0f, Hover(view, view.columns[c]) - ring.position.y);
+            // A ring given up on is taken again only when nothing else is left.
+            const float resting = Resting(r, view.time) ? 1000.0f : 0.0f;
             const float cost = std::abs(ring.position.x - view.columns[c].x) + 0.5f * climb -
-                               2.0f * static_cast<float>(room);
+                               2.0f * static_cast<float>(room) + resting;
             if (cost < bestCost) {
                 bestCost = cost;
                 best = Goal{r, c, view.time};
@@ -84,44 +106,94 @@ std::optional<AutoplayPilot::Goal> AutoplayPilot::ChooseGoal(const FieldView& vi
     return best;
 }
 
+bool AutoplayPilot::KeepGoal(const FieldView& view) const {
+    return goal_ && goal_->ring < view.rings.size() && goal_->column < view.columns.size() &&
+           !view.rings[goal_->ring].settled && RoomOn(view, goal_->column) > 0 &&
+           view.time - goal_->since < kGoalSeconds && shakes_ < kShakesPerGoal;
+}
+
 PilotCommand AutoplayPilot::Decide(const FieldView& view) {
-    const bool keep = goal_ && goal_->ring < view.rings.size() &&
-                      goal_->column < view.columns.size() && !view.rings[goal_->ring].settled &&
-                      RoomOn(view, goal_->column) > 0 && view.time - goal_->since < kGoalSeconds;
-    if (!keep) {
+    restUntil_.resize(view.rings.size(), 0.0f);
+    if (!KeepGoal(view)) {
+        if (goal_ && goal_->ring < restUntil_.size() && shakes_ >= kShakesPerGoal) {
+            restUntil_[goal_->ring] = view.time + kRestSeconds;
+        }
         dropping_ = false;
+        shakes_ = 0;
         goal_ = ChooseGoal(view);
+        if (goal_) {
+            headwayAt_ = view.rings[goal_->ring].position;
+            headwaySince_ = view.time;
+        }
     }
     PilotCommand command;
     if (!goal_) {
         return command;
     }
+    if (Stuck(view)) {
+        return ShakeLoose(view);
+    }
     const bool anySettled = AnySettled(view);
+    UpdateDropping(view, *goal_);
     command.tilt = Steer(view, *goal_, anySettled);
     command.jet = JetFor(view, *goal_, anySettled);
     return command;
 }
 
-Vector2 AutoplayPilot::Steer(const FieldView& view, const Goal& goal, bool anySettled) {
+bool AutoplayPilot::Stuck(const FieldView& view) {
+    const Vector2 position = view.rings[goal_->ring].position;
+    if (Distance(position, headwayAt_) > kHeadway) {
+        headwayAt_ = position;
+        headwaySince_ = view.time;
+        return false;
+    }
+    return view.time - headwaySince_ > kStuckSeconds;
+}
+
+// A jet from the ring's own side throws it up and away from whatever holds it.
+PilotCommand AutoplayPilot::ShakeLoose(const FieldView& view) {
+    const RingView& ring = view.rings[goal_->ring];
+    ++shakes_;
+    dropping_ = false;
+    headwaySince_ = view.time;
+    lastJet_ = view.time;
+    PilotCommand command;
+    command.jet = ring.position.x < 0 ? Jet::Left : Jet::Right;
+    return command;
+}
+
+void AutoplayPilot::UpdateDropping(const FieldView& view, const Goal& goal) {
+    const RingView& ring = view.rings[goal.ring];
+    const ColumnView& column = view.columns[goal.column];
+    const float offAxis = std::abs(ring.position.x - column.x);
+    const float tolerance = AlignTolerance(view);
+    if (Threaded(view, ring, column)) {
+        if (!dropping_) {
+            dropping_ = true;
+            dropSince_ = view.time;
+        }
+        return;
+    }
+    if (dropping_) {
+        const bool lost = offAxis > 2 * tolerance || ring.position.y < column.baseY;
+        if (lost) {
+            dropping_ = false;
+        }
+    } else if (offAxis < tolerance && std::abs(ring.velocity.x) < 0.3f &&
+               ring.position.y > column.topY && ring.position.y < Hover(view, column) + 1.0f &&
+               ring.lean < kFlatEnough) {
+        dropping_ = true;
+        dropSince_ = view.time;
+    }
+}
+
+Vector2 AutoplayPilot::Steer(const FieldView& view, const Goal& goal, bool anySettled) const {
     const RingView& ring = view.rings[goal.ring];
     const ColumnView& column = view.columns[goal.column];
     const Vector2 p = ring.position;
     const Vector2 v = ring.velocity;
-    const float tolerance = AlignTolerance(view, column);
     const float hover = Hover(view, column);
     const float offAxis = std::abs(p.x - column.x);
-
-    if (dropping_) {
-        const bool lost = offAxis > 2 * tolerance || p.y < column.baseY;
-        const bool stuck = p.y > column.topY - 0.1f && view.time - dropSince_ > kStuckSeconds;
-        if (lost || stuck) {
-            dropping_ = false;
-        }
-    } else if (offAxis < tolerance && std::abs(v.x) < 0.3f && p.y > column.topY &&
-               p.y < hover + 1.0f && ring.lean < kFlatEnough) {
-        dropping_ = true;
-        dropSince_ = view.time;
-    }
 
     // A ring below the post's top first moves out to the side, clear of the plate, to rise.
     const bool abovePost = p.y > column.topY + view.ringOuterRadius * 0.5f;

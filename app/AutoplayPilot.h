@@ -44,7 +44,9 @@ struct PilotCommand {
 // Every free ring feels the same tilt, so it works on one ring at a time: lifts it over the post
 // that has the most room, lines it up and lowers it until the post threads it. Once a ring sits,
 // the tilt never lifts for long (a sitting ring would float off its post); the jets, which push
-// sitting rings only half as hard, do the lifting then.
+// sitting rings only half as hard, do the lifting then. A ring that stops moving short of its
+// goal (caught on a post's top, pressed into a corner) is shaken loose with a jet, and after a
+// few tries left alone for a while in favour of another one.
 class AutoplayPilot {
 public:
     PilotCommand Decide(const FieldView& view);
@@ -56,9 +58,15 @@ private:
         float since = 0;
     };
 
+    bool KeepGoal(const FieldView& view) const;
     std::optional<Goal> ChooseGoal(const FieldView& view) const;
     int RoomOn(const FieldView& view, std::size_t column) const;
-    engine::Vector2 Steer(const FieldView& view, const Goal& goal, bool anySettled);
+    bool Resting(std::size_t ring, float now) const;
+    // Notes whether the goal ring still gets anywhere; true when it has stopped short.
+    bool Stuck(const FieldView& view);
+    PilotCommand ShakeLoose(const FieldView& view);
+    void UpdateDropping(const FieldView& view, const Goal& goal);
+    engine::Vector2 Steer(const FieldView& view, const Goal& goal, bool anySettled) const;
     Jet JetFor(const FieldView& view, const Goal& goal, bool anySettled);
     static engine::Vector2 TiltFor(const FieldView& view, engine::Vector2 acceleration);
 
@@ -67,4 +75,10 @@ private:
     // Lowering the goal ring onto its post, since this time.
     bool dropping_ = false;
     float dropSince_ = 0;
+    // Where the goal ring last was when it was seen to make headway, and when.
+    engine::Vector2 headwayAt_{0, 0};
+    float headwaySince_ = 0;
+    int shakes_ = 0;
+    // Rings given up on stay unchosen until these times, by ring index.
+    std::vector<float> restUntil_;
 };
