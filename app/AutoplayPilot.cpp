@@ -52,9 +52,16 @@ bool Threaded(const FieldView& view, const RingView& ring, const ColumnView& col
            ring.position.y > column.baseY && ring.position.y < column.topY;
 }
 
-bool AnySettled(const FieldView& view) {
+bool OnAPost(const FieldView& view, const RingView& ring) {
+    return ring.settled ||
+           std::any_of(view.columns.begin(), view.columns.end(),
+                       [&](const ColumnView& column) { return Threaded(view, ring, column); });
+}
+
+// A ring sits, or is on its way down a post: a lasting lift would float it off.
+bool AnyOnAPost(const FieldView& view) {
     return std::any_of(view.rings.begin(), view.rings.end(),
-                       [](const RingView& ring) { return ring.settled; });
+                       [&view](const RingView& ring) { return OnAPost(view, ring); });
 }
 
 float Distance(Vector2 a, Vector2 b) {
@@ -133,7 +140,7 @@ PilotCommand AutoplayPilot::Decide(const FieldView& view) {
     if (Stuck(view)) {
         return ShakeLoose(view);
     }
-    const bool anySettled = AnySettled(view);
+    const bool anySettled = AnyOnAPost(view);
     UpdateDropping(view, *goal_);
     command.tilt = Steer(view, *goal_, anySettled);
     command.jet = JetFor(view, *goal_, anySettled);
