@@ -1,14 +1,19 @@
 // The busiest shipped level (the most rings) played headless through the whole game, frame by
-// frame with the tilt swinging so the rings keep moving, against a plain Bullet world built from
-// the same bodies (the rings' spheres as compounds, the walls, posts and bars) and stepped at the
-// same fixed rate in the same run. Also reports how many game seconds one wall second simulates.
+// frame with the tilt swinging so the rings keep moving, against a plain Bullet world holding
+// copies of the game's bodies (rings, walls, posts, bars), pushed by the same steering and water
+// and stepped at the same fixed rate in the same run. Also reports how many game seconds one
+// wall second simulates. `--content=DIR` plays another packed data folder than the build's.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "RatioReporter.h"
@@ -19,9 +24,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/physics/BoxCollider.h"
+#include "engine/physics/FluidVolume.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "game/GameComponents.h"
@@ -34,12 +39,23 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr float kFixedStep = 0.02f;
 
+std::filesystem::path& ContentFolder() {
+    static std::filesystem::path folder = WRT_BINARY_DIR "/data";
+    return folder;
+}
+
 btVector3 ToBullet(const engine::Vector3& v) {
     return {v.x, v.y, v.z};
 }
 btTransform Pose(const engine::Transform& transform) {
     const engine::Quaternion q = transform.Rotation();
     return btTransform(btQuaternion(q.x, q.y, q.z, q.w), ToBullet(transform.Position()));
+}
+
+// A slow sweep of the tilt, so the rings cross the tank and meet the posts and each other.
+engine::Vector2 TiltAt(double gameTime) {
+    return {static_cast<float>(0.8 * std::sin(gameTime * 0.7)),
+            static_cast<float>(0.6 * std::cos(gameTime * 0.45))};
 }
 
 // The game headless in the level with the most rings, its rings built.
@@ -50,7 +66,7 @@ public:
             std::filesystem::temp_directory_path() / "bench_game_autoplay";
         std::filesystem::remove_all(data);
         engine::Application::SetPersistentDataPath(data);
-        engine::Application::SetDataPath(WRT_BINARY_DIR "/data");
+        engine::Application::SetDataPath(ContentFolder());
         AutoplayOptions options;
         options.levels = LevelRange{kLevel, kLevel};
         PrepareAutoplayProgress(options);
@@ -74,11 +90,9 @@ public:
         return scene ? scene->FindObjectOfType<GameCore>() : nullptr;
     }
 
-    // A slow sweep of the tilt, so the rings cross the tank and meet the posts and each other.
     void Frame() {
-        const double t = engine::Time::GameTime();
-        engine::Input::SetSimulatedTilt(static_cast<float>(0.8 * std::sin(t * 0.7)),
-                                        static_cast<float>(0.6 * std::cos(t * 0.45)));
+        const engine::Vector2 tilt = TiltAt(engine::Time::GameTime());
+        engine::Input::SetSimulatedTilt(tilt.x, tilt.y);
         engine_->RunFrame();
     }
 
@@ -89,81 +103,211 @@ private:
     std::unique_ptr<AppSystems> systems_;
 };
 
-// The same solids in a bare Bullet world: each ring one compound of its spheres, everything
-// without a body static. The game's trigger boxes have no counterpart here.
+// The water as a game written straight on Bullet would apply it before each step: the same
+// drag, spin drag and levelling as the tank's FluidVolume, its box inverted once.
+class PlainWater {
+public:
+    explicit PlainWater(const engine::FluidVolume& water)
+        : toWater_(glm::inverse(water.GetTransform()->LocalToWorldMatrix())),
+          center_(water.Center()),
+          half_(glm::abs(water.Size()) * 0.5f),
+          linearKept_(std::clamp(1.0f - water.Drag() * kFixedStep, 0.0f, 1.0f)),
+          angularKept_(std::clamp(1.0f - water.AngularDrag() * kFixedStep, 0.0f, 1.0f)),
+          levelling_(water.Levelling() * kFixedStep) {
+        const float length = glm::length(water.LevelAxis());
+        if (length > 0 && levelling_ != 0) {
+            levelAxis_ = ToBullet(water.LevelAxis() / length);
+        } else {
+            levelling_ = 0;
+        }
+    }
+
+    // `objectBasis` turns the body's own axes (those the level axis is given in) into world axes.
+    void Slow(btRigidBody& body, const btMatrix3x3& objectBasis) const {
+        if (!Contains(body.getCenterOfMassPosition())) {
+            return;
+        }
+        body.setLinearVelocity(body.getLinearVelocity() * linearKept_ * body.getLinearFactor());
+        btVector3 spin = body.getAngularVelocity() * angularKept_;
+        if (levelling_ != 0) {
+            const btVector3 axis = objectBasis * levelAxis_;
+            spin += axis.cross({0, axis.y() < 0 ? -1.0f : 1.0f, 0}) * levelling_;
+        }
+        body.setAngularVelocity(spin * body.getAngularFactor());
+        body.activate();
+    }
+
+private:
+    bool Contains(const btVector3& point) const {
+        const engine::Vector3 local =
+            engine::Vector3(toWater_ * engine::Vector4(point.x(), point.y(), point.z(), 1.0f)) -
+            center_;
+        return std::abs(local.x) <= half_.x && std::abs(local.y) <= half_.y &&
+               std::abs(local.z) <= half_.z;
+    }
+
+    engine::Matrix4 toWater_;
+    engine::Vector3 center_;
+    engine::Vector3 half_;
+    float linearKept_;
+    float angularKept_;
+    float levelling_;
+    btVector3 levelAxis_{0, 0, 0};
+};
+
+// A bare Bullet world holding copies of the game world's solid bodies, sharing their shapes,
+// with the same masses, inertia, damping, axis locks, gravity, sleep thresholds, surface
+// combination and collision filters, stepped like the engine steps (fixed 0.02 s steps out of
+// 1/60 s frames). Before each step it does what the game does to its rings: the tilt steering
+// impulse and the water. The game's triggers have no counterpart here: the overhead of keeping
+// them is part of what the game frame is measured for.
 class PlainWorld {
 public:
-    explicit PlainWorld(const GameCore& core) {
+    explicit PlainWorld(const GameCore& core) : gameTime_(engine::Time::GameTime()) {
         world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_,
                                                            &configuration_);
-        world_->setGravity({0, 0.1f, 0});
+        btDiscreteDynamicsWorld& game = engine::PhysicsWorld::Current()->Bullet();
+        world_->setGravity(game.getGravity());
+        world_->getSolverInfo() = game.getSolverInfo();
+        const btCollisionObjectArray& objects = game.getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            if (!(objects[i]->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
+                Copy(*objects[i]);
+            }
+        }
         for (const RingController* ring : core.Rings()) {
             AddRing(*ring->GetGameObject());
         }
-        for (engine::BoxCollider* box : StaticBoxes()) {
-            AddStatic(*box);
+        if (const auto* water = engine::Scene::Active()->FindObjectOfType<engine::FluidVolume>()) {
+            water_.emplace(*water);
+        }
+        if (const GameConfig* config = GameConfig::Instance()) {
+            steering_ = config->GravityValue() * 0.8f;
         }
     }
     ~PlainWorld() {
-        for (auto& body : bodies_) {
-            world_->removeRigidBody(body.get());
+        for (auto& object : objects_) {
+            world_->removeCollisionObject(object.get());
         }
     }
 
     void Frame() {
-        for (btRigidBody* ring : rings_) {
-            ring->applyCentralImpulse({0, -0.8f * kFixedStep, 0});
+        gameTime_ += kFrame;
+        accumulator_ += kFrame;
+        while (accumulator_ >= kFixedStep - 1e-6) {
+            accumulator_ -= kFixedStep;
+            BeforeStep();
+            world_->stepSimulation(kFixedStep, 0, kFixedStep);
         }
-        world_->stepSimulation(static_cast<btScalar>(kFrame), 10, kFixedStep);
     }
-    std::size_t Bodies() const { return bodies_.size(); }
+    std::size_t Bodies() const { return objects_.size(); }
+    std::size_t Rings() const { return rings_.size(); }
 
 private:
-    static std::vector<engine::BoxCollider*> StaticBoxes() {
-        std::vector<engine::BoxCollider*> boxes;
-        for (const auto& object : engine::Scene::Active()->Objects()) {
-            auto* box = object->GetComponent<engine::BoxCollider>();
-            if (box && !box->IsTrigger() && !object->GetComponentInParent<engine::Rigidbody>() &&
-                object->ActiveInHierarchy()) {
-                boxes.push_back(box);
-            }
+    struct Ring {
+        btRigidBody* body;
+        // From the physics frame (centre of mass, principal axes) to the ring's own frame.
+        btMatrix3x3 toObject;
+    };
+
+    void Copy(const btCollisionObject& original) {
+        const btRigidBody* body = btRigidBody::upcast(&original);
+        if (body && body->getInvMass() > 0) {
+            CopyBody(*body);
+        } else {
+            objects_.push_back(std::make_unique<btCollisionObject>());
+            CopySurface(original, *objects_.back());
+            Add(original);
         }
-        return boxes;
+    }
+
+    void CopyBody(const btRigidBody& original) {
+        const btVector3& inverse = original.getInvInertiaDiagLocal();
+        const auto invert = [](btScalar value) { return value > 0 ? 1 / value : btScalar(0); };
+        btRigidBody::btRigidBodyConstructionInfo info(
+            1 / original.getInvMass(), nullptr,
+            const_cast<btCollisionShape*>(original.getCollisionShape()),
+            btVector3(invert(inverse.x()), invert(inverse.y()), invert(inverse.z())));
+        info.m_linearDamping = original.getLinearDamping();
+        info.m_angularDamping = original.getAngularDamping();
+        info.m_linearSleepingThreshold = original.getLinearSleepingThreshold();
+        info.m_angularSleepingThreshold = original.getAngularSleepingThreshold();
+        auto body = std::make_unique<btRigidBody>(info);
+        CopySurface(original, *body);
+        body->setFlags(original.getFlags());
+        body->setLinearFactor(original.getLinearFactor());
+        body->setAngularFactor(original.getAngularFactor());
+        body->setLinearVelocity(original.getLinearVelocity());
+        body->setAngularVelocity(original.getAngularVelocity());
+        objects_.push_back(std::move(body));
+        Add(original);
+        // Added first: adding a body gives it the world's gravity unless it opted out.
+        static_cast<btRigidBody&>(*objects_.back()).setGravity(original.getGravity());
+        copies_.emplace(&original, static_cast<btRigidBody*>(objects_.back().get()));
+    }
+
+    static void CopySurface(const btCollisionObject& original, btCollisionObject& copy) {
+        copy.setCollisionShape(const_cast<btCollisionShape*>(original.getCollisionShape()));
+        copy.setWorldTransform(original.getWorldTransform());
+        copy.setInterpolationWorldTransform(original.getWorldTransform());
+        copy.setCollisionFlags(original.getCollisionFlags());
+        copy.setFriction(original.getFriction());
+        copy.setRestitution(original.getRestitution());
+        copy.setRollingFriction(original.getRollingFriction());
+        copy.setActivationState(original.getActivationState());
+    }
+
+    void Add(const btCollisionObject& original) {
+        const btBroadphaseProxy* proxy = original.getBroadphaseHandle();
+        btCollisionObject* copy = objects_.back().get();
+        if (auto* body = btRigidBody::upcast(copy)) {
+            world_->addRigidBody(body, proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask);
+        } else {
+            world_->addCollisionObject(copy, proxy->m_collisionFilterGroup,
+                                       proxy->m_collisionFilterMask);
+        }
     }
 
     void AddRing(const engine::GameObject& ring) {
-        auto compound = std::make_unique<btCompoundShape>();
-        const btTransform toRing = Pose(*ring.GetTransform()).inverse();
-        for (const engine::SphereCollider* sphere :
-             ring.GetComponentsInChildren<engine::SphereCollider>()) {
-            const float scale = sphere->GetTransform()->LossyScale().x;
-            shapes_.push_back(std::make_unique<btSphereShape>(sphere->Radius() * scale));
-            compound->addChildShape(toRing * Pose(*sphere->GetTransform()), shapes_.back().get());
+        const auto* rigidbody = ring.GetComponent<engine::Rigidbody>();
+        const btCollisionObject* original = nullptr;
+        const btCollisionObjectArray& objects =
+            engine::PhysicsWorld::Current()->Bullet().getCollisionObjectArray();
+        for (int i = 0; i < objects.size() && !original; ++i) {
+            if (objects[i]->getUserPointer() == rigidbody) {
+                original = objects[i];
+            }
         }
-        btVector3 inertia;
-        compound->calculateLocalInertia(1, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, compound.get(), inertia);
-        info.m_startWorldTransform = Pose(*ring.GetTransform());
-        info.m_angularDamping = 0.05f;
-        shapes_.push_back(std::move(compound));
-        Add(info)->setLinearFactor({1, 1, 0});
-        rings_.push_back(bodies_.back().get());
+        const auto copy = copies_.find(original);
+        if (copy == copies_.end()) {
+            return;
+        }
+        const btTransform toObject =
+            original->getWorldTransform().inverse() * Pose(*ring.GetTransform());
+        rings_.push_back({copy->second, toObject.getBasis()});
     }
 
-    void AddStatic(const engine::BoxCollider& box) {
-        const engine::Vector3 scale = box.GetTransform()->LossyScale();
-        const engine::Vector3 half = box.Size() * scale * 0.5f;
-        shapes_.push_back(std::make_unique<btBoxShape>(ToBullet(half)));
-        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapes_.back().get());
-        info.m_startWorldTransform = Pose(*box.GetTransform());
-        Add(info);
+    // The ring's tilt steering (RingController) and the water (FluidVolume), as the game's
+    // fixed update gives them.
+    void BeforeStep() {
+        const btVector3 push = Steering() * (kFixedStep * steering_);
+        for (const Ring& ring : rings_) {
+            ring.body->applyCentralImpulse(push);
+            ring.body->activate();
+            if (water_) {
+                water_->Slow(*ring.body, ring.body->getWorldTransform().getBasis() * ring.toObject);
+            }
+        }
     }
 
-    btRigidBody* Add(const btRigidBody::btRigidBodyConstructionInfo& info) {
-        bodies_.push_back(std::make_unique<btRigidBody>(info));
-        bodies_.back()->setActivationState(DISABLE_DEACTIVATION);
-        world_->addRigidBody(bodies_.back().get());
-        return bodies_.back().get();
+    // The bench's tilt sweep read the way the game's steering reads the tilt.
+    btVector3 Steering() const {
+        const engine::Vector2 tilt = TiltAt(gameTime_);
+        btVector3 d(tilt.x, tilt.y, 0);
+        if (d.length2() > 1) {
+            d.normalize();
+        }
+        return d;
     }
 
     btDefaultCollisionConfiguration configuration_;
@@ -171,9 +315,13 @@ private:
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
-    std::vector<std::unique_ptr<btRigidBody>> bodies_;
-    std::vector<btRigidBody*> rings_;
+    std::vector<std::unique_ptr<btCollisionObject>> objects_;
+    std::map<const btCollisionObject*, btRigidBody*> copies_;
+    std::vector<Ring> rings_;
+    std::optional<PlainWater> water_;
+    float steering_ = 0.8f;
+    double gameTime_;
+    double accumulator_ = 0;
 };
 
 BusiestLevel& Level() {
@@ -207,6 +355,7 @@ void BM_PlainBulletFrame_BusiestLevel(benchmark::State& state) {
         world.Frame();
     }
     state.counters["bodies"] = static_cast<double>(world.Bodies());
+    state.counters["rings"] = static_cast<double>(world.Rings());
 }
 BENCHMARK(BM_PlainBulletFrame_BusiestLevel)->Unit(benchmark::kMicrosecond);
 
@@ -214,6 +363,13 @@ BENCHMARK(BM_PlainBulletFrame_BusiestLevel)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    constexpr std::string_view kContentOption = "--content=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument.starts_with(kContentOption)) {
+            ContentFolder() = argument.substr(kContentOption.size());
+        }
+    }
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("game frame of the busiest level / plain Bullet world",
