@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -47,7 +48,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& component : components_) {
-            if (auto* typed = dynamic_cast<T*>(component.get());
+            if (auto* typed = ComponentCast<T>(component.get());
                 typed && !component->destroyPending_) {
                 return typed;
             }
@@ -58,7 +59,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& component : components_) {
-            if (auto* typed = dynamic_cast<T*>(component.get());
+            if (auto* typed = ComponentCast<T>(component.get());
                 typed && !component->destroyPending_) {
                 found.push_back(typed);
             }
@@ -69,7 +70,7 @@ public:
     template <class T, class F>
     void ForEachComponent(F&& visit) const {
         for (const auto& component : components_) {
-            if (auto* typed = dynamic_cast<T*>(component.get());
+            if (auto* typed = ComponentCast<T>(component.get());
                 typed && !component->destroyPending_) {
                 visit(*typed);
             }

@@ -11,6 +11,7 @@ Transform::~Transform() {
     DetachFromParent();
     for (Transform* child : children_) {
         child->parent_ = nullptr;
+        child->ForgetWorldMatrices();
     }
 }
 
@@ -23,9 +24,19 @@ void Transform::Visit(FieldVisitor& visitor) {
 
 void Transform::MarkChanged() {
     hasChanged_ = true;
+    localToWorldKnown_ = false;
+    worldToLocalKnown_ = false;
     OnTransformChanged();
     for (Transform* child : children_) {
         child->MarkChanged();
+    }
+}
+
+void Transform::ForgetWorldMatrices() {
+    localToWorldKnown_ = false;
+    worldToLocalKnown_ = false;
+    for (Transform* child : children_) {
+        child->ForgetWorldMatrices();
     }
 }
 
@@ -45,13 +56,22 @@ void Transform::SetLocalScale(const Vector3& scale) {
 }
 
 Matrix4 Transform::LocalToWorldMatrix() const {
-    Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4(1.0f), localScale_);
-    return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+    if (!localToWorldKnown_) {
+        const Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) *
+                              glm::mat4_cast(localRotation_) *
+                              glm::scale(Matrix4(1.0f), localScale_);
+        localToWorld_ = parent_ ? parent_->LocalToWorldMatrix() * local : local;
+        localToWorldKnown_ = true;
+    }
+    return localToWorld_;
 }
 
 Matrix4 Transform::WorldToLocalMatrix() const {
-    return glm::inverse(LocalToWorldMatrix());
+    if (!worldToLocalKnown_) {
+        worldToLocal_ = glm::inverse(LocalToWorldMatrix());
+        worldToLocalKnown_ = true;
+    }
+    return worldToLocal_;
 }
 
 Vector3 Transform::Position() const {

@@ -87,6 +87,7 @@ private:
     friend class GameObject;
 
     void MarkChanged();
+    void ForgetWorldMatrices();
     void DetachFromParent();
 
     Vector3 localPosition_{0, 0, 0};
@@ -95,6 +96,12 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     bool hasChanged_ = true;
+    // Kept from the last time they were asked for until this transform or an ancestor changes:
+    // the playfield asks for every renderer's matrix each frame, and physics for its bodies'.
+    mutable bool localToWorldKnown_ = false;
+    mutable bool worldToLocalKnown_ = false;
+    mutable Matrix4 localToWorld_{1.0f};
+    mutable Matrix4 worldToLocal_{1.0f};
 };
 
 }  // namespace engine
