@@ -27,6 +27,10 @@ constexpr float kHoldDown = 0.6f;
 // A goal ring that has not moved this far for this long has stopped short of its goal.
 constexpr float kHeadway = 0.15f;
 constexpr float kStuckSeconds = 2.5f;
+// A ring on a post thrown higher than this above where it rests, or still rising faster than
+// this, would be carried over the post's top by another jet.
+constexpr float kSafeRise = 1.2f;
+constexpr float kSafeRiseSpeed = 0.2f;
 // Shakes a ring gets before it is left alone for a while.
 constexpr int kShakesPerGoal = 3;
 constexpr float kRestSeconds = 12.0f;
@@ -56,6 +60,30 @@ bool OnAPost(const FieldView& view, const RingView& ring) {
     return ring.settled ||
            std::any_of(view.columns.begin(), view.columns.end(),
                        [&](const ColumnView& column) { return Threaded(view, ring, column); });
+}
+
+// No ring on a post has been thrown up its post by the last jets: another jet now could carry
+// it over the top.
+bool PostsSafeToJet(const FieldView& view) {
+    return std::none_of(view.rings.begin(), view.rings.end(), [&view](const RingView& ring) {
+        return std::any_of(view.columns.begin(), view.columns.end(), [&](const ColumnView& c) {
+            const bool onIt =
+                Threaded(view, ring, c) ||
+                (ring.settled && std::abs(ring.position.x - c.x) < view.ringOuterRadius);
+            if (!onIt) {
+                return false;
+            }
+            // Rings rest on the plate or on the rings below them on the post.
+            const float thickness = view.ringOuterRadius - view.ringInnerRadius;
+            int below = 0;
+            for (const RingView& other : view.rings) {
+                below += &other != &ring && other.position.y < ring.position.y &&
+                         std::abs(other.position.x - c.x) < view.ringOuterRadius;
+            }
+            const float rest = c.baseY + thickness * (0.6f + 1.1f * static_cast<float>(below));
+            return ring.position.y > rest + kSafeRise || ring.velocity.y > kSafeRiseSpeed;
+        });
+    });
 }
 
 // A ring sits, or is on its way down a post: a lasting lift would float it off.
@@ -231,7 +259,7 @@ Jet AutoplayPilot::JetFor(const FieldView& view, const Goal& goal, bool anySettl
     const bool low = ring.position.y < Hover(view, column) - 1.0f;
     // A jet would lift a ring that is being lowered onto its post back off it.
     if (dropping_ || !anySettled || !low || ring.velocity.y > 0.3f ||
-        view.time - lastJet_ < kJetInterval) {
+        view.time - lastJet_ < kJetInterval || !PostsSafeToJet(view)) {
         return Jet::None;
     }
     lastJet_ = view.time;

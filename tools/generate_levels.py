@@ -38,6 +38,9 @@ TARGET_WIDTH = 0.2
 TARGET_HEIGHT = 1.1
 # Low friction so threaded rings slide down instead of hanging on the column.
 COLUMN_SURFACE = {"friction": 0.15, "bounciness": 0.0}
+# A rounded cap over the column's top edges, so a tilted ring slides off it instead of hanging
+# on a corner; wide enough to cover the corners of the column's square top.
+CAP_RADIUS = 0.22
 BAR_SIZE = (1.4, 0.22, 1.2)
 # A ring lying flat is a little taller than its thickness; this many fit on the target.
 RINGS_PER_COLUMN = 3
@@ -133,7 +136,7 @@ def check_level(number, rings, size, scene):
         raise LevelError(f"level {number}: radii {outer}/{inner} make no ring")
     columns = SCENES[scene]["columns"]
     middle, clearance = ring_geometry(outer, inner)
-    if clearance <= COLUMN_WIDTH / 2 * 2 ** 0.5:
+    if clearance <= max(COLUMN_WIDTH / 2 * 2 ** 0.5, CAP_RADIUS):
         raise LevelError(f"level {number}: the ring's hole does not clear the column")
     if number > 1 and free_start_width(columns, middle) < 0.3:
         raise LevelError(f"level {number}: hardly any start place off the columns")
@@ -170,6 +173,10 @@ def box(size, trigger=False, surface=None):
     return {"class": "BoxCollider", "fields": fields}
 
 
+def sphere(radius, surface):
+    return {"class": "SphereCollider", "fields": {"radius": radius, "material": surface}}
+
+
 def column(index, x):
     base_y = -BASE_SIZE[1] / 2
     return {
@@ -180,6 +187,8 @@ def column(index, x):
             {"name": "Body", "transform": {"localPosition": [0, COLUMN_HEIGHT / 2, 0]},
              "components": [box((COLUMN_WIDTH, COLUMN_HEIGHT, COLUMN_WIDTH), surface=COLUMN_SURFACE),
                             sprite("column", 1)]},
+            {"name": "Cap", "transform": {"localPosition": [0, COLUMN_HEIGHT, 0]},
+             "components": [sphere(CAP_RADIUS, surface=COLUMN_SURFACE)]},
             {"name": "Target", "tag": "Target",
              "transform": {"localPosition": [0, TARGET_HEIGHT / 2, 0]},
              "components": [box((TARGET_WIDTH, TARGET_HEIGHT, TARGET_WIDTH), trigger=True)]},
