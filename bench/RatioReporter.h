@@ -30,7 +30,7 @@ public:
             return;
         }
         const double ratio = m->second / r->second;
-        std::printf("%s: %.2fx (target at most %.0fx)%s\n", label.c_str(), ratio, limit,
+        std::printf("%s: %.2fx (target at most %gx)%s\n", label.c_str(), ratio, limit,
                     ratio <= limit ? "" : "  OVER TARGET");
     }
 

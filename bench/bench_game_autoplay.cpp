@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -342,7 +343,9 @@ void BM_GameFrame_BusiestLevel(benchmark::State& state) {
     state.counters["game_s_per_wall_s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * kFrame, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_GameFrame_BusiestLevel)->Unit(benchmark::kMicrosecond);
+// A fixed number of frames for both, so that every run measures the same stretch of play.
+constexpr int kFrames = 3000;
+BENCHMARK(BM_GameFrame_BusiestLevel)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
 
 void BM_PlainBulletFrame_BusiestLevel(benchmark::State& state) {
     BusiestLevel& level = Level();
@@ -357,7 +360,7 @@ void BM_PlainBulletFrame_BusiestLevel(benchmark::State& state) {
     state.counters["bodies"] = static_cast<double>(world.Bodies());
     state.counters["rings"] = static_cast<double>(world.Rings());
 }
-BENCHMARK(BM_PlainBulletFrame_BusiestLevel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainBulletFrame_BusiestLevel)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
 
 }  // namespace
 
@@ -372,8 +375,10 @@ int main(int argc, char** argv) {
     }
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::string runSuffix = "/iterations:" + std::to_string(kFrames);
     reporter.PrintRatio("game frame of the busiest level / plain Bullet world",
-                        "BM_GameFrame_BusiestLevel", "BM_PlainBulletFrame_BusiestLevel", 1.3);
+                        "BM_GameFrame_BusiestLevel" + runSuffix,
+                        "BM_PlainBulletFrame_BusiestLevel" + runSuffix, 1.3);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <type_traits>
 #include <typeinfo>
 
@@ -18,25 +19,27 @@ T* ComponentCast(Component* component) {
         if (!component) {
             return nullptr;
         }
+        // One slot per class, chosen by the address of its type information; two classes that
+        // share a slot take turns, each change costing one dynamic_cast.
         struct Known {
             const std::type_info* type;
             bool isT;
         };
-        constexpr int kRemembered = 48;
-        static thread_local Known known[kRemembered];
-        static thread_local int knownCount = 0;
+        constexpr std::uintptr_t kSlots = 128;
+        static thread_local Known known[kSlots];
         const std::type_info* type = &typeid(*component);
-        for (int i = 0; i < knownCount; ++i) {
-            if (known[i].type == type) {
-                return known[i].isT ? static_cast<T*>(component) : nullptr;
-            }
+        const auto address = reinterpret_cast<std::uintptr_t>(type);
+        Known& slot = known[((address >> 3) ^ (address >> 10)) % kSlots];
+        if (slot.type != type) {
+            slot = {type, dynamic_cast<T*>(component) != nullptr};
         }
-        T* typed = dynamic_cast<T*>(component);
-        if (knownCount < kRemembered) {
-            known[knownCount++] = {type, typed != nullptr};
-        }
-        return typed;
+        return slot.isT ? static_cast<T*>(component) : nullptr;
     }
+}
+
+template <class T>
+const T* ComponentCast(const Component* component) {
+    return ComponentCast<T>(const_cast<Component*>(component));
 }
 
 }  // namespace engine

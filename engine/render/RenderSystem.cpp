@@ -9,6 +9,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -24,11 +25,11 @@ namespace {
 
 // The material's shader, or the engine's `fallback` when it has none; null when unusable.
 const Shader* ResolveShader(const Material* material, std::string_view fallback) {
-    std::shared_ptr<Shader> shader = material ? material->GetShader() : nullptr;
+    const Shader* shader = material ? material->GetShader().get() : nullptr;
     if (!shader) {
-        shader = Shader::Find(fallback);
+        shader = Shader::Find(fallback).get();
     }
-    return shader && shader->IsSupported() ? shader.get() : nullptr;
+    return shader && shader->IsSupported() ? shader : nullptr;
 }
 
 const Mesh* DrawableMesh(const MeshRenderer& renderer) {
@@ -60,7 +61,7 @@ std::array<Vertex2D, 4> SpriteCorners(const SpriteRenderer& renderer) {
 }
 
 bool IsBlended(const Renderer& renderer) {
-    return dynamic_cast<const SpriteRenderer*>(&renderer) ||
+    return ComponentCast<SpriteRenderer>(&renderer) ||
            (renderer.SharedMaterial() && renderer.SharedMaterial()->IsTransparent());
 }
 
@@ -323,6 +324,7 @@ void RenderSystem::DrawPlayfield(const Camera& camera) {
 
 void RenderSystem::CollectPlayfield(Scene& scene, const Camera& camera) {
     opaqueGroupCount_ = 0;
+    instancedGroups_.Clear();
     blended_.clear();
     const Vector3 cameraPosition = camera.GetTransform()->Position();
     const Vector3 forward = camera.GetTransform()->Forward();
@@ -341,7 +343,7 @@ void RenderSystem::CollectPlayfield(Scene& scene, const Camera& camera) {
 }
 
 void RenderSystem::AddOpaque(Renderer& renderer) {
-    auto* meshRenderer = dynamic_cast<MeshRenderer*>(&renderer);
+    auto* meshRenderer = ComponentCast<MeshRenderer>(&renderer);
     const Mesh* mesh = meshRenderer ? DrawableMesh(*meshRenderer) : nullptr;
     const Material* material = renderer.SharedMaterial().get();
     const Shader* shader = material ? ResolveShader(material, "Standard") : nullptr;
@@ -352,14 +354,12 @@ void RenderSystem::AddOpaque(Renderer& renderer) {
     // Instances join the first group of their mesh and material; without instancing every
     // renderer is a draw of its own.
     if (material->EnableInstancing()) {
-        const auto groups = std::span(opaqueGroups_).first(opaqueGroupCount_);
-        const auto found = std::find_if(groups.begin(), groups.end(), [&](const OpaqueGroup& g) {
-            return g.mesh == mesh && g.material == material;
-        });
-        if (found != groups.end()) {
-            found->instances.push_back(placement);
+        const std::size_t found = instancedGroups_.Find(mesh, material);
+        if (found != InstanceGroupIndex::kNone) {
+            opaqueGroups_[found].instances.push_back(placement);
             return;
         }
+        instancedGroups_.Add(mesh, material, opaqueGroupCount_);
     }
     if (opaqueGroupCount_ == opaqueGroups_.size()) {
         opaqueGroups_.emplace_back();
@@ -395,7 +395,7 @@ void RenderSystem::DrawBlendedItems() {
     for (const BlendedItem& item : blended_) {
         const Material* material = item.renderer->SharedMaterial().get();
         const std::string& name = item.renderer->GetGameObject()->Name();
-        if (auto* sprite = dynamic_cast<SpriteRenderer*>(item.renderer)) {
+        if (auto* sprite = ComponentCast<SpriteRenderer>(item.renderer)) {
             const Shader* shader = ResolveShader(material, "Sprites/Default");
             if (!sprite->GetSprite() || !shader) {
                 continue;
@@ -412,7 +412,7 @@ void RenderSystem::DrawBlendedItems() {
             Record(DrawRecord::Kind::Sprite, name);
             continue;
         }
-        auto* meshRenderer = dynamic_cast<MeshRenderer*>(item.renderer);
+        auto* meshRenderer = ComponentCast<MeshRenderer>(item.renderer);
         const Mesh* mesh = meshRenderer ? DrawableMesh(*meshRenderer) : nullptr;
         const Shader* shader = ResolveShader(material, "Standard");
         if (!mesh || !shader) {

@@ -9,6 +9,7 @@
 #include "engine/core/FrameSystem.h"
 #include "engine/render/Batcher2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/InstanceGroupIndex.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine {
@@ -158,6 +159,7 @@ private:
     std::vector<PostEffect*> effects_;
     std::vector<OpaqueGroup> opaqueGroups_;
     std::size_t opaqueGroupCount_ = 0;  // groups in use this frame; the rest keep their buffers
+    InstanceGroupIndex instancedGroups_;
     std::vector<BlendedItem> blended_;
     Batcher2D batcher_;
     // While passes run the pass list stays as it is (a running pass's callback lives in it);
