@@ -150,7 +150,9 @@ bool AutoplayPilot::KeepGoal(const FieldView& view) const {
 PilotCommand AutoplayPilot::Decide(const FieldView& view) {
     restUntil_.resize(view.rings.size(), 0.0f);
     if (!KeepGoal(view)) {
-        if (goal_ && goal_->ring < restUntil_.size() && shakes_ >= kShakesPerGoal) {
+        const bool givenUp =
+            goal_ && (shakes_ >= kShakesPerGoal || view.time - goal_->since >= kGoalSeconds);
+        if (givenUp && goal_->ring < restUntil_.size()) {
             restUntil_[goal_->ring] = view.time + kRestSeconds;
         }
         dropping_ = false;

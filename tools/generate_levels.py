@@ -93,14 +93,14 @@ LEVELS = [
     (6, NARROW, "Scene07"),
     (5, TIGHT, "Scene12"),
     (6, TIGHT, "Scene10"),
-    (6, TIGHT, "Scene11"),
+    (5, TIGHT, "Scene11"),
     (7, TIGHT, "Scene09"),
     (6, TIGHTEST, "Scene12"),
+    (6, TIGHTEST, "Scene09"),
+    (7, TIGHT, "Scene07"),
+    (6, TIGHTEST, "Scene10"),
+    (6, TIGHTEST, "Scene07"),
     (7, TIGHTEST, "Scene10"),
-    (7, TIGHTEST, "Scene12"),
-    (8, TIGHTEST, "Scene09"),
-    (8, TIGHTEST, "Scene12"),
-    (9, TIGHTEST, "Scene12"),
 ]
 
 
