@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 namespace engine {
 
@@ -55,6 +57,9 @@ void ComponentLifecycle::OnApplicationPause(Component& c, bool paused) {
 void ComponentLifecycle::Activate(Component& c) {
     if (c.destroyPending_) {
         return;
+    }
+    if (GameObject* object = c.GetGameObject(); object && object->GetScene()) {
+        object->GetScene()->NoteStartsMayBePending();
     }
     if (!c.awoken_) {
         Awake(c);

@@ -76,7 +76,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Component> replacement) {
     previous->parent_ = nullptr;
     transform_ = next;
     components_.front() = std::move(replacement);
-    next->MarkChanged();
+    next->LocalChanged();
 }
 
 void GameObject::SetActive(bool active) {

@@ -163,9 +163,10 @@ void Scene::ForEachRunnable(Hook hook) {
 }
 
 void Scene::RunPendingStarts() {
-    if (!IsLive()) {
+    if (!IsLive() || !startsMayBePending_) {
         return;
     }
+    startsMayBePending_ = false;
     ForEachRunnable([](Component& c) {
         if (!ComponentLifecycle::Started(c)) {
             ComponentLifecycle::Start(c);

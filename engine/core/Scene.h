@@ -102,6 +102,8 @@ public:
 
     // Frame phases, called by the engine's frame loop.
     void RunPendingStarts();
+    // A component of this scene may have become ready to start (it woke or was enabled).
+    void NoteStartsMayBePending() { startsMayBePending_ = true; }
     void FixedUpdate();
     void Update();
     void LateUpdate();
@@ -128,6 +130,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::size_t pendingDestroy_ = 0;
     bool hasPendingComponentDestroy_ = false;
+    // Only an activation can make a component startable: frames without one skip the search.
+    bool startsMayBePending_ = true;
     CoroutineScheduler coroutines_;
 };
 

@@ -19,7 +19,7 @@ void Transform::Visit(FieldVisitor& visitor) {
     visitor.Field("localPosition", localPosition_);
     visitor.Field("localRotation", localRotation_);
     visitor.Field("localScale", localScale_);
-    MarkChanged();
+    LocalChanged();
 }
 
 void Transform::MarkChanged() {
@@ -32,6 +32,11 @@ void Transform::MarkChanged() {
     }
 }
 
+void Transform::LocalChanged() {
+    localMatrixKnown_ = false;
+    MarkChanged();
+}
+
 void Transform::ForgetWorldMatrices() {
     localToWorldKnown_ = false;
     worldToLocalKnown_ = false;
@@ -42,25 +47,27 @@ void Transform::ForgetWorldMatrices() {
 
 void Transform::SetLocalPosition(const Vector3& position) {
     localPosition_ = position;
-    MarkChanged();
+    LocalChanged();
 }
 
 void Transform::SetLocalRotation(const Quaternion& rotation) {
     localRotation_ = glm::normalize(rotation);
-    MarkChanged();
+    LocalChanged();
 }
 
 void Transform::SetLocalScale(const Vector3& scale) {
     localScale_ = scale;
-    MarkChanged();
+    LocalChanged();
 }
 
 Matrix4 Transform::LocalToWorldMatrix() const {
+    if (!localMatrixKnown_) {
+        localMatrix_ = glm::translate(Matrix4(1.0f), localPosition_) *
+                       glm::mat4_cast(localRotation_) * glm::scale(Matrix4(1.0f), localScale_);
+        localMatrixKnown_ = true;
+    }
     if (!localToWorldKnown_) {
-        const Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) *
-                              glm::mat4_cast(localRotation_) *
-                              glm::scale(Matrix4(1.0f), localScale_);
-        localToWorld_ = parent_ ? parent_->LocalToWorldMatrix() * local : local;
+        localToWorld_ = parent_ ? parent_->LocalToWorldMatrix() * localMatrix_ : localMatrix_;
         localToWorldKnown_ = true;
     }
     return localToWorld_;
@@ -158,7 +165,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localRotation_ = parent_ ? glm::inverse(parent_->Rotation()) * rotation : rotation;
         localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
     }
-    MarkChanged();
+    LocalChanged();
     OnParentChanged();
     GetGameObject()->OnParentChanged();
 }

@@ -87,6 +87,8 @@ private:
     friend class GameObject;
 
     void MarkChanged();
+    // Its own position, rotation or scale changed (and with them its world placement).
+    void LocalChanged();
     void ForgetWorldMatrices();
     void DetachFromParent();
 
@@ -98,8 +100,10 @@ private:
     bool hasChanged_ = true;
     // Kept from the last time they were asked for until this transform or an ancestor changes:
     // the playfield asks for every renderer's matrix each frame, and physics for its bodies'.
+    mutable bool localMatrixKnown_ = false;
     mutable bool localToWorldKnown_ = false;
     mutable bool worldToLocalKnown_ = false;
+    mutable Matrix4 localMatrix_{1.0f};
     mutable Matrix4 localToWorld_{1.0f};
     mutable Matrix4 worldToLocal_{1.0f};
 };
