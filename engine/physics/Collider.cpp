@@ -81,9 +81,4 @@ Vector3 Collider::ClosestPoint(const Vector3& point) const {
     return WorldVolume().ClosestPoint(point);
 }
 
-bool Collider::LinkSnapshot::Matches() const {
-    return transform->Parent() == parent && transform->LocalPosition() == localPosition &&
-           transform->LocalRotation() == localRotation && transform->LocalScale() == localScale;
-}
-
 }  // namespace engine

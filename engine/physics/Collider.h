@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/ColliderVolume.h"
 #include "engine/physics/PhysicMaterial.h"
 
@@ -63,7 +64,12 @@ private:
         Vector3 localPosition;
         Quaternion localRotation;
         Vector3 localScale;
-        bool Matches() const;
+        // Inline: every step asks it of every collider of every body.
+        bool Matches() const {
+            return transform->Parent() == parent && transform->LocalPosition() == localPosition &&
+                   transform->LocalRotation() == localRotation &&
+                   transform->LocalScale() == localScale;
+        }
     };
 
     // The collider's placement in world space (centre offset applied, no scale).
