@@ -103,6 +103,64 @@ TEST(AutoplayPilotTest, WhileARingSitsTheTiltPullsDownAndARingBeingLoweredGetsNo
     }
 }
 
+TEST(AutoplayPilotTest, ARingThreadedOnThePostGoesStraightDownEvenBeforeItSits) {
+    AutoplayPilot pilot;
+    // Off the post's axis, but the post runs through its hole: pushing it sideways would only
+    // press it against the post and hold it there.
+    const FieldView view = Field({{.position = {0.2f, -3.6f}}});
+    const PilotCommand command = pilot.Decide(view);
+    EXPECT_LT(Lift(view, command), -0.5f);
+    EXPECT_LT(std::abs(command.tilt.x), 0.3f);
+    EXPECT_EQ(command.jet, Jet::None);
+}
+
+// The goal ring hangs still on the post's cap; another free ring waits on the far side.
+FieldView HangingRing() {
+    FieldView view =
+        Field({{.position = {1.1f, -2.2f}, .lean = 0.4f}, {.position = {-3.5f, kHover}}});
+    view.time = 1.0f;
+    return view;
+}
+
+TEST(AutoplayPilotTest, ARingThatStopsShortIsShakenLooseAndAfterAFewTriesLeftForAnother) {
+    AutoplayPilot pilot;
+    FieldView view = HangingRing();
+    // Going for the hanging ring, which lies nearer the post, pulls the tilt to the left.
+    EXPECT_LT(pilot.Decide(view).tilt.x, 0);
+    int shakes = 0;
+    bool turnedToTheOther = false;
+    for (int frame = 0; frame < 60 * 30 && !turnedToTheOther; ++frame) {
+        view.time += 1.0f / 60;
+        const PilotCommand command = pilot.Decide(view);
+        shakes += command.jet != Jet::None;
+        turnedToTheOther = command.tilt.x > 0.2f;
+    }
+    EXPECT_TRUE(turnedToTheOther);
+    EXPECT_EQ(shakes, 3);
+}
+
+TEST(AutoplayPilotTest, HoldsTheJetsWhileARingOnAPostIsStillThrownUpIt) {
+    struct Case {
+        const char* what;
+        engine::Vector2 sitting;
+        engine::Vector2 sittingVelocity;
+        bool jet;
+    };
+    const Case cases[] = {
+        {"resting at the foot", {0, -4.7f}, {0, 0}, true},
+        {"still rising", {0, -4.5f}, {0, 0.5f}, false},
+        {"thrown far up its post", {0, -3.0f}, {0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        AutoplayPilot pilot;
+        FieldView view =
+            Field({{.position = c.sitting, .velocity = c.sittingVelocity, .settled = true},
+                   {.position = {-3.0f, -8.0f}}});
+        view.columns.push_back({.x = 3.0f, .baseY = -4.9f, .topY = -2.9f});
+        EXPECT_EQ(pilot.Decide(view).jet != Jet::None, c.jet) << c.what;
+    }
+}
+
 TEST(AutoplayPilotTest, DoesNothingWhenEveryRingSits) {
     AutoplayPilot pilot;
     const PilotCommand command = pilot.Decide(Field({{.position = {0, -4.7f}, .settled = true}}));
