@@ -92,7 +92,7 @@ LEVELS = [
     (5, NARROW, "Scene09"),
     (6, NARROW, "Scene07"),
     (5, TIGHT, "Scene12"),
-    (5, TIGHT, "Scene07"),
+    (6, TIGHT, "Scene07"),
     (5, TIGHT, "Scene11"),
     (7, TIGHT, "Scene09"),
     (6, TIGHTEST, "Scene12"),
