@@ -62,26 +62,34 @@ bool OnAPost(const FieldView& view, const RingView& ring) {
                        [&](const ColumnView& column) { return Threaded(view, ring, column); });
 }
 
+bool OnThisPost(const FieldView& view, const RingView& ring, const ColumnView& column) {
+    return Threaded(view, ring, column) ||
+           (ring.settled && std::abs(ring.position.x - column.x) < view.ringOuterRadius);
+}
+
+// Where a ring on this post comes to rest: on the plate, or on the rings below it.
+float RestHeight(const FieldView& view, const RingView& ring, const ColumnView& column) {
+    const float thickness = view.ringOuterRadius - view.ringInnerRadius;
+    int below = 0;
+    for (const RingView& other : view.rings) {
+        below += &other != &ring && other.position.y < ring.position.y &&
+                 std::abs(other.position.x - column.x) < view.ringOuterRadius;
+    }
+    return column.baseY + thickness * (0.6f + 1.1f * static_cast<float>(below));
+}
+
+bool ThrownUpItsPost(const FieldView& view, const RingView& ring, const ColumnView& column) {
+    return OnThisPost(view, ring, column) &&
+           (ring.position.y > RestHeight(view, ring, column) + kSafeRise ||
+            ring.velocity.y > kSafeRiseSpeed);
+}
+
 // No ring on a post has been thrown up its post by the last jets: another jet now could carry
 // it over the top.
 bool PostsSafeToJet(const FieldView& view) {
     return std::none_of(view.rings.begin(), view.rings.end(), [&view](const RingView& ring) {
-        return std::any_of(view.columns.begin(), view.columns.end(), [&](const ColumnView& c) {
-            const bool onIt =
-                Threaded(view, ring, c) ||
-                (ring.settled && std::abs(ring.position.x - c.x) < view.ringOuterRadius);
-            if (!onIt) {
-                return false;
-            }
-            // Rings rest on the plate or on the rings below them on the post.
-            const float thickness = view.ringOuterRadius - view.ringInnerRadius;
-            int below = 0;
-            for (const RingView& other : view.rings) {
-                below += &other != &ring && other.position.y < ring.position.y &&
-                         std::abs(other.position.x - c.x) < view.ringOuterRadius;
-            }
-            const float rest = c.baseY + thickness * (0.6f + 1.1f * static_cast<float>(below));
-            return ring.position.y > rest + kSafeRise || ring.velocity.y > kSafeRiseSpeed;
+        return std::any_of(view.columns.begin(), view.columns.end(), [&](const ColumnView& column) {
+            return ThrownUpItsPost(view, ring, column);
         });
     });
 }
