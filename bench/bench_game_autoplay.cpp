@@ -1,14 +1,19 @@
-// The busiest shipped level (the most rings) played headless through the whole game, frame by
-// frame with the tilt swinging so the rings keep moving, against a plain Bullet world holding
-// copies of the game's bodies (rings, walls, posts, bars), pushed by the same steering and water
-// and stepped at the same fixed rate in the same run. Also reports how many game seconds one
-// wall second simulates. `--content=DIR` plays another packed data folder than the build's.
+// Every shipped level with the most rings, each played headless through the whole game, frame
+// by frame with the tilt swinging so the rings keep moving, against a plain Bullet world holding
+// copies of that level's bodies (rings, walls, posts, bars), pushed by the same steering and
+// water and stepped at the same fixed rate in the same run. Also reports how many game seconds
+// one wall second simulates. `--content=DIR` plays another packed data folder than the build's.
+//
+// The ratio is per level and only holds for that level: the plain world starts from where the
+// game left the rings, and the two then diverge chaotically, so what each side pays depends on
+// where its rings went. Both sides play the same fixed number of frames.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -33,6 +38,7 @@
 #include "game/GameComponents.h"
 #include "game/GameConfig.h"
 #include "game/GameCore.h"
+#include "game/GameLevelConfig.h"
 #include "game/RingController.h"
 
 namespace {
@@ -59,17 +65,17 @@ engine::Vector2 TiltAt(double gameTime) {
             static_cast<float>(0.6 * std::cos(gameTime * 0.45))};
 }
 
-// The game headless in the level with the most rings, its rings built.
-class BusiestLevel {
+// The game headless in one level, its rings built.
+class PlayedLevel {
 public:
-    BusiestLevel() {
+    explicit PlayedLevel(int level) : level_(level) {
         const std::filesystem::path data =
             std::filesystem::temp_directory_path() / "bench_game_autoplay";
         std::filesystem::remove_all(data);
         engine::Application::SetPersistentDataPath(data);
         engine::Application::SetDataPath(ContentFolder());
         AutoplayOptions options;
-        options.levels = LevelRange{kLevel, kLevel};
+        options.levels = LevelRange{level, level};
         PrepareAutoplayProgress(options);
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.simulatedClock = true});
         systems_ = std::make_unique<AppSystems>(*engine_, RunMode::Headless);
@@ -82,7 +88,7 @@ public:
 
     bool Ready() const {
         const GameCore* core = Core();
-        return core && core->Config().level == kLevel &&
+        return core && core->Config().level == level_ &&
                static_cast<int>(core->Rings().size()) == core->Config().ring_num &&
                core->Config().ring_num > 0;
     }
@@ -97,9 +103,10 @@ public:
         engine_->RunFrame();
     }
 
-    static constexpr int kLevel = 30;
+    int Level() const { return level_; }
 
 private:
+    int level_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<AppSystems> systems_;
 };
@@ -325,15 +332,46 @@ private:
     double accumulator_ = 0;
 };
 
-BusiestLevel& Level() {
-    static BusiestLevel level;
-    return level;
+// The levels of the table with the most rings, as the game read the table; none when the game
+// did not get that far.
+std::vector<int> BusiestLevels() {
+    const PlayedLevel first(1);
+    const GameConfig* config = GameConfig::Instance();
+    const GameLevelConfigRoot* table = config ? config->GameLevelConfigData() : nullptr;
+    if (!table) {
+        return {};
+    }
+    int most = 0;
+    for (const GameLevelConfig& row : table->GameLevelConfig) {
+        most = std::max(most, row.ring_num);
+    }
+    std::vector<int> levels;
+    for (const GameLevelConfig& row : table->GameLevelConfig) {
+        if (row.ring_num == most && most > 0) {
+            levels.push_back(row.level);
+        }
+    }
+    return levels;
 }
 
-void BM_GameFrame_BusiestLevel(benchmark::State& state) {
-    BusiestLevel& level = Level();
+// One level is played at a time: asking for another ends the one before.
+std::unique_ptr<PlayedLevel>& CurrentLevel() {
+    static std::unique_ptr<PlayedLevel> level;
+    return level;
+}
+PlayedLevel& Play(int level) {
+    std::unique_ptr<PlayedLevel>& current = CurrentLevel();
+    if (!current || current->Level() != level) {
+        current.reset();
+        current = std::make_unique<PlayedLevel>(level);
+    }
+    return *current;
+}
+
+void GameFrame(benchmark::State& state, int levelNumber) {
+    PlayedLevel& level = Play(levelNumber);
     if (!level.Ready()) {
-        state.SkipWithError("the busiest level did not start");
+        state.SkipWithError("the level did not start");
         return;
     }
     for (auto _ : state) {
@@ -343,14 +381,11 @@ void BM_GameFrame_BusiestLevel(benchmark::State& state) {
     state.counters["game_s_per_wall_s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * kFrame, benchmark::Counter::kIsRate);
 }
-// A fixed number of frames for both, so that every run measures the same stretch of play.
-constexpr int kFrames = 3000;
-BENCHMARK(BM_GameFrame_BusiestLevel)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
 
-void BM_PlainBulletFrame_BusiestLevel(benchmark::State& state) {
-    BusiestLevel& level = Level();
+void PlainBulletFrame(benchmark::State& state, int levelNumber) {
+    PlayedLevel& level = Play(levelNumber);
     if (!level.Ready()) {
-        state.SkipWithError("the busiest level did not start");
+        state.SkipWithError("the level did not start");
         return;
     }
     PlainWorld world(*level.Core());
@@ -360,7 +395,29 @@ void BM_PlainBulletFrame_BusiestLevel(benchmark::State& state) {
     state.counters["bodies"] = static_cast<double>(world.Bodies());
     state.counters["rings"] = static_cast<double>(world.Rings());
 }
-BENCHMARK(BM_PlainBulletFrame_BusiestLevel)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
+
+// A fixed number of frames for both, so that every run measures the same stretch of play.
+constexpr int kFrames = 3000;
+
+std::string GameName(int level) {
+    return "BM_GameFrame_Level" + std::to_string(level);
+}
+std::string PlainName(int level) {
+    return "BM_PlainBulletFrame_Level" + std::to_string(level);
+}
+
+// The game side of a level runs first: the plain world copies the bodies where it left them.
+void RegisterLevel(int level) {
+    benchmark::RegisterBenchmark(GameName(level).c_str(),
+                                 [level](benchmark::State& state) { GameFrame(state, level); })
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(kFrames);
+    benchmark::RegisterBenchmark(
+        PlainName(level).c_str(),
+        [level](benchmark::State& state) { PlainBulletFrame(state, level); })
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(kFrames);
+}
 
 }  // namespace
 
@@ -373,12 +430,23 @@ int main(int argc, char** argv) {
             ContentFolder() = argument.substr(kContentOption.size());
         }
     }
+    const std::vector<int> levels = BusiestLevels();
+    if (levels.empty()) {
+        std::fprintf(stderr, "bench_game_autoplay: the game did not read its level table\n");
+        return 1;
+    }
+    for (const int level : levels) {
+        RegisterLevel(level);
+    }
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    CurrentLevel().reset();
     const std::string runSuffix = "/iterations:" + std::to_string(kFrames);
-    reporter.PrintRatio("game frame of the busiest level / plain Bullet world",
-                        "BM_GameFrame_BusiestLevel" + runSuffix,
-                        "BM_PlainBulletFrame_BusiestLevel" + runSuffix, 1.3);
+    for (const int level : levels) {
+        reporter.PrintRatio(
+            "game frame of level " + std::to_string(level) + " (most rings) / plain Bullet world",
+            GameName(level) + runSuffix, PlainName(level) + runSuffix, 1.3);
+    }
     benchmark::Shutdown();
     return 0;
 }
