@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/Coroutine.h"
 #include "engine/core/FieldVisitor.h"
@@ -13,18 +16,52 @@ namespace engine {
 class GameObject;
 class Transform;
 
+// The hooks the scene calls pass by pass, as bits: a pass skips components (and whole objects)
+// whose class does not override its hook.
+using HookMask = std::uint8_t;
+inline constexpr HookMask kHookStart = 1;
+inline constexpr HookMask kHookFixedUpdate = 2;
+inline constexpr HookMask kHookUpdate = 4;
+inline constexpr HookMask kHookLateUpdate = 8;
+inline constexpr HookMask kHookApplicationPause = 16;
+inline constexpr HookMask kAllHooks = 31;
+
+// Whether the member pointer `hook` is still the one Component declares.
+template <class Hook, class Inherited>
+constexpr HookMask HookBitUnlessInherited(HookMask bit) {
+    return std::is_same_v<Hook, Inherited> ? HookMask{0} : bit;
+}
+
 // Declares a component's class name for the registry, prefabs and logs:
 //   class Bubble : public engine::Component { WRT_COMPONENT(Bubble) ... };
-#define WRT_COMPONENT(Type)                                             \
-public:                                                                 \
-    static constexpr std::string_view kClassName = #Type;               \
-    std::string_view ClassName() const override {                       \
-        return kClassName;                                              \
-    }                                                                   \
-    std::unique_ptr<::engine::Component> NewInstance() const override { \
-        return std::make_unique<Type>();                                \
-    }                                                                   \
-                                                                        \
+// It also works out which hooks the class overrides. A subclass that does not declare itself
+// this way reports every hook, so that none of its own is skipped.
+#define WRT_COMPONENT(Type)                                                        \
+public:                                                                            \
+    static constexpr std::string_view kClassName = #Type;                          \
+    std::string_view ClassName() const override {                                  \
+        return kClassName;                                                         \
+    }                                                                              \
+    std::unique_ptr<::engine::Component> NewInstance() const override {            \
+        return std::make_unique<Type>();                                           \
+    }                                                                              \
+    ::engine::HookMask OverriddenHooks() const override {                          \
+        using Plain = void (::engine::Component::*)();                             \
+        constexpr ::engine::HookMask hooks =                                       \
+            ::engine::HookBitUnlessInherited<decltype(&Type::Start), Plain>(       \
+                ::engine::kHookStart) |                                            \
+            ::engine::HookBitUnlessInherited<decltype(&Type::FixedUpdate), Plain>( \
+                ::engine::kHookFixedUpdate) |                                      \
+            ::engine::HookBitUnlessInherited<decltype(&Type::Update), Plain>(      \
+                ::engine::kHookUpdate) |                                           \
+            ::engine::HookBitUnlessInherited<decltype(&Type::LateUpdate), Plain>(  \
+                ::engine::kHookLateUpdate) |                                       \
+            ::engine::HookBitUnlessInherited<decltype(&Type::OnApplicationPause),  \
+                                             void (::engine::Component::*)(bool)>( \
+                ::engine::kHookApplicationPause);                                  \
+        return typeid(*this) == typeid(Type) ? hooks : ::engine::kAllHooks;        \
+    }                                                                              \
+                                                                                   \
 private:
 
 // Behaviour attached to a game object. The engine calls the lifecycle hooks in frame order:
@@ -39,6 +76,8 @@ public:
     virtual std::string_view ClassName() const = 0;
     // A fresh, default-constructed component of the same class (Instantiate fills it in).
     virtual std::unique_ptr<Component> NewInstance() const = 0;
+    // The per-frame hooks this component's class overrides (WRT_COMPONENT fills it in).
+    virtual HookMask OverriddenHooks() const { return kAllHooks; }
 
     GameObject* GetGameObject() const { return gameObject_; }
     Transform* GetTransform() const;
@@ -81,6 +120,7 @@ private:
     bool started_ = false;
     bool enableDelivered_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroyPending_ = false;
+    HookMask hooks_ = kAllHooks;  // OverriddenHooks(), kept when the component joins its object
 };
 
 }  // namespace engine

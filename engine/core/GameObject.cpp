@@ -17,7 +17,20 @@ GameObject::GameObject(Scene* scene, std::string name)
     auto transform = std::make_unique<Transform>();
     transform->gameObject_ = this;
     transform_ = transform.get();
+    JoinHooks(*transform);
     components_.push_back(std::move(transform));
+}
+
+void GameObject::JoinHooks(Component& component) {
+    component.hooks_ = component.OverriddenHooks();
+    hooks_ |= component.hooks_;
+}
+
+void GameObject::RecountHooks() {
+    hooks_ = 0;
+    for (const auto& component : components_) {
+        hooks_ |= component->hooks_;
+    }
 }
 
 GameObject::~GameObject() {
@@ -43,6 +56,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     }
     component->gameObject_ = this;
     Component* added = component.get();
+    JoinHooks(*added);
     if (dynamic_cast<Transform*>(added)) {
         ReplaceTransform(std::move(component));
         return added;

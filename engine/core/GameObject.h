@@ -162,6 +162,11 @@ private:
     // Awake, OnEnable and OnDisable as objects come and go.
     void RefreshActiveInHierarchy();
     void ReplaceTransform(std::unique_ptr<Component> transform);
+    // Notes which hooks a component joining this object overrides.
+    void JoinHooks(Component& component);
+    // After components left: the hooks of those that are still here.
+    void RecountHooks();
+    bool HasHook(HookMask hook) const { return (hooks_ & hook) != 0; }
 
     Scene* scene_;
     Transform* transform_ = nullptr;
@@ -173,6 +178,7 @@ private:
     bool persistent_ = false;
     bool destroyPending_ = false;
     bool lifecycleSuspended_ = false;  // while Instantiate is still filling in the copy
+    HookMask hooks_ = 0;               // any of the components' OverriddenHooks
     std::uint64_t creationSerial_;
 };
 

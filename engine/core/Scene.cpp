@@ -141,18 +141,21 @@ void Scene::UnloadNonPersistent() {
 }
 
 template <class Hook>
-void Scene::ForEachRunnable(Hook hook) {
+void Scene::ForEachRunnable(HookMask overriding, Hook hook) {
     // Objects created during the pass wait for the next frame; indices stay valid because
-    // nothing is freed before the end of the frame.
+    // nothing is freed before the end of the frame. Components whose class keeps Component's
+    // empty hook are passed over: calling it would do nothing.
     const std::size_t objectCount = objects_.size();
     for (std::size_t i = 0; i < objectCount; ++i) {
         GameObject& object = *objects_[i];
-        if (!object.activeInHierarchy_ || object.destroyPending_ || object.lifecycleSuspended_) {
+        if (!object.HasHook(overriding) || !object.activeInHierarchy_ || object.destroyPending_ ||
+            object.lifecycleSuspended_) {
             continue;
         }
         for (std::size_t c = 0; c < object.components_.size(); ++c) {
             Component& component = *object.components_[c];
-            if (component.enabled_ && !component.destroyPending_ && component.awoken_) {
+            if ((component.hooks_ & overriding) != 0 && component.enabled_ &&
+                !component.destroyPending_ && component.awoken_) {
                 hook(component);
                 if (!object.activeInHierarchy_) {
                     break;
@@ -167,15 +170,17 @@ void Scene::RunPendingStarts() {
         return;
     }
     startsMayBePending_ = false;
-    ForEachRunnable([](Component& c) {
-        if (!ComponentLifecycle::Started(c)) {
-            ComponentLifecycle::Start(c);
-        }
-    });
+    // Start also opens the update hooks, so whoever has one of those starts too.
+    ForEachRunnable(kHookStart | kHookFixedUpdate | kHookUpdate | kHookLateUpdate,
+                    [](Component& c) {
+                        if (!ComponentLifecycle::Started(c)) {
+                            ComponentLifecycle::Start(c);
+                        }
+                    });
 }
 
 void Scene::FixedUpdate() {
-    ForEachRunnable([](Component& c) {
+    ForEachRunnable(kHookFixedUpdate, [](Component& c) {
         if (ComponentLifecycle::Started(c)) {
             ComponentLifecycle::FixedUpdate(c);
         }
@@ -183,7 +188,7 @@ void Scene::FixedUpdate() {
 }
 
 void Scene::Update() {
-    ForEachRunnable([](Component& c) {
+    ForEachRunnable(kHookUpdate, [](Component& c) {
         if (ComponentLifecycle::Started(c)) {
             ComponentLifecycle::Update(c);
         }
@@ -191,7 +196,7 @@ void Scene::Update() {
 }
 
 void Scene::LateUpdate() {
-    ForEachRunnable([](Component& c) {
+    ForEachRunnable(kHookLateUpdate, [](Component& c) {
         if (ComponentLifecycle::Started(c)) {
             ComponentLifecycle::LateUpdate(c);
         }
@@ -199,7 +204,8 @@ void Scene::LateUpdate() {
 }
 
 void Scene::BroadcastApplicationPause(bool paused) {
-    ForEachRunnable([paused](Component& c) { ComponentLifecycle::OnApplicationPause(c, paused); });
+    ForEachRunnable(kHookApplicationPause,
+                    [paused](Component& c) { ComponentLifecycle::OnApplicationPause(c, paused); });
 }
 
 void Scene::CollectDestroyed() {
@@ -218,9 +224,11 @@ void Scene::CollectDestroyed() {
                 }
                 coroutines_.StopAllStartedBy(&component);
             }
-            std::erase_if(components, [&](const std::unique_ptr<Component>& c) {
-                return c->destroyPending_ && !object->destroyPending_;
-            });
+            if (std::erase_if(components, [&](const std::unique_ptr<Component>& c) {
+                    return c->destroyPending_ && !object->destroyPending_;
+                }) > 0) {
+                object->RecountHooks();
+            }
         }
     }
     // OnDestroy may destroy more objects; keep going until a pass finds nothing new.

@@ -120,8 +120,10 @@ private:
 
     GameObject* AdoptNew(std::unique_ptr<GameObject> object);
     void MarkForDestroy(GameObject& object);
+    // Calls `hook` on every awake, enabled component of an active object whose class overrides
+    // one of the hooks in `overriding`, in creation order.
     template <class Hook>
-    void ForEachRunnable(Hook hook);
+    void ForEachRunnable(HookMask overriding, Hook hook);
 
     static inline Scene* active_ = nullptr;
 

@@ -1,0 +1,127 @@
+// The scene's passes skip components whose class keeps Component's empty hooks; these cases are
+// the ways a hook that is overridden could still be taken for an empty one.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+namespace engine::testing {
+namespace {
+
+std::vector<std::string> calls;
+
+void Note(const Component& component, const char* hook) {
+    calls.push_back(component.GetGameObject()->Name() + "." + hook);
+}
+
+// Overrides every per-frame hook.
+class Busy : public Component {
+    WRT_COMPONENT(Busy)
+protected:
+    void Start() override { Note(*this, "Start"); }
+    void FixedUpdate() override { Note(*this, "FixedUpdate"); }
+    void Update() override { Note(*this, "Update"); }
+    void LateUpdate() override { Note(*this, "LateUpdate"); }
+    void OnApplicationPause(bool) override { Note(*this, "Pause"); }
+};
+
+// Overrides nothing.
+class Idle : public Component {
+    WRT_COMPONENT(Idle)
+};
+
+// The hook comes from a base between the class and Component.
+class UpdatingBase : public Component {
+protected:
+    void Update() override { Note(*this, "Update"); }
+};
+class InheritsUpdate : public UpdatingBase {
+    WRT_COMPONENT(InheritsUpdate)
+};
+
+// A subclass that does not declare itself: it reports its base's class, but its own hook runs.
+class Undeclared : public Idle {
+protected:
+    void LateUpdate() override { Note(*this, "LateUpdate"); }
+};
+
+// Only an update hook, no Start of its own: it still has to be started before it updates.
+class UpdateOnly : public Component {
+    WRT_COMPONENT(UpdateOnly)
+protected:
+    void Update() override { Note(*this, "Update"); }
+};
+
+TEST(HookSkippingTest, OverriddenHooksAreWorkedOutPerClass) {
+    EXPECT_EQ(Idle().OverriddenHooks(), 0);
+    EXPECT_EQ(Busy().OverriddenHooks(), kAllHooks);
+    EXPECT_EQ(InheritsUpdate().OverriddenHooks(), kHookUpdate);
+    EXPECT_EQ(UpdateOnly().OverriddenHooks(), kHookUpdate);
+    EXPECT_EQ(Undeclared().OverriddenHooks(), kAllHooks);
+}
+
+TEST(HookSkippingTest, EveryOverriddenHookRunsInCreationOrderAmongSkippedOnes) {
+    Engine engine({.simulatedClock = true, .frameStep = 0.02});
+    GameObject::Create("Quiet")->AddComponent<Idle>();
+    GameObject* a = GameObject::Create("A");
+    a->AddComponent<Idle>();
+    a->AddComponent<InheritsUpdate>();
+    GameObject::Create("B")->AddComponent<Undeclared>();
+    GameObject::Create("C")->AddComponent<UpdateOnly>();
+    GameObject::Create("D")->AddComponent<Busy>();
+    calls.clear();
+
+    engine.RunFrame();
+
+    EXPECT_EQ(calls, (std::vector<std::string>{"D.Start", "D.FixedUpdate", "A.Update", "C.Update",
+                                               "D.Update", "B.LateUpdate", "D.LateUpdate"}));
+}
+
+TEST(HookSkippingTest, AnObjectWithoutHooksIsUpdatedOnceAComponentWithOneJoins) {
+    Engine engine({.simulatedClock = true});
+    GameObject* object = GameObject::Create("Late");
+    object->AddComponent<Idle>();
+    engine.RunFrame();
+    calls.clear();
+
+    object->AddComponent<UpdateOnly>();
+    engine.RunFrame();
+
+    EXPECT_EQ(calls, (std::vector<std::string>{"Late.Update"}));
+}
+
+TEST(HookSkippingTest, TheOtherComponentsKeepTheirHooksWhenOneIsDestroyed) {
+    Engine engine({.simulatedClock = true});
+    GameObject* object = GameObject::Create("Pair");
+    Component* busy = object->AddComponent<Busy>();
+    object->AddComponent<UpdateOnly>();
+    engine.RunFrame();
+
+    Destroy(busy);
+    engine.RunFrame();
+    calls.clear();
+    engine.RunFrame();
+
+    EXPECT_EQ(calls, (std::vector<std::string>{"Pair.Update"}));
+}
+
+TEST(HookSkippingTest, PauseReachesOnlyThoseWhoListen) {
+    Engine engine({.simulatedClock = true});
+    GameObject::Create("Idle")->AddComponent<Idle>();
+    GameObject::Create("Busy")->AddComponent<Busy>();
+    engine.RunFrame();
+    calls.clear();
+
+    engine.SetApplicationPaused(true);
+    engine.RunFrame();
+
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), "Busy.Pause");
+}
+
+}  // namespace
+}  // namespace engine::testing
