@@ -57,6 +57,9 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     component->gameObject_ = this;
     Component* added = component.get();
     JoinHooks(*added);
+    if (scene_) {
+        scene_->NoteStructureChanged();
+    }
     if (dynamic_cast<Transform*>(added)) {
         ReplaceTransform(std::move(component));
         return added;

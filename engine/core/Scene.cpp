@@ -26,7 +26,30 @@ GameObject* Scene::AdoptNew(std::unique_ptr<GameObject> object) {
     GameObject* added = object.get();
     added->activeInHierarchy_ = added->activeSelf_;
     objects_.push_back(std::move(object));
+    NoteStructureChanged();
     return added;
+}
+
+const std::vector<Component*>& Scene::KnownComponentsOfType(const std::type_info& type,
+                                                            bool (*isOfType)(Component*)) const {
+    auto entry = std::find_if(known_.begin(), known_.end(),
+                              [&](const KnownComponents& k) { return *k.type == type; });
+    if (entry == known_.end()) {
+        known_.push_back({&type, structureVersion_ - 1, {}});
+        entry = known_.end() - 1;
+    }
+    if (entry->version != structureVersion_) {
+        entry->version = structureVersion_;
+        entry->components.clear();
+        for (const auto& object : objects_) {
+            for (const auto& component : object->components_) {
+                if (isOfType(component.get())) {
+                    entry->components.push_back(component.get());
+                }
+            }
+        }
+    }
+    return entry->components;
 }
 
 std::vector<GameObject*> Scene::RootObjects() const {
@@ -228,6 +251,7 @@ void Scene::CollectDestroyed() {
                     return c->destroyPending_ && !object->destroyPending_;
                 }) > 0) {
                 object->RecountHooks();
+                NoteStructureChanged();
             }
         }
     }
@@ -262,6 +286,7 @@ void Scene::CollectDestroyed() {
         std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& object) {
             return std::binary_search(doomed.begin(), doomed.end(), object.get());
         });
+        NoteStructureChanged();
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/CoroutineScheduler.h"
@@ -93,6 +95,34 @@ public:
         }
     }
 
+    // Visits what ForEachObjectOfType<T> would, in the same order, from a list of the scene's
+    // T components that is kept from call to call until an object or a component comes or
+    // goes: for look-ups made every frame. The visit must not add, remove or destroy anything;
+    // one that returns false ends the walk.
+    template <class T, class F>
+    requires std::is_base_of_v<Component, T>
+    void ForEachKnownObjectOfType(F&& visit) const {
+        const std::vector<Component*>& known = KnownComponentsOfType(
+            typeid(T), [](Component* c) { return ComponentCast<T>(c) != nullptr; });
+        for (Component* component : known) {
+            const GameObject& object = *component->GetGameObject();
+            if (!object.activeInHierarchy_ || object.destroyPending_ ||
+                component->destroyPending_) {
+                continue;
+            }
+            T& typed = *static_cast<T*>(component);
+            if constexpr (std::is_same_v<decltype(visit(typed)), bool>) {
+                if (!visit(typed)) {
+                    return;
+                }
+            } else {
+                visit(typed);
+            }
+        }
+    }
+    // An object or a component came or went.
+    void NoteStructureChanged() { ++structureVersion_; }
+
     // Deferred destruction: takes effect in EndFrame.
     void Destroy(Object* object);
     // Destroys every root that is not marked to survive a scene change.
@@ -125,6 +155,16 @@ private:
     template <class Hook>
     void ForEachRunnable(HookMask overriding, Hook hook);
 
+    // Every component of one class (and its subclasses), in object and component order, as of
+    // a version of the scene's structure.
+    struct KnownComponents {
+        const std::type_info* type;
+        std::uint64_t version;
+        std::vector<Component*> components;
+    };
+    const std::vector<Component*>& KnownComponentsOfType(const std::type_info& type,
+                                                         bool (*isOfType)(Component*)) const;
+
     static inline Scene* active_ = nullptr;
 
     Kind kind_;
@@ -135,6 +175,8 @@ private:
     // Only an activation can make a component startable: frames without one skip the search.
     bool startsMayBePending_ = true;
     CoroutineScheduler coroutines_;
+    std::uint64_t structureVersion_ = 0;
+    mutable std::vector<KnownComponents> known_;
 };
 
 }  // namespace engine

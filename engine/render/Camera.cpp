@@ -51,7 +51,7 @@ void Camera::AllCameras(std::vector<Camera*>& cameras) {
     if (!scene) {
         return;
     }
-    scene->ForEachObjectOfType<Camera>([&cameras](Camera& camera) {
+    scene->ForEachKnownObjectOfType<Camera>([&cameras](Camera& camera) {
         if (!camera.IsActiveAndEnabled()) {
             return;
         }
@@ -70,7 +70,7 @@ Camera* Camera::Main() {
         return nullptr;
     }
     Camera* main = nullptr;
-    scene->ForEachObjectOfType<Camera>([&main](Camera& camera) {
+    scene->ForEachKnownObjectOfType<Camera>([&main](Camera& camera) {
         if (camera.IsActiveAndEnabled() && camera.GetGameObject()->CompareTag("MainCamera")) {
             main = &camera;
         }

@@ -328,7 +328,7 @@ void RenderSystem::CollectPlayfield(Scene& scene, const Camera& camera) {
     blended_.clear();
     const Vector3 cameraPosition = camera.GetTransform()->Position();
     const Vector3 forward = camera.GetTransform()->Forward();
-    scene.ForEachObjectOfType<Renderer>([&](Renderer& renderer) {
+    scene.ForEachKnownObjectOfType<Renderer>([&](Renderer& renderer) {
         if (!renderer.IsActiveAndEnabled()) {
             return;
         }

@@ -117,5 +117,26 @@ TEST_F(CameraTest, AllCamerasComeInDepthOrderThenCreationOrder) {
     EXPECT_EQ(Camera::AllCameras(), expected);
 }
 
+TEST_F(CameraTest, CamerasFollowCamerasThatComeAndGoBetweenLookUps) {
+    Camera* first = MakeCamera("First");
+    EXPECT_EQ(Camera::AllCameras(), (std::vector<Camera*>{first}));
+    EXPECT_EQ(Camera::Main(), first);
+
+    Camera* second = MakeCamera("Second");
+    EXPECT_EQ(Camera::AllCameras(), (std::vector<Camera*>{first, second}));
+    first->GetGameObject()->SetTag("Untagged");
+    EXPECT_EQ(Camera::Main(), second);
+
+    second->SetEnabled(false);
+    EXPECT_EQ(Camera::AllCameras(), (std::vector<Camera*>{first}));
+    EXPECT_EQ(Camera::Main(), nullptr);
+
+    Destroy(first->GetGameObject());
+    EXPECT_TRUE(Camera::AllCameras().empty()) << "a camera being destroyed is gone at once";
+    engine_.RunFrame();
+    second->SetEnabled(true);
+    EXPECT_EQ(Camera::AllCameras(), (std::vector<Camera*>{second}));
+}
+
 }  // namespace
 }  // namespace engine

@@ -161,6 +161,32 @@ TEST_F(RenderSystemTest, OnlyActiveEnabledRenderersWithAMeshAndUsableShaderDraw)
     EXPECT_EQ(log.Errors().size(), 1u) << "the broken shader is reported once";
 }
 
+TEST_F(RenderSystemTest, RenderersThatComeAndGoBetweenFramesDrawInCreationOrder) {
+    auto own = std::make_shared<Material>(*DefaultMaterial());
+    own->SetEnableInstancing(false);
+    GameObject* first = Sphere("First", own);
+    engine_.RunFrame();
+    EXPECT_EQ(Drawn(Kind::Mesh), (std::vector<std::string>{"First"}));
+
+    GameObject* second = Sphere("Second", own);
+    Sphere("Third", own);
+    engine_.RunFrame();
+    EXPECT_EQ(Drawn(Kind::Mesh), (std::vector<std::string>{"First", "Second", "Third"}));
+
+    Destroy(first);
+    second->SetActive(false);
+    engine_.RunFrames(2);
+    EXPECT_EQ(Drawn(Kind::Mesh), (std::vector<std::string>{"Third"}));
+
+    second->SetActive(true);
+    Destroy(second->GetComponent<MeshRenderer>());
+    engine_.RunFrames(2);
+    EXPECT_EQ(Drawn(Kind::Mesh), (std::vector<std::string>{"Third"}));
+    second->AddComponent<MeshRenderer>()->SetSharedMaterial(own);
+    engine_.RunFrame();
+    EXPECT_EQ(Drawn(Kind::Mesh), (std::vector<std::string>{"Second", "Third"}));
+}
+
 TEST_F(RenderSystemTest, BlendedThingsDrawBySortingOrderThenBackToFront) {
     SpriteAt("NearLow", -1, 0);
     SpriteAt("FarLow", 3, 0);
