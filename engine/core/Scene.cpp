@@ -13,7 +13,9 @@ Scene::~Scene() {
         active_ = nullptr;
     }
     // Children before parents is not needed: transforms unlink themselves on the way out.
+    // A destructor that looks components up finds only the objects still here.
     while (!objects_.empty()) {
+        NoteStructureChanged();
         objects_.pop_back();
     }
 }
