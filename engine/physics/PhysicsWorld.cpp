@@ -167,6 +167,31 @@ private:
     std::vector<btCollisionObject*>& found_;
 };
 
+// Calls `visit` with the index of every child of a compound whose bounds meet a box given in
+// world axes, found through the compound's own tree of child bounds; with no tree, every child.
+template <class Visit>
+void ForEachChildMeeting(const btCompoundShape& compound, const btTransform& pose,
+                         const btVector3& worldMin, const btVector3& worldMax, Visit&& visit) {
+    const btDbvt* tree = compound.getDynamicAabbTree();
+    if (!tree || !tree->m_root) {
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+            visit(i);
+        }
+        return;
+    }
+    struct Leaves final : btDbvt::ICollide {
+        explicit Leaves(Visit& visit) : visit_(visit) {}
+        void Process(const btDbvtNode* leaf) override { visit_(leaf->dataAsInt); }
+        Visit& visit_;
+    };
+    // A box in the compound's own frame around the world box's corners.
+    btVector3 localMin;
+    btVector3 localMax;
+    btTransformAabb(worldMin, worldMax, 0, pose.inverse(), localMin, localMax);
+    Leaves leaves(visit);
+    tree->collideTV(tree->m_root, btDbvtVolume::FromMM(localMin, localMax), leaves);
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
@@ -662,13 +687,15 @@ void PhysicsWorld::CollectOverlapsOf(Collider& trigger) {
         if (body == trigger.owner_) {
             continue;
         }
+        // A ring of spheres meets a trigger with a few of them at most: only the children whose
+        // bounds meet the trigger's are tested exactly.
         const btCompoundShape& compound = *body->compound_;
         const btTransform& pose = object->getWorldTransform();
-        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        ForEachChildMeeting(compound, pose, proxy->m_aabbMin, proxy->m_aabbMax, [&](int i) {
             const btCollisionShape& shape = *compound.getChildShape(i);
             ConsiderPair(trigger, triggerVolume, *ColliderOfShape(&shape),
                          ColliderVolume::FromShape(shape, pose * compound.getChildTransform(i)));
-        }
+        });
     }
 }
 
