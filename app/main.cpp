@@ -11,6 +11,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
+#include "engine/render/RenderSystem.h"
 #include "game/GameComponents.h"
 
 namespace {
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
     RegisterAllComponents();
     LoadStartScene();
     if (options.autoplay) {
+        // Nobody watches a headless player: its frames are simulated, not drawn.
+        systems.Render()->SetDrawing(!options.headless);
         options.autoplayOptions.seed = options.seed;
         return Autoplay(engine, options.autoplayOptions, std::cout).Run();
     }

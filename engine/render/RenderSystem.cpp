@@ -184,6 +184,9 @@ void RenderSystem::Render() {
         spareNames_.push_back(std::move(draw.name));
     }
     draws_.clear();
+    if (!drawing_) {
+        return;
+    }
     backend_->BeginFrame(ScreenWidth(), ScreenHeight());
     backend_->SetTarget(nullptr, {0, 0, ScreenWidth(), ScreenHeight()});
     // Bars and anything no camera covers stay black.

@@ -96,6 +96,11 @@ public:
 
     const std::vector<DrawRecord>& LastFrameDraws() const { return draws_; }
 
+    // A run that nobody watches (a headless player racing through levels) can leave its frames
+    // undrawn: nothing is then collected, recorded or handed to the backend.
+    void SetDrawing(bool drawing) { drawing_ = drawing; }
+    bool Drawing() const { return drawing_; }
+
     // For Graphics::Blit while a camera's effects run.
     void Blit(RenderTexture& source, RenderTexture* destination, const Material* material);
 
@@ -144,6 +149,7 @@ private:
 
     std::unique_ptr<RenderBackend> backend_;
     RenderSettings settings_;
+    bool drawing_ = true;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
     std::vector<OverlayPass> overlayPasses_;

@@ -257,6 +257,25 @@ TEST_F(RenderSystemTest, HeadlessCaptureWritesNothingAndSaysSo) {
     EXPECT_EQ(renders_.CaptureScreenshotAsTexture(), nullptr);
 }
 
+TEST_F(RenderSystemTest, UndrawnFramesRunNoPassAndDrawingPicksUpAgain) {
+    Sphere("Ring", DefaultMaterial());
+    int passes = 0;
+    renders_.AddOverlayPass(RenderSystem::kPageCanvasOrder, "Pages",
+                            [&](OverlayContext&) { ++passes; });
+    engine_.RunFrame();
+    ASSERT_FALSE(renders_.LastFrameDraws().empty());
+
+    renders_.SetDrawing(false);
+    engine_.RunFrames(2);
+    EXPECT_TRUE(renders_.LastFrameDraws().empty()) << "nothing recorded from a frame not drawn";
+    EXPECT_EQ(passes, 1);
+
+    renders_.SetDrawing(true);
+    engine_.RunFrame();
+    EXPECT_EQ(Sequence(), (std::vector<std::string>{"Ring", "Pages"}));
+    EXPECT_EQ(passes, 2);
+}
+
 TEST_F(RenderSystemTest, PresenterRunsOnceAtEachFrameEnd) {
     int presented = 0;
     renders_.SetPresenter([&] { ++presented; });
