@@ -29,7 +29,11 @@ public:
         if (m == nanoseconds_.end() || r == nanoseconds_.end() || r->second <= 0) {
             return;
         }
-        const double ratio = m->second / r->second;
+        PrintRatio(label, m->second / r->second, limit);
+    }
+
+    // Prints "<label>: <ratio>x (target at most <limit>x)" for a ratio measured some other way.
+    static void PrintRatio(const std::string& label, double ratio, double limit) {
         std::printf("%s: %.2fx (target at most %gx)%s\n", label.c_str(), ratio, limit,
                     ratio <= limit ? "" : "  OVER TARGET");
     }

@@ -4,14 +4,16 @@
 // water and stepped at the same fixed rate in the same run. Also reports how many game seconds
 // one wall second simulates. `--content=DIR` plays another packed data folder than the build's.
 //
-// The ratio is per level and only holds for that level: the plain world starts from where the
-// game left the rings, and the two then diverge chaotically, so what each side pays depends on
-// where its rings went. Both sides play the same fixed number of frames.
+// The plain world copies the bodies once the level's rings have settled into their first pose,
+// and from there the two take turns frame by frame: both play the same stretch from the same
+// start under the same tilt, and both meet the same moments of a busy machine. They still drift
+// apart chaotically, so the ratio is per level.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -35,6 +37,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
+#include "engine/render/RenderSystem.h"
 #include "game/GameComponents.h"
 #include "game/GameConfig.h"
 #include "game/GameCore.h"
@@ -59,10 +62,13 @@ btTransform Pose(const engine::Transform& transform) {
     return btTransform(btQuaternion(q.x, q.y, q.z, q.w), ToBullet(transform.Position()));
 }
 
-// A slow sweep of the tilt, so the rings cross the tank and meet the posts and each other.
+// The tilt as the player holds it: pulled down nearly all the time and swinging from side to
+// side, so the rings come to rest on the posts, the floor and each other and keep rubbing
+// against them, the contacts a level in play gives Bullet to solve. (With the rings left
+// floating apart Bullet has almost nothing to do and the ratio measures the engine's fixed
+// frame cost instead.)
 engine::Vector2 TiltAt(double gameTime) {
-    return {static_cast<float>(0.8 * std::sin(gameTime * 0.7)),
-            static_cast<float>(0.6 * std::cos(gameTime * 0.45))};
+    return {static_cast<float>(0.7 * std::sin(gameTime * 0.7)), -0.8f};
 }
 
 // The game headless in one level, its rings built.
@@ -79,6 +85,8 @@ public:
         PrepareAutoplayProgress(options);
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.simulatedClock = true});
         systems_ = std::make_unique<AppSystems>(*engine_, RunMode::Headless);
+        // As in a headless autoplay run: the frames are simulated, not drawn.
+        systems_->Render()->SetDrawing(false);
         RegisterAllComponents();
         LoadStartScene();
         for (int frame = 0; frame < 600 && !Ready(); ++frame) {
@@ -354,67 +362,58 @@ std::vector<int> BusiestLevels() {
     return levels;
 }
 
-// One level is played at a time: asking for another ends the one before.
-std::unique_ptr<PlayedLevel>& CurrentLevel() {
-    static std::unique_ptr<PlayedLevel> level;
-    return level;
-}
-PlayedLevel& Play(int level) {
-    std::unique_ptr<PlayedLevel>& current = CurrentLevel();
-    if (!current || current->Level() != level) {
-        current.reset();
-        current = std::make_unique<PlayedLevel>(level);
-    }
-    return *current;
+// Frames the game runs once the rings exist before the plain world copies them: the rings take
+// their first colour and tilt in their own first frame.
+constexpr int kWarmUpFrames = 30;
+// The same fixed number of frames on both sides, so that every run measures the same stretch.
+constexpr int kFrames = 3000;
+constexpr double kTarget = 1.3;
+
+using Clock = std::chrono::steady_clock;
+
+// Game and plain world ratios measured so far, by level, for the lines after the table.
+std::map<int, double>& Ratios() {
+    static std::map<int, double> ratios;
+    return ratios;
 }
 
-void GameFrame(benchmark::State& state, int levelNumber) {
-    PlayedLevel& level = Play(levelNumber);
+double Microseconds(Clock::duration total, benchmark::IterationCount frames) {
+    return std::chrono::duration<double, std::micro>(total).count() / static_cast<double>(frames);
+}
+
+void GameAgainstPlain(benchmark::State& state, int levelNumber) {
+    PlayedLevel level(levelNumber);
     if (!level.Ready()) {
         state.SkipWithError("the level did not start");
         return;
     }
-    for (auto _ : state) {
+    for (int frame = 0; frame < kWarmUpFrames; ++frame) {
         level.Frame();
     }
-    state.counters["rings"] = static_cast<double>(level.Core()->Rings().size());
-    state.counters["game_s_per_wall_s"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kFrame, benchmark::Counter::kIsRate);
-}
-
-void PlainBulletFrame(benchmark::State& state, int levelNumber) {
-    PlayedLevel& level = Play(levelNumber);
-    if (!level.Ready()) {
-        state.SkipWithError("the level did not start");
-        return;
-    }
-    PlainWorld world(*level.Core());
+    PlainWorld plain(*level.Core());
+    Clock::duration game{};
+    Clock::duration bare{};
     for (auto _ : state) {
-        world.Frame();
+        const Clock::time_point start = Clock::now();
+        level.Frame();
+        const Clock::time_point between = Clock::now();
+        plain.Frame();
+        game += between - start;
+        bare += Clock::now() - between;
     }
-    state.counters["bodies"] = static_cast<double>(world.Bodies());
-    state.counters["rings"] = static_cast<double>(world.Rings());
+    const double gameMicroseconds = Microseconds(game, state.iterations());
+    const double plainMicroseconds = Microseconds(bare, state.iterations());
+    Ratios()[levelNumber] = gameMicroseconds / plainMicroseconds;
+    state.counters["game_us"] = gameMicroseconds;
+    state.counters["plain_us"] = plainMicroseconds;
+    state.counters["rings"] = static_cast<double>(plain.Rings());
+    state.counters["game_s_per_wall_s"] = kFrame * 1e6 / gameMicroseconds;
 }
 
-// A fixed number of frames for both, so that every run measures the same stretch of play.
-constexpr int kFrames = 3000;
-
-std::string GameName(int level) {
-    return "BM_GameFrame_Level" + std::to_string(level);
-}
-std::string PlainName(int level) {
-    return "BM_PlainBulletFrame_Level" + std::to_string(level);
-}
-
-// The game side of a level runs first: the plain world copies the bodies where it left them.
 void RegisterLevel(int level) {
-    benchmark::RegisterBenchmark(GameName(level).c_str(),
-                                 [level](benchmark::State& state) { GameFrame(state, level); })
-        ->Unit(benchmark::kMicrosecond)
-        ->Iterations(kFrames);
     benchmark::RegisterBenchmark(
-        PlainName(level).c_str(),
-        [level](benchmark::State& state) { PlainBulletFrame(state, level); })
+        ("BM_GameAgainstPlainBullet_Level" + std::to_string(level)).c_str(),
+        [level](benchmark::State& state) { GameAgainstPlain(state, level); })
         ->Unit(benchmark::kMicrosecond)
         ->Iterations(kFrames);
 }
@@ -438,14 +437,11 @@ int main(int argc, char** argv) {
     for (const int level : levels) {
         RegisterLevel(level);
     }
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    CurrentLevel().reset();
-    const std::string runSuffix = "/iterations:" + std::to_string(kFrames);
-    for (const int level : levels) {
-        reporter.PrintRatio(
+    benchmark::RunSpecifiedBenchmarks();
+    for (const auto& [level, ratio] : Ratios()) {
+        bench::RatioReporter::PrintRatio(
             "game frame of level " + std::to_string(level) + " (most rings) / plain Bullet world",
-            GameName(level) + runSuffix, PlainName(level) + runSuffix, 1.3);
+            ratio, kTarget);
     }
     benchmark::Shutdown();
     return 0;
