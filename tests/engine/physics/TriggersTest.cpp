@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "PhysicsFixture.h"
 
 namespace engine::testing {
@@ -67,6 +69,46 @@ TEST_F(TriggersTest, DeactivatingTheTriggerTellsTheBodyItLeft) {
     EXPECT_EQ(ballLog->Count("exit"), 1);
     EXPECT_EQ(ballLog->Count("stay"), stays);
     EXPECT_EQ(targetLog->Count("exit"), 0);  // the trigger's own side is gone
+}
+
+// A ring turned to lie in the x-z plane, and a small trigger somewhere near it: only the
+// spheres the trigger really touches are reported, wherever they lie in the ring's bounds.
+TEST_F(TriggersTest, ATriggerMeetsExactlyTheSpheresOfARingItTouches) {
+    struct Case {
+        const char* where;
+        Vector3 position;
+        bool touchesSphereZero;
+    };
+    const Case cases[] = {
+        {"on sphere 0, where the turn carried it", {0, 0, 0.8f}, true},
+        {"where sphere 0 was before the turn", {0, 0.8f, 0}, false},
+        {"in the hole", {0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        Rigidbody* ring = Ring("Ring", {0, 0, 0});
+        ring->GetTransform()->SetRotation(math::FromEuler({90, 0, 0}));
+        auto* log = TriggerBox("Probe", c.position, {0.1f, 0.1f, 0.1f})
+                        ->GetGameObject()
+                        ->AddComponent<TriggerLog>();
+        Steps(2);
+        std::vector<std::string> spheres;
+        for (const std::string& entry : log->entries) {
+            if (entry.find("ring_sphere") != std::string::npos) {
+                spheres.push_back(entry);
+            }
+        }
+        const auto seen = [&](const std::string& name) {
+            return std::find(spheres.begin(), spheres.end(), "stay " + name) != spheres.end();
+        };
+        EXPECT_EQ(seen("ring_sphere0"), c.touchesSphereZero) << c.where;
+        EXPECT_FALSE(seen("ring_sphere15")) << c.where;
+        if (!c.touchesSphereZero) {
+            EXPECT_TRUE(spheres.empty()) << c.where;
+        }
+        Destroy(ring->GetGameObject());
+        Destroy(log->GetGameObject());
+        Steps(1);
+    }
 }
 
 TEST_F(TriggersTest, TwoStaticCollidersNeverTrigger) {
