@@ -6,13 +6,11 @@
 
 #include <cmath>
 
+#include "engine/physics/BulletConversions.h"
+
 namespace engine {
 
 namespace {
-
-Vector3 ToVector(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
 
 bool BoxesOverlap(const ColliderVolume& a, const ColliderVolume& b) {
     // Separating axis test: the 3 + 3 face normals and the 9 edge cross products.

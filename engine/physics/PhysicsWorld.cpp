@@ -10,6 +10,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/BulletConversions.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TriggerListener.h"
@@ -28,20 +29,6 @@ constexpr int kSolidMask = btBroadphaseProxy::AllFilter & ~kTriggerGroup;
 // Below this speed (units or radians per second) for two seconds a body goes to sleep. Bullet's
 // own default (0.8) would stop a ring drifting slowly through the water in mid-air.
 constexpr btScalar kSleepSpeed = 0.1f;
-
-btVector3 ToBullet(const Vector3& v) {
-    return {v.x, v.y, v.z};
-}
-Vector3 ToVector(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
-btTransform ToBullet(const Vector3& position, const Quaternion& rotation) {
-    return btTransform(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w),
-                       ToBullet(position));
-}
-Quaternion ToQuaternion(const btQuaternion& q) {
-    return Quaternion(q.w(), q.x(), q.y(), q.z());
-}
 
 Collider* ColliderOfShape(const btCollisionShape* shape) {
     return shape ? static_cast<Collider*>(shape->getUserPointer()) : nullptr;

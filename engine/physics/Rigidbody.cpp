@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/core/Transform.h"
+#include "engine/physics/BulletConversions.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -15,14 +16,6 @@ namespace engine {
 namespace {
 
 constexpr float kMinimumMass = 1e-7f;
-
-btVector3 ToBullet(const Vector3& v) {
-    return {v.x, v.y, v.z};
-}
-
-Vector3 ToVector(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
 
 // The world-space inertia tensor times `vector`: turns an angular acceleration into a torque.
 btVector3 TimesWorldInertia(const btRigidBody& body, const btVector3& vector) {
