@@ -20,14 +20,14 @@ struct ApplicationState {
     bool runInBackground = false;
 };
 
-ApplicationState& State() {
+ApplicationState& AppState() {
     static ApplicationState state;
     return state;
 }
 
 fs::path ResolvePersistentPath() {
     const DataFolders::PersistentInputs inputs{
-        .commandLine = State().persistentOverride,
+        .commandLine = AppState().persistentOverride,
         .dataDirVariable = DataFolders::Environment("WRT_DATA_DIR"),
         .xdgDataHome = DataFolders::Environment("XDG_DATA_HOME"),
         .home = DataFolders::Environment("HOME"),
@@ -65,7 +65,7 @@ std::string Application::Platform() {
 }
 
 std::string Application::PersistentDataPath() {
-    ApplicationState& state = State();
+    ApplicationState& state = AppState();
     if (!state.persistentResolved) {
         state.persistentResolved = ResolvePersistentPath();
     }
@@ -73,12 +73,13 @@ std::string Application::PersistentDataPath() {
 }
 
 void Application::SetPersistentDataPath(const fs::path& path) {
-    State().persistentOverride = path.empty() ? std::nullopt : std::optional<fs::path>(path);
-    State().persistentResolved.reset();
+    AppState().persistentOverride = path.empty() ? std::nullopt : std::optional<fs::path>(path);
+    AppState().persistentResolved.reset();
 }
 
 std::string Application::StreamingAssetsPath() {
-    return DataFolders::ResolveContent(State().contentOverride, DataFolders::ExecutableDirectory())
+    return DataFolders::ResolveContent(AppState().contentOverride,
+                                       DataFolders::ExecutableDirectory())
         .string();
 }
 
@@ -87,14 +88,14 @@ std::string Application::DataPath() {
 }
 
 void Application::SetDataPath(const fs::path& path) {
-    State().contentOverride = path.empty() ? std::nullopt : std::optional<fs::path>(path);
+    AppState().contentOverride = path.empty() ? std::nullopt : std::optional<fs::path>(path);
 }
 
 bool Application::RunInBackground() {
-    return State().runInBackground;
+    return AppState().runInBackground;
 }
 void Application::SetRunInBackground(bool run) {
-    State().runInBackground = run;
+    AppState().runInBackground = run;
 }
 
 void Application::Quit() {

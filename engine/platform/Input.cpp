@@ -73,7 +73,7 @@ struct InputState {
     std::set<std::string, std::less<>> unknownKeyNamesLogged;
 };
 
-InputState& State() {
+InputState& Inputs() {
     static InputState state;
     return state;
 }
@@ -92,7 +92,7 @@ bool IsMouseButton(int button) {
 }
 
 Touch* FindTouch(int fingerId) {
-    auto& touches = State().touches;
+    auto& touches = Inputs().touches;
     auto it = std::ranges::find(touches, fingerId, &Touch::fingerId);
     return it == touches.end() ? nullptr : &*it;
 }
@@ -121,7 +121,7 @@ std::optional<ControlId> ControlOf(const InputEvent& event) {
 
 // Whether `control` may still change this frame.
 bool MayChange(const ControlId& control) {
-    const auto& changed = State().changedThisFrame;
+    const auto& changed = Inputs().changedThisFrame;
     if (control.first == ControlFamily::All) {
         return changed.empty();
     }
@@ -129,30 +129,30 @@ bool MayChange(const ControlId& control) {
 }
 
 bool AggregateGamepadHeld(GamepadButton button) {
-    return std::ranges::any_of(State().padButtons,
+    return std::ranges::any_of(Inputs().padButtons,
                                [&](const auto& pad) { return pad.second[Index(button)]; });
 }
 
 // Each Apply returns whether a control changed (pressed or released).
 bool Apply(const KeyEvent& event) {
-    return IsKey(event.key) && State().keys.Set(Index(event.key), event.down);
+    return IsKey(event.key) && Inputs().keys.Set(Index(event.key), event.down);
 }
 
 bool Apply(const MouseButtonEvent& event) {
     if (!IsMouseButton(event.button)) {
         return false;
     }
-    State().mousePosition = event.position;
-    return State().mouse.Set(static_cast<std::size_t>(event.button), event.down);
+    Inputs().mousePosition = event.position;
+    return Inputs().mouse.Set(static_cast<std::size_t>(event.button), event.down);
 }
 
 bool Apply(const MouseMoveEvent& event) {
-    State().mousePosition = event.position;
+    Inputs().mousePosition = event.position;
     return false;
 }
 
 bool BeginTouch(const TouchEvent& event) {
-    InputState& state = State();
+    InputState& state = Inputs();
     if (Touch* existing = FindTouch(event.fingerId)) {
         existing->deltaPosition += event.position - existing->position;
         existing->position = event.position;
@@ -167,7 +167,7 @@ bool BeginTouch(const TouchEvent& event) {
 }
 
 bool EndTouch(const TouchEvent& event) {
-    InputState& state = State();
+    InputState& state = Inputs();
     Touch* touch = FindTouch(event.fingerId);
     if (touch == nullptr || touch->phase == TouchPhase::Ended ||
         touch->phase == TouchPhase::Canceled) {
@@ -204,17 +204,17 @@ bool Apply(const TouchEvent& event) {
 }
 
 bool Apply(const GamepadButtonEvent& event) {
-    State().padButtons[event.pad][Index(event.button)] = event.down;
-    return State().gamepad.Set(Index(event.button), AggregateGamepadHeld(event.button));
+    Inputs().padButtons[event.pad][Index(event.button)] = event.down;
+    return Inputs().gamepad.Set(Index(event.button), AggregateGamepadHeld(event.button));
 }
 
 bool Apply(const GamepadStickEvent& event) {
-    State().padSticks[event.pad] = event.leftStick;
+    Inputs().padSticks[event.pad] = event.leftStick;
     return false;
 }
 
 bool Apply(const GamepadRemovedEvent& event) {
-    InputState& state = State();
+    InputState& state = Inputs();
     state.padButtons.erase(event.pad);
     state.padSticks.erase(event.pad);
     bool changed = false;
@@ -225,17 +225,17 @@ bool Apply(const GamepadRemovedEvent& event) {
 }
 
 bool Apply(const AccelerationEvent& event) {
-    State().sensorReading = event.reading;
+    Inputs().sensorReading = event.reading;
     return false;
 }
 
 bool Apply(const SimulatedTiltEvent& event) {
-    State().simulatedTilt = event.reading;
+    Inputs().simulatedTilt = event.reading;
     return false;
 }
 
 bool Apply(const ReleaseAllEvent&) {
-    InputState& state = State();
+    InputState& state = Inputs();
     state.keys.ReleaseAll();
     state.mouse.ReleaseAll();
     state.padButtons.clear();
@@ -248,7 +248,7 @@ bool Apply(const ReleaseAllEvent&) {
 
 // Touches that ended last frame leave; the rest stand still until an event moves them.
 void AgeTouches() {
-    InputState& state = State();
+    InputState& state = Inputs();
     std::erase_if(state.touches, [](const Touch& touch) {
         return touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
     });
@@ -263,7 +263,7 @@ void AgeTouches() {
 }
 
 void ApplyQueuedEvents() {
-    InputState& state = State();
+    InputState& state = Inputs();
     state.changedThisFrame.clear();
     while (!state.queue.empty()) {
         const InputEvent& event = state.queue.front();
@@ -280,7 +280,7 @@ void ApplyQueuedEvents() {
 }
 
 Vector2 SteeringFromControls() {
-    const InputState& state = State();
+    const InputState& state = Inputs();
     const auto held = [&](KeyCode key) { return state.keys.held[Index(key)] ? 1.0f : 0.0f; };
     Vector2 steer{held(KeyCode::RightArrow) - held(KeyCode::LeftArrow),
                   held(KeyCode::UpArrow) - held(KeyCode::DownArrow)};
@@ -294,7 +294,7 @@ Vector2 ScreenFractionToPixels(float fx, float fy) {
 
 std::optional<KeyCode> KeyNamed(std::string_view name) {
     std::optional<KeyCode> key = KeyCodeFromName(name);
-    if (!key && State().unknownKeyNamesLogged.emplace(name).second) {
+    if (!key && Inputs().unknownKeyNamesLogged.emplace(name).second) {
         Debug::LogWarning("Input: no key is named \"" + std::string(name) + "\"");
     }
     return key;
@@ -303,13 +303,13 @@ std::optional<KeyCode> KeyNamed(std::string_view name) {
 }  // namespace
 
 bool Input::GetKey(KeyCode key) {
-    return IsKey(key) && State().keys.held[Index(key)];
+    return IsKey(key) && Inputs().keys.held[Index(key)];
 }
 bool Input::GetKeyDown(KeyCode key) {
-    return IsKey(key) && State().keys.down[Index(key)];
+    return IsKey(key) && Inputs().keys.down[Index(key)];
 }
 bool Input::GetKeyUp(KeyCode key) {
-    return IsKey(key) && State().keys.up[Index(key)];
+    return IsKey(key) && Inputs().keys.up[Index(key)];
 }
 
 bool Input::GetKey(std::string_view name) {
@@ -326,37 +326,37 @@ bool Input::GetKeyUp(std::string_view name) {
 }
 
 bool Input::AnyKey() {
-    return State().keys.held.any();
+    return Inputs().keys.held.any();
 }
 bool Input::AnyKeyDown() {
-    return State().keys.down.any();
+    return Inputs().keys.down.any();
 }
 
 bool Input::GetMouseButton(int button) {
-    return IsMouseButton(button) && State().mouse.held[static_cast<std::size_t>(button)];
+    return IsMouseButton(button) && Inputs().mouse.held[static_cast<std::size_t>(button)];
 }
 bool Input::GetMouseButtonDown(int button) {
-    return IsMouseButton(button) && State().mouse.down[static_cast<std::size_t>(button)];
+    return IsMouseButton(button) && Inputs().mouse.down[static_cast<std::size_t>(button)];
 }
 bool Input::GetMouseButtonUp(int button) {
-    return IsMouseButton(button) && State().mouse.up[static_cast<std::size_t>(button)];
+    return IsMouseButton(button) && Inputs().mouse.up[static_cast<std::size_t>(button)];
 }
 Vector2 Input::MousePosition() {
-    return State().mousePosition;
+    return Inputs().mousePosition;
 }
 
 bool Input::PointerHeld() {
-    const InputState& state = State();
+    const InputState& state = Inputs();
     return state.mouse.held[0] || (state.primaryFinger >= 0 && !state.primaryEnded);
 }
 bool Input::PointerPressed() {
-    return State().mouse.down[0] || State().primaryBegan;
+    return Inputs().mouse.down[0] || Inputs().primaryBegan;
 }
 bool Input::PointerReleased() {
-    return State().mouse.up[0] || State().primaryEnded;
+    return Inputs().mouse.up[0] || Inputs().primaryEnded;
 }
 Vector2 Input::PointerPosition() {
-    const InputState& state = State();
+    const InputState& state = Inputs();
     if (const Touch* primary = FindTouch(state.primaryFinger)) {
         return primary->position;
     }
@@ -364,7 +364,7 @@ Vector2 Input::PointerPosition() {
 }
 
 int Input::TouchCount() {
-    return static_cast<int>(State().touches.size());
+    return static_cast<int>(Inputs().touches.size());
 }
 
 Touch Input::GetTouch(int index) {
@@ -373,33 +373,33 @@ Touch Input::GetTouch(int index) {
                         std::to_string(TouchCount()) + " touches)");
         return {};
     }
-    return State().touches[static_cast<std::size_t>(index)];
+    return Inputs().touches[static_cast<std::size_t>(index)];
 }
 
 std::span<const Touch> Input::Touches() {
-    return State().touches;
+    return Inputs().touches;
 }
 
 bool Input::GetGamepadButton(GamepadButton button) {
-    return button < GamepadButton::Count && State().gamepad.held[Index(button)];
+    return button < GamepadButton::Count && Inputs().gamepad.held[Index(button)];
 }
 bool Input::GetGamepadButtonDown(GamepadButton button) {
-    return button < GamepadButton::Count && State().gamepad.down[Index(button)];
+    return button < GamepadButton::Count && Inputs().gamepad.down[Index(button)];
 }
 bool Input::GetGamepadButtonUp(GamepadButton button) {
-    return button < GamepadButton::Count && State().gamepad.up[Index(button)];
+    return button < GamepadButton::Count && Inputs().gamepad.up[Index(button)];
 }
 
 Vector2 Input::GamepadLeftStick() {
     Vector2 sum{0, 0};
-    for (const auto& [pad, stick] : State().padSticks) {
+    for (const auto& [pad, stick] : Inputs().padSticks) {
         sum += stick;
     }
     return glm::clamp(sum, Vector2{-1, -1}, Vector2{1, 1});
 }
 
 Vector3 Input::Acceleration() {
-    const InputState& state = State();
+    const InputState& state = Inputs();
     if (state.simulatedTilt) {
         return *state.simulatedTilt;
     }
@@ -426,8 +426,8 @@ void Input::InjectPointerMove(float fx, float fy) {
 
 void Input::InjectPointerUp() {
     // Released where the last queued move or press left the pointer.
-    Vector2 position = State().mousePosition;
-    for (const InputEvent& event : State().queue) {
+    Vector2 position = Inputs().mousePosition;
+    for (const InputEvent& event : Inputs().queue) {
         if (const auto* move = std::get_if<MouseMoveEvent>(&event)) {
             position = move->position;
         } else if (const auto* button = std::get_if<MouseButtonEvent>(&event)) {
@@ -457,15 +457,15 @@ void Input::ClearSimulatedTilt() {
 }
 
 void Input::Queue(const InputEvent& event) {
-    State().queue.push_back(event);
+    Inputs().queue.push_back(event);
 }
 
 void Input::Reset() {
-    State() = InputState{};
+    Inputs() = InputState{};
 }
 
 void Input::BeginFrame(float deltaSeconds) {
-    InputState& state = State();
+    InputState& state = Inputs();
     state.keys.ClearTransitions();
     state.mouse.ClearTransitions();
     state.gamepad.ClearTransitions();

@@ -12,7 +12,7 @@ struct ScreenState {
     bool headlessFullScreen = true;
 };
 
-ScreenState& State() {
+ScreenState& ScreenNow() {
     static ScreenState state;
     return state;
 }
@@ -21,7 +21,7 @@ void ApplySleepTimeout() {
     if (Window::Current() == nullptr) {
         return;
     }
-    if (State().sleepTimeout == Screen::NeverSleep) {
+    if (ScreenNow().sleepTimeout == Screen::NeverSleep) {
         SDL_DisableScreenSaver();
     } else {
         SDL_EnableScreenSaver();
@@ -54,23 +54,23 @@ int Screen::RefreshRate() {
 }
 
 bool Screen::FullScreen() {
-    return CurrentWindowFact(&Window::FullScreen, State().headlessFullScreen);
+    return CurrentWindowFact(&Window::FullScreen, ScreenNow().headlessFullScreen);
 }
 
 void Screen::SetFullScreen(bool fullScreen) {
     if (Window* window = Window::Current()) {
         window->SetFullScreen(fullScreen);
     } else {
-        State().headlessFullScreen = fullScreen;
+        ScreenNow().headlessFullScreen = fullScreen;
     }
 }
 
 int Screen::SleepTimeout() {
-    return State().sleepTimeout;
+    return ScreenNow().sleepTimeout;
 }
 
 void Screen::SetSleepTimeout(int timeout) {
-    State().sleepTimeout = timeout;
+    ScreenNow().sleepTimeout = timeout;
     ApplySleepTimeout();
 }
 

@@ -16,7 +16,7 @@
 namespace scenery_test {
 namespace {
 
-constexpr float kTolerance = 1e-3f;
+constexpr float kWaveTolerance = 1e-3f;
 
 class WaterWaveTest : public SceneryTest {
 protected:
@@ -57,7 +57,7 @@ protected:
 TEST_F(WaterWaveTest, RightAfterStartTheWaveSpreadsFromTheMiddleWithTheFieldsFactors) {
     engine_.RunFrames(30);
     ASSERT_NE(wave_->_Material(), nullptr);
-    EXPECT_NEAR(Value("_curWaveDis"), 0.3f * engine::Time::GameTime(), kTolerance);
+    EXPECT_NEAR(Value("_curWaveDis"), 0.3f * engine::Time::GameTime(), kWaveTolerance);
     EXPECT_EQ(Centre(), engine::Vector4(0.5f, 0.5f, 0, 0));
     EXPECT_FLOAT_EQ(Value("_distanceFactor"), 60);
     EXPECT_FLOAT_EQ(Value("_timeFactor"), -30);
@@ -68,16 +68,16 @@ TEST_F(WaterWaveTest, RightAfterStartTheWaveSpreadsFromTheMiddleWithTheFieldsFac
 TEST_F(WaterWaveTest, HeldPressOnTheWaterKeepsRestartingTheWaveUnderThePointer) {
     engine_.RunFrames(10);
     HoldFor(0.25f, 0.2f, 60);
-    EXPECT_NEAR(Centre().x, 0.25f, kTolerance);
-    EXPECT_NEAR(Centre().y, 0.8f, kTolerance) << "measured from the bottom of the picture";
-    EXPECT_NEAR(Value("_curWaveDis"), 0, kTolerance);
+    EXPECT_NEAR(Centre().x, 0.25f, kWaveTolerance);
+    EXPECT_NEAR(Centre().y, 0.8f, kWaveTolerance) << "measured from the bottom of the picture";
+    EXPECT_NEAR(Value("_curWaveDis"), 0, kWaveTolerance);
 
     engine::Input::InjectPointerUp();
     engine_.RunFrame();
     const float liftedAt = wave_->waveStartTime;
     RunSeconds(2);
-    EXPECT_NEAR(Value("_curWaveDis"), 0.3f * (engine::Time::GameTime() - liftedAt), kTolerance);
-    EXPECT_NEAR(Centre().x, 0.25f, kTolerance) << "the wave stays where the finger left";
+    EXPECT_NEAR(Value("_curWaveDis"), 0.3f * (engine::Time::GameTime() - liftedAt), kWaveTolerance);
+    EXPECT_NEAR(Centre().x, 0.25f, kWaveTolerance) << "the wave stays where the finger left";
 }
 
 TEST_F(WaterWaveTest, HeldPressOnAControlLeavesTheWaveAlone) {
@@ -86,7 +86,7 @@ TEST_F(WaterWaveTest, HeldPressOnAControlLeavesTheWaveAlone) {
     HoldFor(0.5f, 0.5f, 30);
     EXPECT_EQ(Centre(), engine::Vector4(0.5f, 0.5f, 0, 0));
     EXPECT_FLOAT_EQ(wave_->waveStartTime, 0);
-    EXPECT_NEAR(Value("_curWaveDis"), 0.3f * engine::Time::GameTime(), kTolerance);
+    EXPECT_NEAR(Value("_curWaveDis"), 0.3f * engine::Time::GameTime(), kWaveTolerance);
 }
 
 TEST_F(WaterWaveTest, WithoutAShaderThePictureIsCopiedPlainAndTheMaterialIsAskedForAgain) {
