@@ -155,10 +155,12 @@ private:
 };
 
 // Calls `visit` with the index of every child of a compound whose bounds meet a box given in
-// world axes, found through the compound's own tree of child bounds; with no tree, every child.
+// world axes, found by walking the compound's own tree of child bounds (with `stack`, kept by
+// the caller so that the walk allocates nothing once it has grown); with no tree, every child.
 template <class Visit>
 void ForEachChildMeeting(const btCompoundShape& compound, const btTransform& pose,
-                         const btVector3& worldMin, const btVector3& worldMax, Visit&& visit) {
+                         const btVector3& worldMin, const btVector3& worldMax,
+                         std::vector<const btDbvtNode*>& stack, Visit&& visit) {
     const btDbvt* tree = compound.getDynamicAabbTree();
     if (!tree || !tree->m_root) {
         for (int i = 0; i < compound.getNumChildShapes(); ++i) {
@@ -166,17 +168,25 @@ void ForEachChildMeeting(const btCompoundShape& compound, const btTransform& pos
         }
         return;
     }
-    struct Leaves final : btDbvt::ICollide {
-        explicit Leaves(Visit& visit) : visit_(visit) {}
-        void Process(const btDbvtNode* leaf) override { visit_(leaf->dataAsInt); }
-        Visit& visit_;
-    };
     // A box in the compound's own frame around the world box's corners.
     btVector3 localMin;
     btVector3 localMax;
     btTransformAabb(worldMin, worldMax, 0, pose.inverse(), localMin, localMax);
-    Leaves leaves(visit);
-    tree->collideTV(tree->m_root, btDbvtVolume::FromMM(localMin, localMax), leaves);
+    const btDbvtVolume box = btDbvtVolume::FromMM(localMin, localMax);
+    stack.assign(1, tree->m_root);
+    while (!stack.empty()) {
+        const btDbvtNode* node = stack.back();
+        stack.pop_back();
+        if (!Intersect(node->volume, box)) {
+            continue;
+        }
+        if (node->isinternal()) {
+            stack.push_back(node->childs[0]);
+            stack.push_back(node->childs[1]);
+        } else {
+            visit(node->dataAsInt);
+        }
+    }
 }
 
 }  // namespace
@@ -678,11 +688,13 @@ void PhysicsWorld::CollectOverlapsOf(Collider& trigger) {
         // bounds meet the trigger's are tested exactly.
         const btCompoundShape& compound = *body->compound_;
         const btTransform& pose = object->getWorldTransform();
-        ForEachChildMeeting(compound, pose, proxy->m_aabbMin, proxy->m_aabbMax, [&](int i) {
-            const btCollisionShape& shape = *compound.getChildShape(i);
-            ConsiderPair(trigger, triggerVolume, *ColliderOfShape(&shape),
-                         ColliderVolume::FromShape(shape, pose * compound.getChildTransform(i)));
-        });
+        ForEachChildMeeting(
+            compound, pose, proxy->m_aabbMin, proxy->m_aabbMax, childStack_, [&](int i) {
+                const btCollisionShape& shape = *compound.getChildShape(i);
+                ConsiderPair(
+                    trigger, triggerVolume, *ColliderOfShape(&shape),
+                    ColliderVolume::FromShape(shape, pose * compound.getChildTransform(i)));
+            });
     }
 }
 

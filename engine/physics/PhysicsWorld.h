@@ -17,6 +17,7 @@ class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btConstraintSolver;
 class btDiscreteDynamicsWorld;
+struct btDbvtNode;
 
 namespace engine {
 
@@ -129,6 +130,7 @@ private:
     bool ownershipChanged_ = false;
 
     std::vector<btCollisionObject*> candidates_;
+    std::vector<const btDbvtNode*> childStack_;
     std::vector<OverlapPair> pairs_;
     std::vector<Contact> contacts_;
     std::vector<Contact> nextContacts_;
