@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bitset>
 #include <cmath>
-#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -50,7 +49,7 @@ enum class ControlFamily { Key, Mouse, Finger, Gamepad, All };
 using ControlId = std::pair<ControlFamily, int>;
 
 struct InputState {
-    std::deque<InputEvent> queue;
+    std::vector<InputEvent> queue;
     std::set<ControlId> changedThisFrame;
 
     ControlStates<kKeyCount> keys;
@@ -265,8 +264,9 @@ void AgeTouches() {
 void ApplyQueuedEvents() {
     InputState& state = Inputs();
     state.changedThisFrame.clear();
-    while (!state.queue.empty()) {
-        const InputEvent& event = state.queue.front();
+    std::size_t applied = 0;
+    for (; applied < state.queue.size(); ++applied) {
+        const InputEvent& event = state.queue[applied];
         const std::optional<ControlId> control = ControlOf(event);
         if (control && !MayChange(*control)) {
             break;
@@ -275,8 +275,11 @@ void ApplyQueuedEvents() {
         if (control && changed) {
             state.changedThisFrame.insert(*control);
         }
-        state.queue.pop_front();
     }
+    // The rest waits for the next frame; the queue keeps its room, so steady frames allocate
+    // nothing.
+    state.queue.erase(state.queue.begin(),
+                      state.queue.begin() + static_cast<std::ptrdiff_t>(applied));
 }
 
 Vector2 SteeringFromControls() {
