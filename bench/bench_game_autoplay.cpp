@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "RatioReporter.h"
 #include "app/AppSystems.h"
 #include "app/Autoplay.h"
@@ -393,10 +394,13 @@ void GameAgainstPlain(benchmark::State& state, int levelNumber) {
     PlainWorld plain(*level.Core());
     Clock::duration game{};
     Clock::duration bare{};
+    std::size_t gameAllocations = 0;
     for (auto _ : state) {
+        const std::size_t allocationsBefore = bench::allocationCount.load();
         const Clock::time_point start = Clock::now();
         level.Frame();
         const Clock::time_point between = Clock::now();
+        gameAllocations += bench::allocationCount.load() - allocationsBefore;
         plain.Frame();
         game += between - start;
         bare += Clock::now() - between;
@@ -407,6 +411,10 @@ void GameAgainstPlain(benchmark::State& state, int levelNumber) {
     state.counters["game_us"] = gameMicroseconds;
     state.counters["plain_us"] = plainMicroseconds;
     state.counters["rings"] = static_cast<double>(plain.Rings());
+    // Rings settling and leaving send messages and write log lines; the rest of a frame
+    // allocates nothing.
+    state.counters["game_allocations_per_frame"] =
+        static_cast<double>(gameAllocations) / static_cast<double>(state.iterations());
     state.counters["game_s_per_wall_s"] = kFrame * 1e6 / gameMicroseconds;
 }
 
