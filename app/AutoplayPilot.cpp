@@ -56,15 +56,13 @@ bool Threaded(const FieldView& view, const RingView& ring, const ColumnView& col
            ring.position.y > column.baseY && ring.position.y < column.topY;
 }
 
-bool OnAPost(const FieldView& view, const RingView& ring) {
-    return ring.settled ||
-           std::any_of(view.columns.begin(), view.columns.end(),
-                       [&](const ColumnView& column) { return Threaded(view, ring, column); });
+// The ring sits on this column: the game counted it, and it lies over the column.
+bool SitsOn(const FieldView& view, const RingView& ring, const ColumnView& column) {
+    return ring.settled && std::abs(ring.position.x - column.x) < view.ringOuterRadius;
 }
 
 bool OnThisPost(const FieldView& view, const RingView& ring, const ColumnView& column) {
-    return Threaded(view, ring, column) ||
-           (ring.settled && std::abs(ring.position.x - column.x) < view.ringOuterRadius);
+    return Threaded(view, ring, column) || SitsOn(view, ring, column);
 }
 
 // Where a ring on this post comes to rest: on the plate, or on the rings below it.
@@ -84,20 +82,24 @@ bool ThrownUpItsPost(const FieldView& view, const RingView& ring, const ColumnVi
             ring.velocity.y > kSafeRiseSpeed);
 }
 
+// Whether `test(view, ring, column)` holds for some ring and some column.
+template <class Test>
+bool AnyRingAndColumn(const FieldView& view, Test test) {
+    return std::any_of(view.rings.begin(), view.rings.end(), [&](const RingView& ring) {
+        return std::any_of(view.columns.begin(), view.columns.end(),
+                           [&](const ColumnView& column) { return test(view, ring, column); });
+    });
+}
+
 // No ring on a post has been thrown up its post by the last jets: another jet now could carry
 // it over the top.
 bool PostsSafeToJet(const FieldView& view) {
-    return std::none_of(view.rings.begin(), view.rings.end(), [&view](const RingView& ring) {
-        return std::any_of(view.columns.begin(), view.columns.end(), [&](const ColumnView& column) {
-            return ThrownUpItsPost(view, ring, column);
-        });
-    });
+    return !AnyRingAndColumn(view, ThrownUpItsPost);
 }
 
 // A ring sits, or is on its way down a post: a lasting lift would float it off.
 bool AnyOnAPost(const FieldView& view) {
-    return std::any_of(view.rings.begin(), view.rings.end(),
-                       [&view](const RingView& ring) { return OnAPost(view, ring); });
+    return AnyRingAndColumn(view, OnThisPost);
 }
 
 float Distance(Vector2 a, Vector2 b) {
@@ -108,14 +110,10 @@ float Distance(Vector2 a, Vector2 b) {
 }  // namespace
 
 int AutoplayPilot::RoomOn(const FieldView& view, std::size_t column) const {
-    int sitting = 0;
-    for (const RingView& ring : view.rings) {
-        if (ring.settled &&
-            std::abs(ring.position.x - view.columns[column].x) < view.ringOuterRadius) {
-            ++sitting;
-        }
-    }
-    return kRingsPerColumn - sitting;
+    const auto sitting =
+        std::count_if(view.rings.begin(), view.rings.end(),
+                      [&](const RingView& r) { return SitsOn(view, r, view.columns[column]); });
+    return kRingsPerColumn - static_cast<int>(sitting);
 }
 
 bool AutoplayPilot::Resting(std::size_t ring, float now) const {
