@@ -43,6 +43,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputFeed.h"
 #include "engine/render/RenderSystem.h"
 #include "game/GameComponents.h"
 #include "game/GameConfig.h"
@@ -141,7 +142,7 @@ public:
 
     void Frame() {
         const engine::Vector2 tilt = TiltAt(engine::Time::GameTime());
-        engine::Input::SetSimulatedTilt(tilt.x, tilt.y);
+        engine::InputFeed::SetTilt(tilt.x, tilt.y);
         engine_->RunFrame();
     }
 
