@@ -10,7 +10,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/platform/Input.h"
+#include "engine/platform/InputFeed.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -58,20 +58,20 @@ protected:
         return box;
     }
 
-    // Screen fractions from the top left, as the injected pointer takes them.
+    // Screen fractions from the top left, as the input feed takes them.
     static Vector2 Fraction(Vector2 world) {
         const Vector2 pixels = world * 100.0f + Vector2{540, 960};
         return {pixels.x / engine::Screen::Width(), 1 - pixels.y / engine::Screen::Height()};
     }
     void PointerOver(Vector2 world) {
         const Vector2 at = Fraction(world);
-        engine::Input::InjectPointerMove(at.x, at.y);
+        engine::InputFeed::PointerMove(at.x, at.y);
     }
     void PointerDown(Vector2 world) {
         const Vector2 at = Fraction(world);
-        engine::Input::InjectPointerDown(at.x, at.y);
+        engine::InputFeed::PointerDown(at.x, at.y);
     }
-    void PointerUp() { engine::Input::InjectPointerUp(); }
+    void PointerUp() { engine::InputFeed::PointerUp(); }
 
     // One frame, then the owner's polling step; returns what the step reported.
     std::vector<std::string> Frame() {
