@@ -7,21 +7,8 @@ cmake_minimum_required(VERSION 3.25)
 set(identifier com.brix.waterringtoss)
 set(package water-ring-toss)
 
-execute_process(COMMAND mktemp -d /tmp/ringtoss-package-XXXXXX OUTPUT_VARIABLE root
-                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-
-function(fail message)
-  message(FATAL_ERROR "${message}\n(the package stays in ${root})")
-endfunction()
-
-function(run name)
-  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${root} RESULT_VARIABLE status
-                  OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status STREQUAL "0")
-    fail("'${ARGN}' exited with ${status}\n--- stdout:\n${out}\n--- stderr:\n${err}")
-  endif()
-  set(${name}_out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/ScratchFolder.cmake)
+scratch_folder(ringtoss-package)
 
 run(cpack cpack --config ${BUILD_DIR}/CPackConfig.cmake -B ${root})
 file(GLOB deb ${root}/${package}_${VERSION}_*.deb)

@@ -19,24 +19,10 @@ foreach(size 16 24 32 48 64 128 256 512)
   list(APPEND expected_files share/icons/hicolor/${size}x${size}/apps/${identifier}.png)
 endforeach()
 
-execute_process(COMMAND mktemp -d /tmp/ringtoss-install-XXXXXX OUTPUT_VARIABLE root
-                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+include(${CMAKE_CURRENT_LIST_DIR}/ScratchFolder.cmake)
+scratch_folder(ringtoss-install)
 set(prefix ${root}/prefix)
 set(data_home ${root}/xdg)
-
-function(fail message)
-  message(FATAL_ERROR "${message}\n(the installation stays in ${root})")
-endfunction()
-
-# Runs a command; fails the test unless it exits 0. Its output goes to <name>_out.
-function(run name)
-  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${root} RESULT_VARIABLE status
-                  OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status STREQUAL "0")
-    fail("'${ARGN}' exited with ${status}\n--- stdout:\n${out}\n--- stderr:\n${err}")
-  endif()
-  set(${name}_out "${out}" PARENT_SCOPE)
-endfunction()
 
 # The installed game in a clean environment: only a home, a data home and the system PATH;
 # the sanitizers' settings pass through when the build has them.
