@@ -6,6 +6,7 @@
 #include <exception>
 #include <system_error>
 
+#include "engine/core/AtomicFile.h"
 #include "framework/core/Extensions.h"
 
 namespace Brix_Framework {
@@ -74,7 +75,7 @@ std::string Quoted(std::string_view line) {
 bool ResFileList::IsSafeName(std::string_view name) {
     if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
         name.find("..") != std::string_view::npos || name == kFileName ||
-        name.ends_with(kDownloadSuffix)) {
+        name.ends_with(engine::AtomicFile::TemporaryPathFor({}).string())) {
         return false;
     }
     const std::vector<std::string_view> parts = Split(name, '/');

@@ -26,7 +26,8 @@ public:
     static Entries ParseServer(std::string_view text, std::vector<std::string>& problems);
 
     // A relative path of plain parts: no leading "/", no "\", no "..", no empty or "." part, no
-    // ":" and no control character; and neither the list itself nor a download's temporary name.
+    // ":" and no control character; and neither the list itself nor the temporary file of a
+    // download (engine::AtomicFile::TemporaryPathFor).
     static bool IsSafeName(std::string_view name);
 
     // The list's text, one line per entry in name order.
@@ -36,9 +37,8 @@ public:
     // either case).
     static bool FileMatches(const std::filesystem::path& file, const ResFileInfo& entry);
 
-    // The list's own file name, and the ending of a download not yet in place.
+    // The list's own file name.
     static constexpr std::string_view kFileName = "files.txt";
-    static constexpr std::string_view kDownloadSuffix = ".download";
 
 private:
     static Entries ParseLines(const std::vector<std::string_view>& lines,

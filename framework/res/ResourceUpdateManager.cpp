@@ -4,6 +4,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Debug.h"
 #include "framework/core/AppConfig.h"
 #include "framework/core/MsgDispatcher.h"
@@ -32,15 +33,6 @@ void ReportListProblems(const std::string& list, const std::vector<std::string>&
     for (const std::string& problem : problems) {
         engine::Debug::LogWarning("Resource update: " + list + " line left out, " + problem);
     }
-}
-
-fs::path StagedPathOf(const fs::path& target) {
-    return fs::path(target.string() + std::string(ResFileList::kDownloadSuffix));
-}
-
-fs::path TargetOf(const fs::path& staged) {
-    const std::string name = staged.string();
-    return fs::path(name.substr(0, name.size() - ResFileList::kDownloadSuffix.size()));
 }
 
 }  // namespace
@@ -183,13 +175,14 @@ void ResourceUpdateManager::ReportProgress(std::int64_t doneBytes) {
 }
 
 bool ResourceUpdateManager::IsVerifiedAlready(const ResFileInfo& entry,
-                                              std::vector<fs::path>& staged) {
+                                              std::vector<Staged>& staged) {
     const fs::path target = EntryPath(entry);
     if (ResFileList::FileMatches(target, entry)) {
         return true;  // moved into place by an update that was cut short afterwards
     }
-    if (ResFileList::FileMatches(StagedPathOf(target), entry)) {
-        staged.push_back(StagedPathOf(target));
+    const fs::path written = engine::AtomicFile::TemporaryPathFor(target);
+    if (ResFileList::FileMatches(written, entry)) {
+        staged.push_back({written, target});
         return true;
     }
     return false;
@@ -203,18 +196,19 @@ std::shared_ptr<WebRequest> ResourceUpdateManager::SendEntryRequest(const ResFil
     request->DownloadToFile(staged);
     request->SetMaxBodyBytes(static_cast<std::uint64_t>(entry.resSize));
     request->SetConnectTimeout(kConnectTimeout);
-    request->SetTimeout(kEntryTimeout);
+    request->SetTimeout(entryTimeout);
     request->SendWebRequest();
     return request;
 }
 
 engine::Coroutine ResourceUpdateManager::DownloadEntries() {
     const FileDic entries = needUpdateResFilesDic;
-    std::vector<fs::path> staged;
+    std::vector<Staged> staged;
     std::int64_t doneBytes = 0;
     for (const auto& [name, entry] : entries) {
         if (!IsVerifiedAlready(entry, staged)) {
-            const fs::path temporary = StagedPathOf(EntryPath(entry));
+            const fs::path target = EntryPath(entry);
+            const fs::path temporary = engine::AtomicFile::TemporaryPathFor(target);
             const std::shared_ptr<WebRequest> request = SendEntryRequest(entry, temporary);
             while (!request->IsDone()) {
                 ReportProgress(doneBytes + static_cast<std::int64_t>(request->DownloadedBytes()));
@@ -224,7 +218,7 @@ engine::Coroutine ResourceUpdateManager::DownloadEntries() {
                 Finish(false, false);
                 co_return;
             }
-            staged.push_back(temporary);
+            staged.push_back({temporary, target});
         }
         doneBytes += entry.resSize;
         ReportProgress(doneBytes);
@@ -252,12 +246,12 @@ bool ResourceUpdateManager::VerifyDownload(const ResFileInfo& entry, const WebRe
     return false;
 }
 
-bool ResourceUpdateManager::MoveIntoPlace(const std::vector<fs::path>& staged) {
-    for (const fs::path& file : staged) {
-        std::error_code error;
-        fs::rename(file, TargetOf(file), error);
-        if (error) {
-            Report("cannot move " + file.string() + " into place: " + error.message());
+bool ResourceUpdateManager::MoveIntoPlace(const std::vector<Staged>& staged) {
+    for (const Staged& file : staged) {
+        const engine::AtomicFile::Result moved =
+            engine::AtomicFile::MoveIntoPlace(file.written, file.target);
+        if (!moved) {
+            Report(moved.error);
             return false;
         }
     }
@@ -265,23 +259,12 @@ bool ResourceUpdateManager::MoveIntoPlace(const std::vector<fs::path>& staged) {
 }
 
 bool ResourceUpdateManager::WriteFileList() {
-    const std::string text = ResFileList::Write(serverResFilesDic);
-    const fs::path temporary = StagedPathOf(fs::path(fileListPath));
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush()) {
-            Report("cannot write " + temporary.string());
-            return false;
-        }
+    const engine::AtomicFile::Result written =
+        engine::AtomicFile::Write(fileListPath, ResFileList::Write(serverResFilesDic));
+    if (!written) {
+        Report(written.error);
     }
-    std::error_code error;
-    fs::rename(temporary, fileListPath, error);
-    if (error) {
-        Report("cannot write " + fileListPath + ": " + error.message());
-        return false;
-    }
-    return true;
+    return written.Ok();
 }
 
 void ResourceUpdateManager::Finish(bool succeeded, bool contentChanged) {

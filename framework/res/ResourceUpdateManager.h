@@ -38,9 +38,10 @@ public:
     using ProgressCallback = engine::Delegate<void(float)>;
     using FileDic = std::map<std::string, ResFileInfo>;
 
-    // Limits of each request of an update, in seconds.
+    // Limits of each entry's download, in seconds.
     static constexpr int kConnectTimeout = 10;
     static constexpr int kEntryTimeout = 120;
+    void SetEntryTimeout(int seconds) { entryTimeout = seconds; }
 
     void StartUpdateRes(StartCallback _updateStart, Callback _updateEnd,
                         ProgressCallback _updateProgress);
@@ -71,10 +72,15 @@ private:
     engine::Coroutine DownloadEntries();
     std::shared_ptr<engine::WebRequest> SendEntryRequest(const ResFileInfo& entry,
                                                          const std::filesystem::path& staged);
-    bool IsVerifiedAlready(const ResFileInfo& entry, std::vector<std::filesystem::path>& staged);
+    // A verified download waiting beside its place.
+    struct Staged {
+        std::filesystem::path written;
+        std::filesystem::path target;
+    };
+    bool IsVerifiedAlready(const ResFileInfo& entry, std::vector<Staged>& staged);
     bool VerifyDownload(const ResFileInfo& entry, const engine::WebRequest& request,
                         const std::filesystem::path& staged);
-    bool MoveIntoPlace(const std::vector<std::filesystem::path>& staged);
+    bool MoveIntoPlace(const std::vector<Staged>& staged);
     bool WriteFileList();
     void ReportProgress(std::int64_t doneBytes);
 
@@ -96,6 +102,7 @@ private:
     std::string serverUrl;
     std::int64_t totalBytes = 0;
     bool updating = false;
+    int entryTimeout = kEntryTimeout;
 };
 
 }  // namespace Brix_Framework

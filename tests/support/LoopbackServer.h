@@ -13,6 +13,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -69,11 +71,13 @@ public:
         std::lock_guard lock(mutex_);
         delay_ = delay;
     }
-    // Bodies go out `bytes` at a time with a pause after each piece.
-    void Throttle(std::size_t bytes, std::chrono::milliseconds pause) {
+    // Bodies of the paths that start with `under` go out `bytes` at a time with a pause after
+    // each piece.
+    void Throttle(std::size_t bytes, std::chrono::milliseconds pause, std::string under = "/") {
         std::lock_guard lock(mutex_);
         pieceBytes_ = bytes;
         piecePause_ = pause;
+        throttled_ = std::move(under);
     }
 
     // Every path asked for so far, in order.
@@ -122,7 +126,7 @@ private:
         {
             std::lock_guard lock(mutex_);
             delay = delay_;
-            pieceBytes = pieceBytes_;
+            pieceBytes = request.path.starts_with(throttled_) ? pieceBytes_ : 0;
             piecePause = piecePause_;
         }
         if (delay.count() > 0 && !Pause(delay)) {
@@ -160,6 +164,7 @@ private:
     std::chrono::milliseconds delay_{0};
     std::size_t pieceBytes_ = 0;
     std::chrono::milliseconds piecePause_{0};
+    std::string throttled_ = "/";
     std::vector<std::string> requests_;
 };
 
