@@ -17,7 +17,8 @@ constexpr char kProtocols[] = "http,https";
 std::string FormBody(CURL* easy, const std::vector<WebRequest::Field>& form) {
     std::string body;
     for (const WebRequest::Field& field : form) {
-        char* name = curl_easy_escape(easy, field.name.c_str(), static_cast<int>(field.name.size()));
+        char* name =
+            curl_easy_escape(easy, field.name.c_str(), static_cast<int>(field.name.size()));
         char* value =
             curl_easy_escape(easy, field.value.c_str(), static_cast<int>(field.value.size()));
         if (!body.empty()) {

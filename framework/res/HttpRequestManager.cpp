@@ -89,14 +89,13 @@ std::shared_ptr<WebRequest> HttpRequestManager::GetTexture(const std::string& ur
 engine::Coroutine HttpRequestManager::GetTextureRequest(std::string url,
                                                         std::shared_ptr<WebRequest> request,
                                                         TextureCallback OnResponse) {
-    return RunRequest("Get Texture: " + url, std::move(request),
-                      [OnResponse, url](WebRequest& finished) {
-                          // A body that is no image is logged by the decoder and not delivered.
-                          if (auto texture = engine::Texture2D::Decode(NameFromUrl(url),
-                                                                       finished.Data())) {
-                              OnResponse(std::move(texture));
-                          }
-                      });
+    return RunRequest(
+        "Get Texture: " + url, std::move(request), [OnResponse, url](WebRequest& finished) {
+            // A body that is no image is logged by the decoder and not delivered.
+            if (auto texture = engine::Texture2D::Decode(NameFromUrl(url), finished.Data())) {
+                OnResponse(std::move(texture));
+            }
+        });
 }
 
 std::shared_ptr<WebRequest> HttpRequestManager::GetAudio(const std::string& url,
@@ -238,16 +237,16 @@ HttpRequestManager::CompletionCallback HttpRequestManager::LoggingCompletion(
 void HttpRequestManager::KiteHttpGet(const std::string& url, const Dictionary& param,
                                      const Dictionary& header, CompletionCallback callback,
                                      int connectTimeOut, int timeOut) {
-    CreateGetRequestUrl(url, param, header, LoggingCompletion(std::move(callback)),
-                        connectTimeOut, timeOut)
+    CreateGetRequestUrl(url, param, header, LoggingCompletion(std::move(callback)), connectTimeOut,
+                        timeOut)
         ->SendWebRequest();
 }
 
 void HttpRequestManager::KiteHttpPost(const std::string& url, const Dictionary& param,
                                       const Dictionary& header, CompletionCallback callback,
                                       int connectTimeOut, int timeOut) {
-    CreatePostRequestUrl(url, param, header, LoggingCompletion(std::move(callback)),
-                         connectTimeOut, timeOut)
+    CreatePostRequestUrl(url, param, header, LoggingCompletion(std::move(callback)), connectTimeOut,
+                         timeOut)
         ->SendWebRequest();
 }
 

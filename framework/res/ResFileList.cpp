@@ -59,11 +59,14 @@ bool ParseSize(std::string_view text, std::int64_t& size) {
     return error == std::errc() && end == text.data() + text.size() && size >= 0;
 }
 
+bool HasControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return std::iscntrl(static_cast<unsigned char>(c)); });
+}
+
 bool IsSafePart(std::string_view part) {
-    return !part.empty() && part != "." &&
-           std::none_of(part.begin(), part.end(), [](char c) {
-               return std::iscntrl(static_cast<unsigned char>(c)) || c == ':';
-           });
+    return !part.empty() && part != "." && part.find(':') == std::string_view::npos &&
+           !HasControlCharacter(part);
 }
 
 std::string Quoted(std::string_view line) {
@@ -96,7 +99,7 @@ ResFileList::Entries ResFileList::ParseLines(const std::vector<std::string_view>
             continue;
         }
         ResFileInfo entry{std::string(Strip(fields[0])), std::string(Strip(fields[1]))};
-        if (entry.resName.empty() || entry.resMD5.empty()) {
+        if (entry.resName.empty() || entry.resMD5.empty() || HasControlCharacter(entry.resMD5)) {
             problems.push_back("no name or no digest: " + Quoted(line));
         } else if (!ParseSize(Strip(fields[2]), entry.resSize)) {
             problems.push_back("the size is no number of bytes: " + Quoted(line));

@@ -13,9 +13,9 @@ namespace Brix_Framework {
 // The resource list "files.txt": one entry a line, name|digest|size, each field stripped of
 // white space, fields after the third ignored, blank lines skipped. A line that cannot be an
 // entry is left out and named in `problems`:
-//   fewer than three fields, an empty name or digest, a size that is no decimal number of 64 bits
-//   (or is negative), a name met before in the same list (the first one counts), and a name that
-//   could reach outside the content root (see IsSafeName).
+//   fewer than three fields, an empty name or digest (or one with a control character), a size that
+//   is no decimal number of 64 bits (or is negative), a name met before in the same list (the first
+//   one counts), and a name that could reach outside the content root (see IsSafeName).
 class ResFileList {
 public:
     using Entries = std::map<std::string, ResFileInfo>;

@@ -1,6 +1,7 @@
 #include "framework/res/ResourceUpdateManager.h"
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <system_error>
 
@@ -107,8 +108,8 @@ void ResourceUpdateManager::DownloadServerResFilesList(Callback action) {
         return;
     }
     const std::string url = ResServerSetting::FileListUrl(serverUrl);
-    std::shared_ptr<WebRequest> request = HttpRequestManager::Instance()->Get(
-        url, [this, action](WebRequest& reply) {
+    std::shared_ptr<WebRequest> request =
+        HttpRequestManager::Instance()->Get(url, [this, action](WebRequest& reply) {
             std::vector<std::string> problems;
             serverResFilesDic = ResFileList::ParseServer(reply.Text(), problems);
             ReportListProblems("server list", problems);
@@ -143,7 +144,10 @@ void ResourceUpdateManager::CheckNeedUpdateResList() {
 std::int64_t ResourceUpdateManager::GetNeedUpdateSize() const {
     std::int64_t size = 0;
     for (const auto& [name, entry] : needUpdateResFilesDic) {
-        size += entry.resSize;
+        // Sizes come from the server: a list whose total passes the largest size says so.
+        if (__builtin_add_overflow(size, entry.resSize, &size)) {
+            return std::numeric_limits<std::int64_t>::max();
+        }
     }
     return size;
 }
@@ -170,8 +174,8 @@ fs::path ResourceUpdateManager::EntryPath(const ResFileInfo& entry) const {
 }
 
 void ResourceUpdateManager::ReportProgress(std::int64_t doneBytes) {
-    updateProgress(static_cast<float>(static_cast<double>(doneBytes) /
-                                      static_cast<double>(totalBytes)));
+    updateProgress(
+        static_cast<float>(static_cast<double>(doneBytes) / static_cast<double>(totalBytes)));
 }
 
 bool ResourceUpdateManager::IsVerifiedAlready(const ResFileInfo& entry,

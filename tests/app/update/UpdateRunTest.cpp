@@ -22,11 +22,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::LoopbackServer;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
+using testsupport::LoopbackServer;
 
 const std::string kConfigArchive = "assetbundle/assets-assetbundles-config.assetbundle";
 const std::string kAudioArchive = "assetbundle/assets-assetbundles-commonaudio.assetbundle";
@@ -76,10 +76,9 @@ public:
 
     // Starts ringtoss headless with the script; its output goes to runN.log.
     pid_t Start(const std::vector<std::string>& extra) {
-        std::vector<std::string> args = {RINGTOSS,     "--headless",
-                                         "--content",  WRT_BINARY_DIR "/data",
-                                         "--data-dir", DataDir().string(),
-                                         "--script",   (folder_ / "script.txt").string()};
+        std::vector<std::string> args = {
+            RINGTOSS,     "--headless",       "--content", WRT_BINARY_DIR "/data",
+            "--data-dir", DataDir().string(), "--script",  (folder_ / "script.txt").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& arg : args) {
@@ -173,7 +172,8 @@ public:
         text.replace(text.find("\"ring_num\": 1"), 13, "\"ring_num\": 2");
         std::ofstream(levels, std::ios::binary) << text;
         const fs::path out = folder_ / "repacked";
-        const std::string command = "python3 '" WRT_SOURCE_DIR "/tools/pack_content.py' --content '" +
+        const std::string command = "python3 '" WRT_SOURCE_DIR
+                                    "/tools/pack_content.py' --content '" +
                                     copy.string() + "' --out '" + out.string() + "'";
         EXPECT_EQ(std::system(command.c_str()), 0);
         return out;
@@ -189,7 +189,8 @@ public:
 TEST_F(UpdateRunTest, AFirstRunTakesEverythingAndASecondOnlyTheList) {
     ASSERT_EQ(RunWithServer(), 0) << LastLog();
     EXPECT_THAT(LastLog(), HasSubstr("没有获取到资源列表文件，开始下载服务器资源！"));
-    EXPECT_THAT(LastLog(), HasSubstr("Content: the downloaded content in " + Downloaded().string()));
+    EXPECT_THAT(LastLog(),
+                HasSubstr("Content: the downloaded content in " + Downloaded().string()));
     EXPECT_TRUE(OnLevelOne(Dump()));
     EXPECT_TRUE(DownloadedMatchesServed());
     EXPECT_EQ(EntryRequests().size(), ListOf(Served() / "files.txt").size());
@@ -270,10 +271,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "does not have the listed size"},
         FailureCase{"TraversalName",
                     [](UpdateRunTest&, LoopbackServer& server, const fs::path& served) {
-                        server.Serve("/files.txt",
-                                     {200, ReadFile(served / "files.txt") +
-                                               "../../escaped.txt|00|3\n" + kConfigArchive +
-                                               ".partial|00|3\n"});
+                        server.Serve("/files.txt", {200, ReadFile(served / "files.txt") +
+                                                             "../../escaped.txt|00|3\n" +
+                                                             kConfigArchive + ".partial|00|3\n"});
                         server.Serve("/" + kConfigArchive, {404, "gone"});
                     },
                     "could lead outside the content folder"}),

@@ -19,9 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using engine::WebRequest;
 using Result = engine::WebRequest::Result;
-using testsupport::LoopbackServer;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+using testsupport::LoopbackServer;
 
 class WebRequestTest : public ::testing::Test {
 protected:
@@ -95,8 +95,7 @@ TEST_F(WebRequestTest, EachFailureEndsWithItsResultAndAReason) {
         {"refused", WebRequest::Get("http://127.0.0.1:" + std::to_string(closedPort) + "/"),
          Result::ConnectionError, 0, "127.0.0.1"},
         {"timeout", timedOut, Result::ConnectionError, 0, "timed out"},
-        {"not http", WebRequest::Get("file:///etc/passwd"), Result::ConnectionError, 0,
-         "file"},
+        {"not http", WebRequest::Get("file:///etc/passwd"), Result::ConnectionError, 0, "file"},
     };
     for (Case& c : cases) {
         c.request->SendWebRequest();

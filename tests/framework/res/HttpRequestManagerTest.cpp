@@ -21,10 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 using Brix_Framework::HttpRequestManager;
 using engine::WebRequest;
-using testsupport::LogCapture;
-using testsupport::LoopbackServer;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testsupport::LogCapture;
+using testsupport::LoopbackServer;
 
 std::string ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -82,19 +82,20 @@ TEST_F(HttpRequestManagerTest, AFailedRequestWritesOneErrorLineAndNeverCallsBack
     manager_->Post(server_.Url("/missing"), {{"a", "1"}}, [&](WebRequest&) { called = true; });
     Frames(2);
     EXPECT_FALSE(called);
-    EXPECT_THAT(Lines(), ElementsAre("[Brix]  Get: " + notFound, "[Brix]  Post: " + notFound,
-                                     "[Brix]  HTTP/1.1 404 Not Found",
-                                     "[Brix]  HTTP/1.1 404 Not Found"));
+    EXPECT_THAT(Lines(),
+                ElementsAre("[Brix]  Get: " + notFound, "[Brix]  Post: " + notFound,
+                            "[Brix]  HTTP/1.1 404 Not Found", "[Brix]  HTTP/1.1 404 Not Found"));
 }
 
 TEST_F(HttpRequestManagerTest, EachEngineRequestDeliversItsKindOfResult) {
-    const std::string wav = ReadFile(WRT_SOURCE_DIR "/content/Assets/AssetBundles/CommonAudio/btn.wav");
+    const std::string wav =
+        ReadFile(WRT_SOURCE_DIR "/content/Assets/AssetBundles/CommonAudio/btn.wav");
     const std::vector<std::uint8_t> png = engine::Texture2D(2, 3).EncodeToPNG();
     server_.Serve("/btn.wav", {200, wav});
     server_.Serve("/pixel.png", {200, std::string(png.begin(), png.end())});
-    server_.Serve("/config.assetbundle",
-                  {200, ReadFile(WRT_BINARY_DIR
-                                 "/data/assetbundle/assets-assetbundles-config.assetbundle")});
+    server_.Serve(
+        "/config.assetbundle",
+        {200, ReadFile(WRT_BINARY_DIR "/data/assetbundle/assets-assetbundles-config.assetbundle")});
 
     std::vector<std::string> results;
     manager_->GetAudio(server_.Url("/btn.wav"), [&](std::shared_ptr<engine::AudioClip> clip) {
@@ -115,9 +116,9 @@ TEST_F(HttpRequestManagerTest, EachEngineRequestDeliversItsKindOfResult) {
     manager_->GetFile(server_.Url("/list"), file.string(),
                       [&](WebRequest&) { results.push_back("file " + ReadFile(file)); });
     Frames(2);
-    EXPECT_THAT(results, ElementsAre("clip btn", "texture 2x3",
-                                     "archive assets-assetbundles-config.assetbundle",
-                                     "file ring list"));
+    EXPECT_THAT(results,
+                ElementsAre("clip btn", "texture 2x3",
+                            "archive assets-assetbundles-config.assetbundle", "file ring list"));
     EXPECT_THAT(Lines(), ::testing::Contains("[Brix]  Get File: " + server_.Url("/list")));
 }
 
@@ -171,14 +172,14 @@ TEST_F(HttpRequestManagerTest, ClientRequestsWithoutCallbackOrWithoutResponse) {
     EXPECT_THAT(hadResponse, ElementsAre(false));
     // The URL lines only: no response line for the request without callback, nor for the one
     // without response.
-    EXPECT_THAT(Lines(),
-                ElementsAre("[Brix]  KiteHTTPGet: " + unchanged, "[Brix]  KiteHTTPPost: " + refused));
+    EXPECT_THAT(Lines(), ElementsAre("[Brix]  KiteHTTPGet: " + unchanged,
+                                     "[Brix]  KiteHTTPPost: " + refused));
     EXPECT_THAT(server_.Requests(), ElementsAre("/list"));
 }
 
 TEST_F(HttpRequestManagerTest, ClientPostSendsTheFieldsAsAFormWithTheTimeoutsGiven) {
-    auto request = manager_->CreatePostRequestUrl(server_.Url("/echo"), {{"level", 3}, {"name", "a b"}},
-                                                  {{"X-Ring", 7}}, {}, 2, 4);
+    auto request = manager_->CreatePostRequestUrl(
+        server_.Url("/echo"), {{"level", 3}, {"name", "a b"}}, {{"X-Ring", 7}}, {}, 2, 4);
     EXPECT_EQ(request->ConnectTimeout(), 2);
     EXPECT_EQ(request->Timeout(), 4);
     ASSERT_EQ(request->Headers().size(), 1u);

@@ -16,8 +16,8 @@ using ::testing::IsEmpty;
 TEST(ResFileListTest, BlanksAroundFieldsAndExtraFieldsDoNotMatter) {
     std::vector<std::string> problems;
     const auto plain = ResFileList::ParseServer("a/x.bin|d41d8|12\n", problems);
-    const auto spaced =
-        ResFileList::ParseServer("  \n\t a/x.bin \t|  d41d8 | 12 | later fields \r\n\n  ", problems);
+    const auto spaced = ResFileList::ParseServer(
+        "  \n\t a/x.bin \t|  d41d8 | 12 | later fields \r\n\n  ", problems);
     EXPECT_THAT(problems, IsEmpty());
     EXPECT_EQ(plain, spaced);
     EXPECT_EQ(plain.at("a/x.bin"), (ResFileInfo{"a/x.bin", "d41d8", 12}));

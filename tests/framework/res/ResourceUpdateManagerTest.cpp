@@ -30,14 +30,14 @@ using Brix_Framework::AppConfig;
 using Brix_Framework::ResFileList;
 using Brix_Framework::ResourceUpdateManager;
 using Brix_Framework::ResServerSetting;
-using testsupport::LogCapture;
-using testsupport::LoopbackServer;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::UnorderedElementsAre;
+using testsupport::LogCapture;
+using testsupport::LoopbackServer;
 
 const std::string kConfigArchive = "assetbundle/assets-assetbundles-config.assetbundle";
 const std::string kLevels = "Assets/AssetBundles/Config/GameLevelConfig.json";
@@ -83,10 +83,9 @@ public:
     // One update, with frames run until it is over.
     Heard Update() {
         Heard heard;
-        Manager().StartUpdateRes(
-            [&heard](std::int64_t size) { heard.starts.push_back(size); },
-            [&heard] { ++heard.completions; },
-            [&heard](float progress) { heard.progress.push_back(progress); });
+        Manager().StartUpdateRes([&heard](std::int64_t size) { heard.starts.push_back(size); },
+                                 [&heard] { ++heard.completions; },
+                                 [&heard](float progress) { heard.progress.push_back(progress); });
         for (int frame = 0; frame < 20 && heard.completions == 0; ++frame) {
             engine::WebTransfers::FinishInFlight();
             engine_.RunFrame();
@@ -286,41 +285,42 @@ void AddNotes(ResourceUpdateTest& test, const std::string& digest, int size) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, ResourceUpdateFailureTest,
-    ::testing::Values(
-        FailureCase{"ServerDown",
-                    [](ResourceUpdateTest&) {
-                        const int closed = LoopbackServer().Port();
-                        ResServerSetting::SetUrl("http://127.0.0.1:" + std::to_string(closed));
-                    },
-                    "cannot fetch the file list"},
-        FailureCase{"NotFound",
-                    [](ResourceUpdateTest& test) {
-                        test.server_->Serve("/" + kConfigArchive, {404, "gone"});
-                    },
-                    "HTTP/1.1 404 Not Found"},
-        FailureCase{"WrongDigest",
-                    [](ResourceUpdateTest& test) {
-                        AddNotes(test, "0123456789abcdef0123456789abcdef", 9);
-                    },
-                    "does not have the listed size 9 and digest 0123456789abcdef"},
-        FailureCase{"LongerThanListed",
-                    [](ResourceUpdateTest& test) {
-                        AddNotes(test, Brix_Framework::Extensions::GetMD5("new"), 3);
-                    },
-                    "longer than the 3 bytes"},
-        FailureCase{"SlowerThanTheTimeout",
-                    [](ResourceUpdateTest& test) {
-                        test.Manager().SetEntryTimeout(1);
-                        test.server_->Throttle(100, std::chrono::milliseconds(400),
-                                               "/assetbundle/");
-                    },
-                    "timed out"}),
+    ::testing::Values(FailureCase{"ServerDown",
+                                  [](ResourceUpdateTest&) {
+                                      const int closed = LoopbackServer().Port();
+                                      ResServerSetting::SetUrl("http://127.0.0.1:" +
+                                                               std::to_string(closed));
+                                  },
+                                  "cannot fetch the file list"},
+                      FailureCase{"NotFound",
+                                  [](ResourceUpdateTest& test) {
+                                      test.server_->Serve("/" + kConfigArchive, {404, "gone"});
+                                  },
+                                  "HTTP/1.1 404 Not Found"},
+                      FailureCase{"WrongDigest",
+                                  [](ResourceUpdateTest& test) {
+                                      AddNotes(test, "0123456789abcdef0123456789abcdef", 9);
+                                  },
+                                  "does not have the listed size 9 and digest 0123456789abcdef"},
+                      FailureCase{"LongerThanListed",
+                                  [](ResourceUpdateTest& test) {
+                                      AddNotes(test, Brix_Framework::Extensions::GetMD5("new"), 3);
+                                  },
+                                  "longer than the 3 bytes"},
+                      FailureCase{"SlowerThanTheTimeout",
+                                  [](ResourceUpdateTest& test) {
+                                      test.Manager().SetEntryTimeout(1);
+                                      test.server_->Throttle(100, std::chrono::milliseconds(400),
+                                                             "/assetbundle/");
+                                  },
+                                  "timed out"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST_F(ResourceUpdateTest, NamesThatWouldLeaveTheContentFolderAreNeverFetched) {
-    ServeListWith("../escaped.txt|0123456789abcdef0123456789abcdef|3\n"
-                  "/etc/passwd|0123456789abcdef0123456789abcdef|3\n"
-                  "a\\b.txt|0123456789abcdef0123456789abcdef|3");
+    ServeListWith(
+        "../escaped.txt|0123456789abcdef0123456789abcdef|3\n"
+        "/etc/passwd|0123456789abcdef0123456789abcdef|3\n"
+        "a\\b.txt|0123456789abcdef0123456789abcdef|3");
     Update();
     EXPECT_EQ(log_.LinesContaining("could lead outside the content folder").size(), 3u);
     for (const std::string& path : server_->Requests()) {
