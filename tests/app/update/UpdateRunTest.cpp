@@ -237,6 +237,10 @@ struct FailureCase {
     std::string logged;
 };
 
+void PrintTo(const FailureCase& failure, std::ostream* out) {
+    *out << failure.name;
+}
+
 class UpdateFailureRunTest : public UpdateRunTest,
                              public ::testing::WithParamInterface<FailureCase> {};
 

@@ -255,6 +255,10 @@ struct FailureCase {
     std::string logged;
 };
 
+void PrintTo(const FailureCase& failure, std::ostream* out) {
+    *out << failure.name;
+}
+
 class ResourceUpdateFailureTest : public ResourceUpdateTest,
                                   public ::testing::WithParamInterface<FailureCase> {};
 
