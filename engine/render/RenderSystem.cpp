@@ -451,19 +451,36 @@ void RenderSystem::RunOverlayPasses(const Camera* camera, bool background) {
     // A pass may add or remove passes while it runs: those changes wait for the end of the run,
     // so this run goes over the passes there were when it began.
     runningPasses_ = true;
+    bool inWindowPixels = false;
+    IntRect passViewport = viewport;
     for (const OverlayPass& pass : overlayPasses_) {
         if ((pass.order < 0) != background) {
             continue;
         }
+        if (pass.order >= kGuiOrder && !inWindowPixels) {
+            inWindowPixels = true;
+            passViewport = {0, 0, ScreenWidth(), ScreenHeight()};
+            viewProjection = UseWindowPixels();
+        }
         batcher_.Reset();
         OverlayContext context{batcher_, camera,        viewProjection,
-                               viewport, ScreenWidth(), ScreenHeight()};
+                               passViewport, ScreenWidth(), ScreenHeight()};
         pass.callback(context);
         batcher_.Flush();
         Record(DrawRecord::Kind::Overlay, pass.name, batcher_.SubmittedBatches());
     }
     runningPasses_ = false;
     ApplyPassChangesMadeDuringPasses();
+}
+
+Matrix4 RenderSystem::UseWindowPixels() {
+    backend_->SetTarget(nullptr, {0, 0, ScreenWidth(), ScreenHeight()});
+    targetArea_ = {0, 0, ScreenWidth(), ScreenHeight()};
+    ViewState view;
+    view.projection = glm::ortho(0.0f, static_cast<float>(ScreenWidth()),
+                                 static_cast<float>(ScreenHeight()), 0.0f, -1.0f, 1.0f);
+    backend_->SetView(view);
+    return view.projection;
 }
 
 void RenderSystem::SubmitOverlayBatch(const Batch2D& batch) {

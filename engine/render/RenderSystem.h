@@ -32,7 +32,8 @@ struct DrawRecord {
     int count = 1;
 };
 
-// What an overlay pass gets: the main camera's space and a batcher that draws in it.
+// What an overlay pass gets: the main camera's space and a batcher that draws in it. GUI passes
+// (order kGuiOrder and above) get the whole window instead, in pixels from its top left.
 struct OverlayContext {
     Batcher2D& batcher;
     const Camera* camera;  // null when the scene has no camera
@@ -138,6 +139,9 @@ private:
     void DrawOpaqueGroups();
     void DrawBlendedItems();
     void RunOverlayPasses(const Camera* camera, bool background);
+    // Draws on the whole window in pixels from its top left (the GUI passes' space); returns
+    // that space's projection.
+    Matrix4 UseWindowPixels();
     void InsertOverlayPass(OverlayPass pass);
     void ApplyPassChangesMadeDuringPasses();
     RenderTexture& EffectTarget(int slot, int width, int height);
