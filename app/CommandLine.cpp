@@ -52,6 +52,8 @@ void Describe(CLI::App& app, AppOptions& options) {
     app.add_option("--content", options.content, "Packaged content folder")
         ->check(CLI::ExistingDirectory);
     app.add_option("--seed", options.seed, "Seed of the random generator");
+    app.add_flag("--debug-console", options.debugConsole,
+                 "Start with the debug console on (the backquote key toggles it in any run)");
     DescribeAutoplay(app, options);
     app.set_version_flag("--version", VersionText(), "Print the version and exit");
 }

@@ -16,6 +16,7 @@ struct AppOptions {
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> content;
     std::uint64_t seed = 0;
+    bool debugConsole = false;
     bool autoplay = false;
     AutoplayOptions autoplayOptions;
 };

@@ -49,7 +49,7 @@ public:
     // the current window.
     static void DragWindow(const Rect& strip);
 
-    // A width of 0 fits the text.
+    // A width of 0 fits the text; a height of 0 is one line of text.
     static bool Button(std::string_view text, float height, float width = 0);
     // A check box followed by its text; returns the new state.
     static bool Toggle(bool value, std::string_view text);
@@ -58,8 +58,8 @@ public:
     static void BeginHorizontal();
     static void EndHorizontal();
 
-    // A framed view `height` high that scrolls over what is drawn until EndScrollView, which
-    // returns the scroll position (the user may have scrolled it).
+    // A framed view `height` high (0: down to the window's bottom) that scrolls over what is
+    // drawn until EndScrollView, which returns the scroll position (the user may have scrolled).
     static void BeginScrollView(const Vector2& scroll, float height);
     static Vector2 EndScrollView();
     // A framed group as tall as its content.
