@@ -150,11 +150,15 @@ void Gui::DragWindow(const Rect& strip) {
     ImGui::PushClipRect(corner, {corner.x + windowSize.x, corner.y + windowSize.y}, false);
     ImGui::SetCursorPos({left, top});
     ImGui::InvisibleButton("##drag", {width, height});
+    if (ImGui::IsItemActivated()) {
+        frame->dragOrigin = {corner.x, corner.y};
+    }
+    // Measured from the press, so the window follows the pointer however the frames fall.
     if (ImGui::IsItemActive()) {
-        const ImVec2 delta = ImGui::GetIO().MouseDelta;
-        if (delta.x != 0 || delta.y != 0) {
-            ImGui::SetWindowPos({corner.x + delta.x, corner.y + delta.y});
-        }
+        const ImGuiIO& io = ImGui::GetIO();
+        const ImVec2 moved{io.MousePos.x - io.MouseClickedPos[0].x,
+                           io.MousePos.y - io.MouseClickedPos[0].y};
+        ImGui::SetWindowPos({frame->dragOrigin.x + moved.x, frame->dragOrigin.y + moved.y});
     }
     ImGui::PopClipRect();
     ImGui::SetCursorPos(cursor);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Time.h"
@@ -96,6 +97,7 @@ struct GuiSystem::State {
     // The draw lists as our vertices, reused frame after frame.
     std::vector<Vertex2D> vertices;
     std::vector<std::uint32_t> indices;
+    std::string typed;  // null-terminated for ImGui
 };
 
 GuiSystem::GuiSystem(RenderSystem* renders) : state_(std::make_unique<State>()), renders_(renders) {
@@ -154,10 +156,19 @@ bool GuiSystem::PointerOverGui() const {
 
 void GuiSystem::FeedInput() {
     ImGuiIO& io = ImGui::GetIO();
-    const Vector2 pointer = Input::PointerPosition();
+    const Input::PointerSample pointer = Input::UnclaimedPointer();
     const float height = static_cast<float>(Screen::Height());
-    io.MousePos = {pointer.x / pixelsPerUnit_, (height - pointer.y) / pixelsPerUnit_};
-    io.MouseDown[0] = Input::PointerHeld();
+    io.MousePos = {pointer.position.x / pixelsPerUnit_,
+                   (height - pointer.position.y) / pixelsPerUnit_};
+    io.MouseDown[0] = pointer.held;
+    const Vector2 wheel = Input::MouseScrollDelta();
+    io.MouseWheel = wheel.y;
+    io.MouseWheelH = wheel.x;
+    const std::string_view typed = Input::InputString();
+    if (!typed.empty()) {
+        state_->typed.assign(typed);
+        io.AddInputCharactersUTF8(state_->typed.c_str());
+    }
     for (const KeyPair& pair : kKeys) {
         io.KeysDown[static_cast<int>(pair.key)] = Input::GetKey(pair.key);
     }
@@ -185,7 +196,11 @@ void GuiSystem::PollEvents() {
     FeedInput();
     ImGui::NewFrame();
     state_->frameBegun = true;
+    // ImGui judges from where its windows were last frame, the one the player saw.
     state_->pointerOverGui = io.WantCaptureMouse;
+    if (io.WantCaptureMouse && Input::UnclaimedPointer().pressed) {
+        Input::ClaimPointer();
+    }
 }
 
 void GuiSystem::Render() {

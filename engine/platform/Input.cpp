@@ -55,6 +55,9 @@ struct InputState {
     ControlStates<kKeyCount> keys;
     ControlStates<kMouseButtonCount> mouse;
     Vector2 mousePosition{0, 0};
+    Vector2 scrollDelta{0, 0};
+    std::string typed;
+    bool pointerClaimed = false;
 
     std::vector<Touch> touches;
     int primaryFinger = -1;
@@ -147,6 +150,16 @@ bool Apply(const MouseButtonEvent& event) {
 
 bool Apply(const MouseMoveEvent& event) {
     Inputs().mousePosition = event.position;
+    return false;
+}
+
+bool Apply(const MouseWheelEvent& event) {
+    Inputs().scrollDelta += event.delta;
+    return false;
+}
+
+bool Apply(const TextEvent& event) {
+    Inputs().typed += event.text;
     return false;
 }
 
@@ -335,35 +348,68 @@ bool Input::AnyKeyDown() {
     return Inputs().keys.down.any();
 }
 
+namespace {
+
+// The mouse's first button is the primary pointer: a claim hides it too.
+bool MouseButtonVisible(int button) {
+    return IsMouseButton(button) && !(button == 0 && Inputs().pointerClaimed);
+}
+
+}  // namespace
+
 bool Input::GetMouseButton(int button) {
-    return IsMouseButton(button) && Inputs().mouse.held[static_cast<std::size_t>(button)];
+    return MouseButtonVisible(button) && Inputs().mouse.held[static_cast<std::size_t>(button)];
 }
 bool Input::GetMouseButtonDown(int button) {
-    return IsMouseButton(button) && Inputs().mouse.down[static_cast<std::size_t>(button)];
+    return MouseButtonVisible(button) && Inputs().mouse.down[static_cast<std::size_t>(button)];
 }
 bool Input::GetMouseButtonUp(int button) {
-    return IsMouseButton(button) && Inputs().mouse.up[static_cast<std::size_t>(button)];
+    return MouseButtonVisible(button) && Inputs().mouse.up[static_cast<std::size_t>(button)];
 }
 Vector2 Input::MousePosition() {
     return Inputs().mousePosition;
 }
 
+Vector2 Input::MouseScrollDelta() {
+    return Inputs().scrollDelta;
+}
+std::string_view Input::InputString() {
+    return Inputs().typed;
+}
+
 bool Input::PointerHeld() {
-    const InputState& state = Inputs();
-    return state.mouse.held[0] || (state.primaryFinger >= 0 && !state.primaryEnded);
+    return !Inputs().pointerClaimed && UnclaimedPointer().held;
 }
 bool Input::PointerPressed() {
-    return Inputs().mouse.down[0] || Inputs().primaryBegan;
+    return !Inputs().pointerClaimed && UnclaimedPointer().pressed;
 }
 bool Input::PointerReleased() {
-    return Inputs().mouse.up[0] || Inputs().primaryEnded;
+    return !Inputs().pointerClaimed && UnclaimedPointer().released;
 }
 Vector2 Input::PointerPosition() {
+    return UnclaimedPointer().position;
+}
+
+Input::PointerSample Input::UnclaimedPointer() {
     const InputState& state = Inputs();
-    if (const Touch* primary = FindTouch(state.primaryFinger)) {
-        return primary->position;
+    PointerSample sample;
+    const Touch* primary = FindTouch(state.primaryFinger);
+    sample.position = primary ? primary->position : state.mousePosition;
+    sample.held = state.mouse.held[0] || (state.primaryFinger >= 0 && !state.primaryEnded);
+    sample.pressed = state.mouse.down[0] || state.primaryBegan;
+    sample.released = state.mouse.up[0] || state.primaryEnded;
+    return sample;
+}
+
+void Input::ClaimPointer() {
+    const PointerSample pointer = UnclaimedPointer();
+    if (pointer.held || pointer.pressed) {
+        Inputs().pointerClaimed = true;
     }
-    return state.mousePosition;
+}
+
+bool Input::PointerClaimed() {
+    return Inputs().pointerClaimed;
 }
 
 int Input::TouchCount() {
@@ -472,8 +518,15 @@ void Input::BeginFrame(float deltaSeconds) {
     state.keys.ClearTransitions();
     state.mouse.ClearTransitions();
     state.gamepad.ClearTransitions();
+    state.scrollDelta = {0, 0};
+    state.typed.clear();
     AgeTouches();
     ApplyQueuedEvents();
+    // A claim ends once its release has gone by unseen.
+    if (state.pointerClaimed) {
+        const PointerSample pointer = UnclaimedPointer();
+        state.pointerClaimed = (pointer.held && !pointer.pressed) || pointer.released;
+    }
     state.controlTilt.Update(SteeringFromControls(), deltaSeconds);
 }
 

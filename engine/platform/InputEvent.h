@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <variant>
 
 #include "engine/core/Math.h"
@@ -21,6 +22,14 @@ struct MouseButtonEvent {
 };
 struct MouseMoveEvent {
     Vector2 position{0, 0};
+};
+// Wheel turns: +y away from the player (scrolls up), +x to the right.
+struct MouseWheelEvent {
+    Vector2 delta{0, 0};
+};
+// Text typed, as UTF-8 (what a key press writes on the player's layout).
+struct TextEvent {
+    std::string text;
 };
 struct TouchEvent {
     enum class Kind { Down, Move, Up, Cancel };
@@ -51,7 +60,8 @@ struct SimulatedTiltEvent {
 // The window lost focus: nothing stays held, since the matching releases never arrive.
 struct ReleaseAllEvent {};
 
-using InputEvent = std::variant<KeyEvent, MouseButtonEvent, MouseMoveEvent, TouchEvent,
+using InputEvent = std::variant<KeyEvent, MouseButtonEvent, MouseMoveEvent, MouseWheelEvent,
+                                TextEvent, TouchEvent,
                                 GamepadButtonEvent, GamepadStickEvent, GamepadRemovedEvent,
                                 AccelerationEvent, SimulatedTiltEvent, ReleaseAllEvent>;
 

@@ -51,6 +51,8 @@ struct GuiFrame {
     int windowId = 0;
     int childCount = 0;
     std::vector<WindowPlace> places;
+    // Where the window being dragged stood when the drag began.
+    Vector2 dragOrigin{0, 0};
     std::array<Layout, kMaxDepth> layouts{};
     std::size_t layoutDepth = 0;
     std::array<ScrollView, kMaxDepth> scrollViews{};
