@@ -27,10 +27,6 @@ struct MouseMoveEvent {
 struct MouseWheelEvent {
     Vector2 delta{0, 0};
 };
-// Text typed, as UTF-8 (what a key press writes on the player's layout).
-struct TextEvent {
-    std::string text;
-};
 struct TouchEvent {
     enum class Kind { Down, Move, Up, Cancel };
     Kind kind = Kind::Down;
@@ -57,12 +53,15 @@ struct AccelerationEvent {
 struct SimulatedTiltEvent {
     std::optional<Vector3> reading;
 };
+// Typed text, UTF-8: what the keyboard layout or input method made of the keys.
+struct TextEvent {
+    std::string utf8;
+};
 // The window lost focus: nothing stays held, since the matching releases never arrive.
 struct ReleaseAllEvent {};
 
-using InputEvent = std::variant<KeyEvent, MouseButtonEvent, MouseMoveEvent, MouseWheelEvent,
-                                TextEvent, TouchEvent,
+using InputEvent = std::variant<KeyEvent, MouseButtonEvent, MouseMoveEvent, MouseWheelEvent, TouchEvent,
                                 GamepadButtonEvent, GamepadStickEvent, GamepadRemovedEvent,
-                                AccelerationEvent, SimulatedTiltEvent, ReleaseAllEvent>;
+                                AccelerationEvent, SimulatedTiltEvent, TextEvent, ReleaseAllEvent>;
 
 }  // namespace engine

@@ -147,6 +147,8 @@ std::optional<InputEvent> SdlInputTranslator::Translate(const SDL_Event& event,
             }
             return KeyEvent{*key, event.type == SDL_KEYDOWN};
         }
+        case SDL_TEXTINPUT:
+            return TextEvent{event.text.text};
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) {
                 return std::nullopt;
@@ -167,8 +169,6 @@ std::optional<InputEvent> SdlInputTranslator::Translate(const SDL_Event& event,
                 return std::nullopt;
             }
             return MouseWheelEvent{{event.wheel.preciseX, event.wheel.preciseY}};
-        case SDL_TEXTINPUT:
-            return TextEvent{event.text.text};
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

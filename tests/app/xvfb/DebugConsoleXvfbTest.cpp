@@ -14,6 +14,7 @@
 #include "engine/gui/GuiSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputFeed.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/RenderSystem.h"
@@ -47,7 +48,7 @@ protected:
         store.SetInt(GameConfig::IS_GUIDE, 1);
         store.SetInt(GameConfig::CUR_GAME_LEVEL, 3);
         store.SetInt(GameConfig::CUR_MAX_LEVEL, 3);
-        engine::Input::Reset();
+        engine::InputFeed::Reset();
 
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.simulatedClock = true});
         systems_ = std::make_unique<AppSystems>(*engine_, RunMode::Windowed);
@@ -87,7 +88,7 @@ protected:
         return nullptr;
     }
     void Tap(engine::Vector2 fraction) {
-        engine::Input::InjectTap(fraction.x, fraction.y);
+        engine::InputFeed::Tap(fraction.x, fraction.y);
         engine_->RunFrames(3);
     }
     void Expand() {
@@ -103,11 +104,11 @@ protected:
         const engine::Vector2 grip{30, 10};
         const engine::Vector2 from = UnitsToFraction({rect.x + grip.x, rect.y + grip.y});
         const engine::Vector2 to = UnitsToFraction(corner + grip);
-        engine::Input::InjectPointerDown(from.x, from.y);
+        engine::InputFeed::PointerDown(from.x, from.y);
         engine_->RunFrames(2);
-        engine::Input::InjectPointerMove(to.x, to.y);
+        engine::InputFeed::PointerMove(to.x, to.y);
         engine_->RunFrames(2);
-        engine::Input::InjectPointerUp();
+        engine::InputFeed::PointerUp();
         engine_->RunFrames(2);
     }
     std::shared_ptr<engine::Texture2D> Picture() {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputFeed.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/NullRenderer.h"
@@ -19,7 +20,7 @@ namespace {
 class GuiSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Input::Reset();
+        InputFeed::Reset();
         platform_ = PlatformSystem::Create(engine_, PlatformOptions::Headless());
         engine_.AddSystem(&gui_);
         engine_.AddSystem(&renders_);
@@ -54,7 +55,7 @@ protected:
 TEST_F(GuiSystemTest, APressOnAWindowIsTheGuisFromPressToReleaseAndNobodyElseSeesIt) {
     engine_.RunFrame();
     const Vector2 onButton = Fraction({150, 140});
-    Input::InjectTap(onButton.x, onButton.y);
+    InputFeed::Tap(onButton.x, onButton.y);
 
     engine_.RunFrame();
     EXPECT_TRUE(Input::PointerClaimed());
@@ -73,7 +74,7 @@ TEST_F(GuiSystemTest, APressOnAWindowIsTheGuisFromPressToReleaseAndNobodyElseSee
     engine_.RunFrame();
     EXPECT_FALSE(Input::PointerClaimed());
     const Vector2 outside = Fraction({500, 800});
-    Input::InjectTap(outside.x, outside.y);
+    InputFeed::Tap(outside.x, outside.y);
     engine_.RunFrame();
     EXPECT_FALSE(Input::PointerClaimed());
     EXPECT_TRUE(Input::PointerPressed()) << "a press beside the window is the game's";
@@ -84,12 +85,12 @@ TEST_F(GuiSystemTest, APressThatBeganOnTheGameStaysTheGamesOverAWindow) {
     engine_.RunFrame();
     const Vector2 outside = Fraction({500, 800});
     const Vector2 onButton = Fraction({150, 140});
-    Input::InjectPointerDown(outside.x, outside.y);
+    InputFeed::PointerDown(outside.x, outside.y);
     engine_.RunFrame();
-    Input::InjectPointerMove(onButton.x, onButton.y);
+    InputFeed::PointerMove(onButton.x, onButton.y);
     engine_.RunFrame();
     EXPECT_TRUE(Input::PointerHeld());
-    Input::InjectPointerUp();
+    InputFeed::PointerUp();
     engine_.RunFrames(2);
     EXPECT_EQ(clicks_, 0);
 }

@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/gui/GuiSystem.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputFeed.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SettingsStore.h"
@@ -33,7 +34,7 @@ class DebuggerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Debug::SetEchoToStderr(false);
-        engine::Input::Reset();
+        engine::InputFeed::Reset();
         platform_ = engine::PlatformSystem::Create(engine_, engine::PlatformOptions::Headless());
         gui_ = std::make_unique<engine::GuiSystem>(nullptr);
         engine_.AddSystem(gui_.get());
@@ -79,7 +80,7 @@ protected:
         ASSERT_NE(item, nullptr);
         const engine::Vector2 centre = gui_->UnitsToScreen(
             {item->rect.x + item->rect.width / 2, item->rect.y + item->rect.height / 2});
-        engine::Input::InjectTap(centre.x / static_cast<float>(engine::Screen::Width()),
+        engine::InputFeed::Tap(centre.x / static_cast<float>(engine::Screen::Width()),
                                  1.0f - centre.y / static_cast<float>(engine::Screen::Height()));
         engine_.RunFrames(2);
     }
@@ -141,11 +142,11 @@ TEST_F(DebuggerTest, TheDragStripMovesTheWindowAndTheSizeStays) {
     };
     const engine::Vector2 from = fraction(strip);
     const engine::Vector2 to = fraction(gui_->UnitsToScreen({190, 155}));
-    engine::Input::InjectPointerDown(from.x, from.y);
+    engine::InputFeed::PointerDown(from.x, from.y);
     engine_.RunFrames(2);
-    engine::Input::InjectPointerMove(to.x, to.y);
+    engine::InputFeed::PointerMove(to.x, to.y);
     engine_.RunFrames(2);
-    engine::Input::InjectPointerUp();
+    engine::InputFeed::PointerUp();
     engine_.RunFrames(2);
     EXPECT_EQ(debugger_->WindowRect(), (engine::Rect{150, 150, 100, 60}));
 }
