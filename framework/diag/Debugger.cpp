@@ -82,11 +82,15 @@ void Debugger::Update() {
     FollowSwitch();
     if (AllowDebugging) {
         CountFrame();
+        dragTool_.Poll();
+    } else {
+        dragTool_.Stop();
     }
 }
 
 void Debugger::OnDestroy() {
     StopListening();
+    dragTool_.Stop();
 }
 
 void Debugger::OnDestory() {

@@ -10,6 +10,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Math.h"
 #include "engine/render/Sprite.h"
+#include "framework/diag/BodyDragTool.h"
 
 namespace Brix_Framework {
 
@@ -35,7 +36,8 @@ struct LogData {
 // `AllowDebugging` is the master switch. It is true when the component is made and set to false
 // when the component starts, so a scene that carries the console shows nothing until someone
 // switches it on. While it is on, the console counts frames, draws its window and listens to the
-// engine's log; switched off or destroyed, it stops listening.
+// engine's log, and a developer may drag the playfield's moving bodies with the pointer;
+// switched off or destroyed, it stops listening and the pointer moves nothing.
 class Debugger : public engine::Component {
     WRT_COMPONENT(Debugger)
 
@@ -64,6 +66,8 @@ public:
     int ErrorLogCount() const { return _errorLogCount; }
     int FatalLogCount() const { return _fatalLogCount; }
     bool Listening() const { return listening_; }
+    // The developer's hand in the playfield, at work while the console is on.
+    const BodyDragTool& DragTool() const { return dragTool_; }
 
     static constexpr engine::Color kWhite{1, 1, 1, 1};
     static constexpr engine::Color kGray{0.5f, 0.5f, 0.5f, 1};
@@ -120,6 +124,7 @@ private:
     int _frameNumber = 0;
     float _lastShowFPSTime = 0;
 
+    BodyDragTool dragTool_;
     bool listening_ = false;
     bool drawing_ = false;
     std::string text_;

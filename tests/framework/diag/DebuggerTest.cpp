@@ -10,6 +10,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/gui/GuiSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/InputFeed.h"
 #include "engine/platform/PlatformSystem.h"
@@ -327,6 +331,73 @@ TEST_F(DebuggerTest, ListensToTheLogOnlyWhileSwitchedOn) {
     engine::Destroy(debugger_->GetGameObject());
     engine_.RunFrame();
     engine::Debug::Log("after the end");  // would reach a destroyed listener
+}
+
+// A ball floating in a weightless playfield under the main camera.
+class DebuggerDragTest : public DebuggerTest {
+protected:
+    void SetUp() override {
+        DebuggerTest::SetUp();
+        physics_.SetGravity({0, 0, 0});
+        engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
+        cameraObject->SetTag("MainCamera");
+        cameraObject->GetTransform()->SetPosition({0, 0, -10});
+        camera_ = cameraObject->AddComponent<engine::Camera>();
+        engine::GameObject* ball = engine::GameObject::Create("Ball");
+        ball->GetTransform()->SetPosition({0, 4, 0});
+        ball->AddComponent<engine::SphereCollider>()->SetRadius(1);
+        body_ = ball->AddComponent<engine::Rigidbody>();
+        engine_.RunFrame();
+    }
+    // Screen fractions from the top left of a playfield point.
+    engine::Vector2 Fraction(engine::Vector3 world) const {
+        const engine::Vector3 screen = camera_->WorldToScreenPoint(world);
+        return {screen.x / static_cast<float>(engine::Screen::Width()),
+                1.0f - screen.y / static_cast<float>(engine::Screen::Height())};
+    }
+    // Presses at `from`, moves to `to` over a few frames and holds there for a second.
+    void Drag(engine::Vector3 from, engine::Vector3 to) {
+        const engine::Vector2 start = Fraction(from);
+        engine::InputFeed::PointerDown(start.x, start.y);
+        engine_.RunFrame();
+        for (int step = 1; step <= 10; ++step) {
+            const engine::Vector2 at = Fraction(from + (to - from) * (static_cast<float>(step) / 10));
+            engine::InputFeed::PointerMove(at.x, at.y);
+            engine_.RunFrame();
+        }
+        engine_.RunFrames(60);
+    }
+    void Release() {
+        engine::InputFeed::PointerUp();
+        engine_.RunFrames(2);
+    }
+
+    engine::PhysicsWorld physics_{engine_};
+    engine::Camera* camera_ = nullptr;
+    engine::Rigidbody* body_ = nullptr;
+};
+
+TEST_F(DebuggerDragTest, WhileOnTheBallFollowsThePointerAndRestsWhereItIsLetGo) {
+    Drag({0, 4, 0}, {-3, -2, 0});
+    EXPECT_EQ(debugger_->DragTool().Held(), body_);
+    const engine::Vector3 dragged = body_->GetTransform()->Position();
+    EXPECT_NEAR(dragged.x, -3, 0.2f);
+    EXPECT_NEAR(dragged.y, -2, 0.2f);
+    Release();
+    EXPECT_EQ(debugger_->DragTool().Held(), nullptr);
+    EXPECT_LT(glm::length(body_->Velocity()), 0.01f) << "let go, it starts from rest";
+}
+
+TEST_F(DebuggerDragTest, OffThePointerMovesNothingAndAPressBesideTheBallGrabsNothing) {
+    Drag({5, -6, 0}, {0, 4, 0});
+    EXPECT_EQ(debugger_->DragTool().Held(), nullptr);
+    Release();
+
+    debugger_->AllowDebugging = false;
+    engine_.RunFrame();
+    Drag({0, 4, 0}, {-3, -2, 0});
+    EXPECT_NEAR(body_->GetTransform()->Position().y, 4, 0.01f);
+    Release();
 }
 
 class DebuggerQualityTest : public DebuggerTest {
