@@ -42,6 +42,11 @@ protected:
         platform_ = engine::PlatformSystem::Create(engine_, engine::PlatformOptions::Headless());
         gui_ = std::make_unique<engine::GuiSystem>(nullptr);
         engine_.AddSystem(gui_.get());
+        // The console's pointer tool looks through the main camera.
+        engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
+        cameraObject->SetTag("MainCamera");
+        cameraObject->GetTransform()->SetPosition({0, 0, -10});
+        camera_ = cameraObject->AddComponent<engine::Camera>();
         debugger_ = engine::GameObject::Create("Debugger")->AddComponent<Debugger>();
         engine_.RunFrame();
         ASSERT_FALSE(debugger_->AllowDebugging) << "the console switches itself off at start";
@@ -116,6 +121,7 @@ protected:
     engine::Engine engine_{engine::EngineOptions{.simulatedClock = true}};
     std::unique_ptr<engine::PlatformSystem> platform_;
     std::unique_ptr<engine::GuiSystem> gui_;
+    engine::Camera* camera_ = nullptr;
     Debugger* debugger_ = nullptr;
 };
 
@@ -339,10 +345,6 @@ protected:
     void SetUp() override {
         DebuggerTest::SetUp();
         physics_.SetGravity({0, 0, 0});
-        engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
-        cameraObject->SetTag("MainCamera");
-        cameraObject->GetTransform()->SetPosition({0, 0, -10});
-        camera_ = cameraObject->AddComponent<engine::Camera>();
         engine::GameObject* ball = engine::GameObject::Create("Ball");
         ball->GetTransform()->SetPosition({0, 4, 0});
         ball->AddComponent<engine::SphereCollider>()->SetRadius(1);
@@ -373,7 +375,6 @@ protected:
     }
 
     engine::PhysicsWorld physics_{engine_};
-    engine::Camera* camera_ = nullptr;
     engine::Rigidbody* body_ = nullptr;
 };
 
