@@ -7,6 +7,7 @@
 #include "engine/ui/UiComponents.h"
 #include "framework/audio/FrameworkAudioComponents.h"
 #include "framework/core/FrameworkCoreComponents.h"
+#include "framework/diag/FrameworkDiagComponents.h"
 #include "framework/ui/FrameworkUiComponents.h"
 #include "game/GameEnter.h"
 #include "game/SceneryComponents.h"
@@ -27,5 +28,6 @@ void RegisterAllComponents() {
     Brix_Framework::RegisterFrameworkCoreComponents();
     Brix_Framework::RegisterFrameworkAudioComponents();
     Brix_Framework::RegisterFrameworkUiComponents();
+    Brix_Framework::RegisterFrameworkDiagComponents();
     RegisterGameComponents();
 }
