@@ -108,14 +108,17 @@ void ResourceUpdateManager::DownloadServerResFilesList(Callback action) {
         return;
     }
     const std::string url = ResServerSetting::FileListUrl(serverUrl);
-    std::shared_ptr<WebRequest> request =
-        HttpRequestManager::Instance()->Get(url, [this, action](WebRequest& reply) {
-            std::vector<std::string> problems;
-            serverResFilesDic = ResFileList::ParseServer(reply.Text(), problems);
-            ReportListProblems("server list", problems);
-            action();
-        });
+    listFetched = std::move(action);
+    std::shared_ptr<WebRequest> request = HttpRequestManager::Instance()->Get(
+        url, BIND(this, &ResourceUpdateManager::OnServerList));
     StartCoroutine(WatchListRequest(std::move(request)));
+}
+
+void ResourceUpdateManager::OnServerList(WebRequest& reply) {
+    std::vector<std::string> problems;
+    serverResFilesDic = ResFileList::ParseServer(reply.Text(), problems);
+    ReportListProblems("server list", problems);
+    listFetched();
 }
 
 // The fetch of the list reports a failure only to the log; the update must go on without it.
