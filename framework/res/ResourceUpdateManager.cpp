@@ -49,6 +49,7 @@ void ResourceUpdateManager::Destroy() {
     updateStart = nullptr;
     updateComplete = nullptr;
     updateProgress = nullptr;
+    listFetched = nullptr;
 }
 
 void ResourceUpdateManager::Report(const std::string& message) {
