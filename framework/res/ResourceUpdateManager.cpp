@@ -237,14 +237,9 @@ engine::Coroutine ResourceUpdateManager::DownloadEntries() {
 
 bool ResourceUpdateManager::VerifyDownload(const ResFileInfo& entry, const WebRequest& request,
                                            const fs::path& staged) {
-    std::string problem;
-    if (!request.Succeeded()) {
-        problem = "cannot fetch it from " + request.Url() + ": " + request.Error();
-    } else if (!ResFileList::FileMatches(staged, entry)) {
-        problem = "the download (" + std::to_string(request.DownloadedBytes()) +
-                  " bytes) does not have the listed size " + std::to_string(entry.resSize) +
-                  " and digest " + entry.resMD5;
-    }
+    const std::string problem =
+        request.Succeeded() ? ResFileList::Mismatch(staged, entry)
+                            : "cannot fetch it from " + request.Url() + ": " + request.Error();
     if (problem.empty()) {
         return true;
     }

@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                         archive[archive.size() / 2] ^= 0x5a;
                         server.Serve("/" + kConfigArchive, {200, archive});
                     },
-                    "does not have the listed size"},
+                    "its digest is "},
         FailureCase{"TraversalName",
                     [](UpdateRunTest&, LoopbackServer& server, const fs::path& served) {
                         server.Serve("/files.txt", {200, ReadFile(served / "files.txt") +
