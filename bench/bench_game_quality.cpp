@@ -49,8 +49,8 @@ private:
 
     WindowedGame() {
         engine::Debug::SetEchoToStderr(false);
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("wrt_bench_quality_" + std::to_string(getpid()));
+        const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                             ("wrt_bench_quality_" + std::to_string(getpid()));
         std::filesystem::remove_all(folder);
         engine::Application::SetPersistentDataPath(folder);
         engine::Application::SetDataPath(WRT_BINARY_DIR "/data");
@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
         }
         const double limit = level < QualitySettings::DefaultLevel() ? 1.0 : 2.0;
         reporter.PrintRatio(std::string(levels[level].name) + " frame / " +
-                                std::string(levels[QualitySettings::DefaultLevel()].name) + " frame",
+                                std::string(levels[QualitySettings::DefaultLevel()].name) +
+                                " frame",
                             RunName(level), RunName(QualitySettings::DefaultLevel()), limit);
     }
     benchmark::Shutdown();
