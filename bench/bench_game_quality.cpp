@@ -109,13 +109,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // Lower levels must cost no more than the default; the highest may cost up to twice.
+    // Lower levels must cost no more than the default; the highest, multisampled, up to three
+    // times as much (multisampling is dear on a software rasterizer).
     const auto levels = QualitySettings::Levels();
     for (int level = 0; level < static_cast<int>(levels.size()); ++level) {
         if (level == QualitySettings::DefaultLevel()) {
             continue;
         }
-        const double limit = level < QualitySettings::DefaultLevel() ? 1.0 : 2.0;
+        const double limit = level < QualitySettings::DefaultLevel() ? 1.0 : 3.0;
         reporter.PrintRatio(std::string(levels[level].name) + " frame / " +
                                 std::string(levels[QualitySettings::DefaultLevel()].name) +
                                 " frame",
