@@ -107,7 +107,7 @@ TEST_F(GameUIPageTest, AWordWithoutImageHidesEveryPraise) {
     }
 }
 
-TEST_F(GameUIPageTest, EachJetClickOrKeySendsOneMessage) {
+TEST_F(GameUIPageTest, EachJetClickOrKeySendsOneMessageAndArrowsOnlyTilt) {
     BusCounter jets{MsgName::MSG_LEFT_BUTTON, MsgName::MSG_RIGHT_BUTTON};
     GamePage()->left_btn->Click();
     EXPECT_EQ(jets.Count(MsgName::MSG_LEFT_BUTTON), 1);
@@ -117,8 +117,14 @@ TEST_F(GameUIPageTest, EachJetClickOrKeySendsOneMessage) {
     engine::Input::InjectKey(engine::KeyCode::A);
     engine_->RunFrames(2);
     EXPECT_EQ(jets.Count(MsgName::MSG_LEFT_BUTTON), 2);
+    engine::Input::InjectKey(engine::KeyCode::D);
+    engine_->RunFrames(2);
+    EXPECT_EQ(jets.Count(MsgName::MSG_RIGHT_BUTTON), 2);
+
+    engine::Input::InjectKey(engine::KeyCode::LeftArrow);
     engine::Input::InjectKey(engine::KeyCode::RightArrow);
     engine_->RunFrames(2);
+    EXPECT_EQ(jets.Count(MsgName::MSG_LEFT_BUTTON), 2) << "an arrow key tilts, it fires no jet";
     EXPECT_EQ(jets.Count(MsgName::MSG_RIGHT_BUTTON), 2);
 }
 
