@@ -128,14 +128,17 @@ TEST_F(GameUIPageTest, EachJetClickOrKeySendsOneMessageAndArrowsOnlyTilt) {
     EXPECT_EQ(jets.Count(MsgName::MSG_RIGHT_BUTTON), 2);
 }
 
-TEST_F(GameUIPageTest, RingRemovalWorksOnlyWithoutAdverts) {
+TEST_F(GameUIPageTest, RingRemovalWorksOnlyWithoutAdvertsAndLooksDisabledMeanwhile) {
     GameCore* core = GamePage()->gameCore.Get();
     const std::size_t rings = core->Rings().size();
     GamePage()->delete_ring_btn->Click();
     engine_->RunFrames(2);
     EXPECT_EQ(core->Rings().size(), rings);
+    EXPECT_FALSE(GamePage()->delete_ring_btn->Interactable());
 
     Brix_Framework::AppConfig::isHaveAds = false;
+    engine_->RunFrames(1);
+    EXPECT_TRUE(GamePage()->delete_ring_btn->Interactable());
     GamePage()->delete_ring_btn->Click();
     engine_->RunFrames(2);
     EXPECT_EQ(core->Rings().size(), rings - 1);
