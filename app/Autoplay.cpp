@@ -16,6 +16,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputFeed.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "framework/core/AppConfig.h"
@@ -177,9 +178,12 @@ int Autoplay::Run() {
         }
     }
     out_ << '\n' << report.Summary();
-    if (options_.report && !report.Write(*options_.report)) {
-        engine::Debug::LogError("autoplay: cannot write the report " + options_.report->string());
-        return 1;
+    if (options_.report) {
+        if (const auto written = report.Write(*options_.report); !written) {
+            engine::Debug::LogError("autoplay: cannot write the report " +
+                                    options_.report->string() + ": " + written.error);
+            return 1;
+        }
     }
     return report.AllWon() ? 0 : 1;
 }
@@ -293,7 +297,7 @@ FieldView Autoplay::Observe(const GameCore& core) {
 }
 
 void Autoplay::Press(const PilotCommand& command, GameUIPage& page, LevelResult& result) {
-    engine::Input::SetSimulatedTilt(command.tilt.x, command.tilt.y);
+    engine::InputFeed::SetTilt(command.tilt.x, command.tilt.y);
     const engine::Ref<engine::Button>& jet =
         command.jet == Jet::Left ? page.left_btn : page.right_Btn;
     if (command.jet != Jet::None && Click(jet)) {

@@ -9,6 +9,7 @@
 #include "app/ScriptRunner.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputFeed.h"
 #include "engine/platform/KeyCode.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/ClickByName.h"
@@ -70,15 +71,15 @@ void AddInputScriptCommands(ScriptRunner& runner) {
     runner.AddCommand(
         {"tap", 2, [](const Arguments& arguments) { return CheckPair(arguments, 0, 1); },
          [](ScriptRunner&, const Arguments& arguments) {
-             engine::Input::InjectTap(*ParseFloat(arguments[0]), *ParseFloat(arguments[1]));
+             engine::InputFeed::Tap(*ParseFloat(arguments[0]), *ParseFloat(arguments[1]));
          }});
     runner.AddCommand({"key", 1, CheckKeyName, [](ScriptRunner&, const Arguments& arguments) {
-                           engine::Input::InjectKey(*engine::KeyCodeFromName(arguments[0]));
+                           engine::InputFeed::KeyPress(*engine::KeyCodeFromName(arguments[0]));
                        }});
     runner.AddCommand(
         {"tilt", 2, [](const Arguments& arguments) { return CheckPair(arguments, -1, 1); },
          [](ScriptRunner&, const Arguments& arguments) {
-             engine::Input::SetSimulatedTilt(*ParseFloat(arguments[0]), *ParseFloat(arguments[1]));
+             engine::InputFeed::SetTilt(*ParseFloat(arguments[0]), *ParseFloat(arguments[1]));
          }});
     runner.AddCommand({"press", 1, CheckName, [](ScriptRunner& runner, const Arguments& arguments) {
                            if (!engine::ClickByName(arguments[0])) {
