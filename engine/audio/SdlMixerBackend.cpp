@@ -9,6 +9,7 @@
 #include <cstring>
 #include <span>
 
+#include "engine/audio/detail/MutedStderr.h"
 #include "engine/core/Debug.h"
 
 namespace engine {
@@ -45,6 +46,7 @@ int Channel(VoiceId voice) {
 }  // namespace
 
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string& error) {
+    const detail::MutedStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
