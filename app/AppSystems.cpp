@@ -11,6 +11,7 @@
 #include "engine/assets/AssetWorker.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Debug.h"
+#include "engine/net/WebTransfers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/PlatformSystem.h"
@@ -61,12 +62,16 @@ private:
     std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
 };
 
-// On the simulated clock a frame takes no real time, so a load would finish after a number of
-// frames that depends on the machine. Headless runs let the asset worker catch up before each
-// frame instead: a load then completes at the first frame after it was asked for, every run.
-class AssetWorkerCatchUp final : public engine::FrameSystem {
+// On the simulated clock a frame takes no real time, so a load or a web request would finish
+// after a number of frames that depends on the machine. Headless runs let the asset worker and
+// the requests in flight catch up before each frame instead: a load or a request then completes
+// at the first frame after it was asked for, every run.
+class HeadlessCatchUp final : public engine::FrameSystem {
 public:
-    void PollEvents() override { engine::AssetWorker::Instance().WaitUntilIdle(); }
+    void PollEvents() override {
+        engine::WebTransfers::FinishInFlight();
+        engine::AssetWorker::Instance().WaitUntilIdle();
+    }
 };
 
 engine::PlatformOptions PlatformOptionsFor(RunMode mode) {
@@ -80,8 +85,8 @@ AppSystems::AppSystems(engine::Engine& engine, RunMode mode) : engine_(engine) {
     interruptWatch_ = std::make_unique<InterruptWatch>();
     Join(interruptWatch_.get());
     if (mode == RunMode::Headless) {
-        workerCatchUp_ = std::make_unique<AssetWorkerCatchUp>();
-        Join(workerCatchUp_.get());
+        catchUp_ = std::make_unique<HeadlessCatchUp>();
+        Join(catchUp_.get());
     }
     // The platform, sound and physics systems join the engine themselves when made.
     platform_ = engine::PlatformSystem::Create(engine, PlatformOptionsFor(mode));

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
-
-class btCollisionShape;
-class btTransform;
+#include "engine/physics/ColliderShape.h"
 
 namespace engine {
 
@@ -19,8 +17,15 @@ struct ColliderVolume {
     Vector3 halfExtents{0, 0, 0};
     float radius = 0;
 
-    // The volume of a sphere or box shape placed at `pose`.
-    static ColliderVolume FromShape(const btCollisionShape& shape, const btTransform& pose);
+    static ColliderVolume Ball(const Vector3& centre, float radius) {
+        ColliderVolume volume;
+        volume.center = centre;
+        volume.radius = radius;
+        return volume;
+    }
+    // The volume of a collider's solid with its centre at `centre`, turned by `rotation`.
+    static ColliderVolume Of(const ColliderShape& shape, const Vector3& centre,
+                             const Quaternion& rotation);
 
     // The point of the solid nearest to `point`; `point` itself when it lies inside.
     Vector3 ClosestPoint(const Vector3& point) const;
