@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -18,11 +19,12 @@ namespace {
 
 constexpr Uint32 kSdlSystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR;
 
-// SDL falls back to drivers that draw nowhere when there is no display: a window there would
-// run unseen.
+// Without a display to reach (no X or Wayland display named), SDL falls back to drivers that
+// draw nowhere: a window there would run unseen.
 bool ShowsOnADisplay(const char* videoDriver) {
     const std::string_view driver = videoDriver ? videoDriver : "";
-    return !driver.empty() && driver != "offscreen" && driver != "dummy" && driver != "evdev";
+    const bool drawsNowhere = driver.empty() || driver == "offscreen" || driver == "dummy";
+    return !drawsNowhere || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
 }  // namespace
