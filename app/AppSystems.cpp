@@ -15,8 +15,11 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/PlatformSystem.h"
+#include "engine/gui/GuiSystem.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/EventSystem.h"
@@ -100,6 +103,7 @@ AppSystems::AppSystems(engine::Engine& engine, RunMode mode) : engine_(engine) {
     Join(uiEvents_.get());
     tweens_ = std::make_unique<engine::TweenSystem>();
     Join(tweens_.get());
+    engine::QualitySettings::UseStore(&engine::SettingsStore::Default());
     StartRendering(mode);
     if (mode == RunMode::Windowed) {
         screenshotHotkey_ = std::make_unique<ScreenshotHotkey>(*render_);
@@ -110,6 +114,7 @@ AppSystems::AppSystems(engine::Engine& engine, RunMode mode) : engine_(engine) {
 }
 
 AppSystems::~AppSystems() {
+    engine::QualitySettings::UseStore(nullptr);
     for (auto system = joined_.rbegin(); system != joined_.rend(); ++system) {
         engine_.RemoveSystem(*system);
     }
@@ -130,6 +135,10 @@ void AppSystems::StartRendering(RunMode mode) {
     if (engine::Window* window = platform_->GetWindow()) {
         render_->SetPresenter([window] { window->SwapBuffers(); });
     }
+    // The GUI lays out its frame before the picture is drawn; the render system's GUI pass
+    // draws it.
+    gui_ = std::make_unique<engine::GuiSystem>(render_.get());
+    Join(gui_.get());
     Join(render_.get());
 }
 
