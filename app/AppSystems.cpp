@@ -84,7 +84,7 @@ engine::PlatformOptions PlatformOptionsFor(RunMode mode) {
 
 }  // namespace
 
-AppSystems::AppSystems(engine::Engine& engine, RunMode mode, bool paced) : engine_(engine) {
+AppSystems::AppSystems(engine::Engine& engine, RunMode mode, FramePacing pacing) : engine_(engine) {
     interruptWatch_ = std::make_unique<InterruptWatch>();
     Join(interruptWatch_.get());
     if (mode == RunMode::Headless) {
@@ -109,7 +109,7 @@ AppSystems::AppSystems(engine::Engine& engine, RunMode mode, bool paced) : engin
         screenshotHotkey_ = std::make_unique<ScreenshotHotkey>(*render_);
         Join(screenshotHotkey_.get());
     }
-    if (mode == RunMode::Windowed && paced) {
+    if (mode == RunMode::Windowed && pacing == FramePacing::Paced) {
         pacer_ = std::make_unique<FramePacer>();
         Join(pacer_.get());
     }

@@ -51,7 +51,7 @@ public:
         PrepareAutoplayProgress(options);
         engine_ = std::make_unique<engine::Engine>(
             engine::EngineOptions{.simulatedClock = mode == RunMode::Headless});
-        systems_ = std::make_unique<AppSystems>(*engine_, mode, /*paced=*/false);
+        systems_ = std::make_unique<AppSystems>(*engine_, mode, FramePacing::Unpaced);
         if (mode == RunMode::Headless) {
             systems_->Render()->SetDrawing(false);
         }

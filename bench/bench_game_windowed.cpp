@@ -53,7 +53,7 @@ void BareFrame(engine::Window& window) {
 // The bare window on its own, before any of the game is loaded: its peak memory.
 double BareWindowPeak() {
     engine::Engine engine{engine::EngineOptions{}};
-    AppSystems systems(engine, RunMode::Windowed, /*paced=*/false);
+    AppSystems systems(engine, RunMode::Windowed, FramePacing::Unpaced);
     engine::Window* window = engine::Window::Current();
     if (!window) {
         return 0;
