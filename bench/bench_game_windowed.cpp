@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -72,7 +73,7 @@ double PerSecond(int frames, Clock::duration spent) {
 
 int main() {
     engine::Debug::SetEchoToStderr(false);
-    const double barePeak = BareWindowPeak();
+    const double barePeak = std::getenv("DISPLAY") ? BareWindowPeak() : 0;
     if (barePeak <= 0) {
         std::printf("bench_game_windowed: no window could be opened; run it under a display\n");
         return 0;

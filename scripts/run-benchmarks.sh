@@ -21,8 +21,10 @@ fi
 # every machine measures the same window.
 run_suite() {
   case "$(basename "$1")" in
-    bench_game_windowed)
-      if command -v xvfb-run > /dev/null; then
+    bench_game_windowed | bench_game_quality)
+      if [ -n "${DISPLAY:-}" ]; then
+        "$1"
+      elif command -v xvfb-run > /dev/null; then
         xvfb-run -a -s "-screen 0 1080x1920x24" "$1"
       else
         echo "run-benchmarks: $(basename "$1") needs xvfb-run; skipped"
