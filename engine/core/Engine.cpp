@@ -20,6 +20,7 @@ Engine::Engine(EngineOptions options) : options_(options) {
     RegisterCoreComponents();
     Time::state_ = Time::State{};
     Time::state_.fixedDeltaTime = options_.fixedDeltaTime;
+    Time::publishedGameTime_.store(0, std::memory_order_release);
     scene_ = std::make_unique<Scene>(Scene::Kind::Live, "Main");
     previous_ = current_;
     current_ = this;
@@ -66,6 +67,7 @@ void Engine::AdvanceTime() {
     time.frameDeltaTime = time.deltaTime;
     time.gameTime += time.deltaTime;
     time.realTime = now;
+    Time::publishedGameTime_.store(time.gameTime, std::memory_order_release);
 }
 
 void Engine::RunFixedSteps() {
