@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/MixLimiter.h"
 #include "engine/audio/VoiceTable.h"
 
 struct Mix_Chunk;
@@ -14,7 +15,8 @@ namespace engine {
 
 // Plays through the sound device with SDL_mixer: one mixer channel per voice, each with its own
 // volume; the channel count grows when every channel is busy. A clip in another format than the
-// device's is converted on its first play and the copy kept while the clip lives.
+// device's is converted on its first play and the copy kept while the clip lives. The voices are
+// mixed with headroom and the mix goes through a limiter, so its peaks stay below -1 dBFS.
 class SdlMixerBackend final : public AudioBackend {
 public:
     // Null, with the reason in `error`, when no sound device can be opened.
@@ -47,7 +49,7 @@ private:
         Mix_Chunk* chunk = nullptr;
     };
 
-    SdlMixerBackend();
+    explicit SdlMixerBackend(const MixLimiter::Settings& limiting);
     Mix_Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip);
     Mix_Chunk* ConvertClip(const AudioClip& clip, CachedChunk& entry);
     void ForgetDeadClips();
@@ -55,6 +57,7 @@ private:
     void AdvanceChannel(std::size_t channel, double seconds);
 
     VoiceTable voices_;
+    MixLimiter limiter_;
     std::unordered_map<const AudioClip*, CachedChunk> chunks_;
 };
 

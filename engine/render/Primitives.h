@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -12,6 +14,9 @@ class GameObject;
 // Unit-sized shapes centred on their origin: a sphere of diameter 1, a cube of edge 1, a
 // cylinder of diameter 1 and height 2 along y, a 1 x 1 quad in the xy plane facing -z (the camera).
 enum class PrimitiveType { Sphere, Cube, Cylinder, Quad };
+
+// The shape named "Sphere", "Cube", "Cylinder" or "Quad"; none for any other name.
+std::optional<PrimitiveType> PrimitiveTypeNamed(std::string_view name);
 
 // One shared mesh per shape, made at the first call.
 std::shared_ptr<Mesh> GetPrimitiveMesh(PrimitiveType type);
