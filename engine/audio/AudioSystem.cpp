@@ -22,15 +22,12 @@ std::unique_ptr<AudioBackend> AudioSystem::CreateBackend(bool headless) {
 AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend)
     : engine_(engine),
       backend_(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()),
-      lastClock_(engine.GetClock().Now()),
-      previous_(current_) {
-    current_ = this;
+      lastClock_(engine.GetClock().Now()) {
     engine_.AddSystem(this);
 }
 
 AudioSystem::~AudioSystem() {
     engine_.RemoveSystem(this);
-    current_ = previous_;
 }
 
 void AudioSystem::PollEvents() {

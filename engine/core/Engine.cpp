@@ -21,8 +21,6 @@ Engine::Engine(EngineOptions options) : options_(options) {
     Time::state_ = Time::State{};
     Time::state_.fixedDeltaTime = options_.fixedDeltaTime;
     scene_ = std::make_unique<Scene>(Scene::Kind::Live, "Main");
-    previous_ = current_;
-    current_ = this;
     Scene::SetActive(scene_.get());
     lastClock_ = clock_->Now();
 }
@@ -34,8 +32,8 @@ Engine::~Engine() {
     }
     scene_->CollectDestroyed();
     scene_.reset();
-    current_ = previous_;
-    Scene::SetActive(current_ ? &current_->GetScene() : nullptr);
+    Engine* next = current_.NextCurrent();
+    Scene::SetActive(next ? &next->GetScene() : nullptr);
 }
 
 void Engine::AddSystem(FrameSystem* system) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/CurrentSystem.h"
 #include "engine/core/Clock.h"
 #include "engine/core/FrameSystem.h"
 #include "engine/core/MainThreadQueue.h"
@@ -30,7 +31,7 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine* Current() { return current_; }
+    static Engine* Current() { return CurrentSystem<Engine>::Get(); }
 
     Scene& GetScene() { return *scene_; }
     Clock& GetClock() { return *clock_; }
@@ -61,8 +62,6 @@ private:
     void AdvanceTime();
     void RunFixedSteps();
 
-    static inline Engine* current_ = nullptr;
-
     EngineOptions options_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<Scene> scene_;
@@ -73,7 +72,7 @@ private:
     bool quitRequested_ = false;
     bool paused_ = false;
     bool pauseChangePending_ = false;
-    Engine* previous_ = nullptr;
+    CurrentSystem<Engine> current_{this};  // last: see CurrentSystem
 };
 
 }  // namespace engine

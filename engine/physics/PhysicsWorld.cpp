@@ -193,7 +193,6 @@ void ForEachChildMeeting(const btCompoundShape& compound, const btTransform& pos
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
     : engine_(engine),
-      previous_(current_),
       configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
@@ -203,7 +202,6 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
       step_(engine.Options().fixedDeltaTime) {
     gContactAddedCallback = CombineSurfaces;
     world_->setGravity(ToBullet(gravity_));
-    current_ = this;
     engine_.AddSystem(this);
     RegisterExisting(engine);
 }
@@ -227,7 +225,6 @@ PhysicsWorld::~PhysicsWorld() {
         collider->owner_ = nullptr;
         collider->world_ = nullptr;
     }
-    current_ = previous_;
 }
 
 void PhysicsWorld::RegisterExisting(Engine& engine) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/CurrentSystem.h"
 #include "engine/core/FrameSystem.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -41,7 +42,7 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     // The world of the running engine, or null when there is none.
-    static PhysicsWorld* Current() { return current_; }
+    static PhysicsWorld* Current() { return CurrentSystem<PhysicsWorld>::Get(); }
 
     Vector3 Gravity() const { return gravity_; }
     void SetGravity(const Vector3& gravity);
@@ -113,10 +114,7 @@ private:
     void ForgetPairsOf(const Collider& collider);
     void FlushRemovedColliders();
 
-    static inline PhysicsWorld* current_ = nullptr;
-
     Engine& engine_;
-    PhysicsWorld* previous_;
     std::unique_ptr<btCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
@@ -137,6 +135,7 @@ private:
     std::vector<TriggerEvent> events_;
     std::vector<Collider*> removedDuringDelivery_;
     bool delivering_ = false;
+    CurrentSystem<PhysicsWorld> current_{this};  // last: see CurrentSystem
 };
 
 }  // namespace engine

@@ -78,15 +78,9 @@ std::string EnsureParentFolder(const std::filesystem::path& path) {
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
     : backend_(std::move(backend)),
-      batcher_([this](const Batch2D& batch) { SubmitOverlayBatch(batch); }) {
-    current_ = this;
-}
+      batcher_([this](const Batch2D& batch) { SubmitOverlayBatch(batch); }) {}
 
-RenderSystem::~RenderSystem() {
-    if (current_ == this) {
-        current_ = nullptr;
-    }
-}
+RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::SetScreenSize(int width, int height) {
     screenWidth_ = std::max(width, 0);

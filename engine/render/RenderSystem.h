@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/CurrentSystem.h"
 #include "engine/core/FrameSystem.h"
 #include "engine/render/Batcher2D.h"
 #include "engine/render/Camera.h"
@@ -68,7 +69,7 @@ public:
     RenderSystem& operator=(const RenderSystem&) = delete;
 
     // The render system of the running engine, or null.
-    static RenderSystem* Current() { return current_; }
+    static RenderSystem* Current() { return CurrentSystem<RenderSystem>::Get(); }
 
     RenderBackend& Backend() { return *backend_; }
     RenderSettings& Settings() { return settings_; }
@@ -145,8 +146,6 @@ private:
     void Record(DrawRecord::Kind kind, std::string_view name, int count = 1);
     void TakePendingCaptures();
 
-    static inline RenderSystem* current_ = nullptr;
-
     std::unique_ptr<RenderBackend> backend_;
     RenderSettings settings_;
     bool drawing_ = true;
@@ -178,6 +177,7 @@ private:
     // Where the current target sits in the window: overlay clips are in window pixels.
     IntRect targetArea_;
     bool runningEffects_ = false;
+    CurrentSystem<RenderSystem> current_{this};  // last: see CurrentSystem
 };
 
 }  // namespace engine

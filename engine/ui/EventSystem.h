@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/CurrentSystem.h"
 #include "engine/core/FrameSystem.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -20,12 +21,11 @@ class Graphic;
 // A target without a control still takes the press, so nothing below it hears it.
 class EventSystem final : public FrameSystem {
 public:
-    EventSystem();
-    ~EventSystem() override;
+    EventSystem() = default;
     EventSystem(const EventSystem&) = delete;
     EventSystem& operator=(const EventSystem&) = delete;
 
-    static EventSystem* Current() { return current_; }
+    static EventSystem* Current() { return CurrentSystem<EventSystem>::Get(); }
 
     void DispatchUi() override;
 
@@ -47,11 +47,9 @@ private:
     void HandlePointer();
     void HandleMappedKeys();
 
-    static inline EventSystem* current_ = nullptr;
-
-    EventSystem* previous_ = nullptr;
     Ref<Selectable> pressed_;
     std::map<KeyCode, Ref<Selectable>> keyMap_;
+    CurrentSystem<EventSystem> current_{this};  // last: see CurrentSystem
 };
 
 }  // namespace engine

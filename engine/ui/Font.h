@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <stb/stb_truetype.h>
-
 namespace engine {
 
 // A glyph's ink box in pixels, relative to its pen position on the baseline (y grows downwards,
@@ -18,10 +16,14 @@ struct GlyphBox {
     int y1 = 0;
 };
 
-// One face of a TrueType font file, read through stb_truetype. Sizes are em sizes in canvas
-// units.
+// One face of a TrueType font file, read through stb_truetype (which stays inside Font.cpp).
+// Sizes are em sizes in canvas units.
 class Font {
 public:
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
     // Null when the file cannot be read or holds no such face.
     static std::unique_ptr<Font> Load(const std::string& path, int faceIndex, std::string family);
 
@@ -41,12 +43,13 @@ public:
                    std::vector<std::uint8_t>& out) const;
 
 private:
-    Font() = default;
+    struct Face;
+
+    Font();
     float Scale(float size) const;
 
     std::string family_;
-    std::vector<unsigned char> data_;
-    stbtt_fontinfo info_{};
+    std::unique_ptr<Face> face_;
     int ascent_ = 0;
     int descent_ = 0;
     int lineGap_ = 0;
