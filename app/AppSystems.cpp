@@ -32,7 +32,7 @@ extern "C" void OnInterrupt(int) {
 // cleanly instead of dying mid-write.
 class InterruptWatch final : public engine::FrameSystem {
 public:
-    InterruptWatch() {
+    explicit InterruptWatch(engine::Engine& engine) : FrameSystem(engine) {
         std::signal(SIGINT, OnInterrupt);
         std::signal(SIGTERM, OnInterrupt);
     }
@@ -50,6 +50,8 @@ public:
 // Holds a windowed run to 60 frames a second until a display's vertical sync paces it.
 class FramePacer final : public engine::FrameSystem {
 public:
+    using FrameSystem::FrameSystem;
+
     void EndFrame() override {
         using namespace std::chrono;
         constexpr auto kFrame = duration_cast<steady_clock::duration>(duration<double>(1.0 / 60.0));
@@ -66,6 +68,8 @@ private:
 // frame instead: a load then completes at the first frame after it was asked for, every run.
 class AssetWorkerCatchUp final : public engine::FrameSystem {
 public:
+    using FrameSystem::FrameSystem;
+
     void PollEvents() override { engine::AssetWorker::Instance().WaitUntilIdle(); }
 };
 
@@ -76,14 +80,13 @@ engine::PlatformOptions PlatformOptionsFor(RunMode mode) {
 
 }  // namespace
 
-AppSystems::AppSystems(engine::Engine& engine, RunMode mode) : engine_(engine) {
-    interruptWatch_ = std::make_unique<InterruptWatch>();
-    Join(interruptWatch_.get());
+// Each system joins the engine's frame as it is made (FrameSystem), so the order made here is the
+// frame order.
+AppSystems::AppSystems(engine::Engine& engine, RunMode mode) {
+    interruptWatch_ = std::make_unique<InterruptWatch>(engine);
     if (mode == RunMode::Headless) {
-        workerCatchUp_ = std::make_unique<AssetWorkerCatchUp>();
-        Join(workerCatchUp_.get());
+        workerCatchUp_ = std::make_unique<AssetWorkerCatchUp>(engine);
     }
-    // The platform, sound and physics systems join the engine themselves when made.
     platform_ = engine::PlatformSystem::Create(engine, PlatformOptionsFor(mode));
     if (!platform_) {
         return;
@@ -91,26 +94,19 @@ AppSystems::AppSystems(engine::Engine& engine, RunMode mode) : engine_(engine) {
     audio_ = std::make_unique<engine::AudioSystem>(
         engine, engine::AudioSystem::CreateBackend(mode == RunMode::Headless));
     physics_ = std::make_unique<engine::PhysicsWorld>(engine);
-    uiEvents_ = std::make_unique<engine::EventSystem>();
-    Join(uiEvents_.get());
-    tweens_ = std::make_unique<engine::TweenSystem>();
-    Join(tweens_.get());
-    StartRendering(mode);
+    uiEvents_ = std::make_unique<engine::EventSystem>(engine);
+    tweens_ = std::make_unique<engine::TweenSystem>(engine);
+    StartRendering(engine, mode);
     if (mode == RunMode::Windowed) {
-        screenshotHotkey_ = std::make_unique<ScreenshotHotkey>(*render_);
-        Join(screenshotHotkey_.get());
-        pacer_ = std::make_unique<FramePacer>();
-        Join(pacer_.get());
+        screenshotHotkey_ = std::make_unique<ScreenshotHotkey>(engine, *render_);
+        pacer_ = std::make_unique<FramePacer>(engine);
     }
 }
 
-AppSystems::~AppSystems() {
-    for (auto system = joined_.rbegin(); system != joined_.rend(); ++system) {
-        engine_.RemoveSystem(*system);
-    }
-}
+// The members go in the reverse of the order they were made, each leaving the engine as it goes.
+AppSystems::~AppSystems() = default;
 
-void AppSystems::StartRendering(RunMode mode) {
+void AppSystems::StartRendering(engine::Engine& engine, RunMode mode) {
     std::unique_ptr<engine::RenderBackend> backend;
     if (mode == RunMode::Windowed) {
         backend = engine::GlRenderer::Create();
@@ -121,14 +117,8 @@ void AppSystems::StartRendering(RunMode mode) {
     if (!backend) {
         backend = std::make_unique<engine::NullRenderer>();
     }
-    render_ = std::make_unique<engine::RenderSystem>(std::move(backend));
+    render_ = std::make_unique<engine::RenderSystem>(engine, std::move(backend));
     if (engine::Window* window = platform_->GetWindow()) {
         render_->SetPresenter([window] { window->SwapBuffers(); });
     }
-    Join(render_.get());
-}
-
-void AppSystems::Join(engine::FrameSystem* system) {
-    engine_.AddSystem(system);
-    joined_.push_back(system);
 }

@@ -85,8 +85,7 @@ void AddPage() {
 // The level, its physics and its page, drawn by `backend`.
 struct Level {
     explicit Level(std::unique_ptr<RenderBackend> backend)
-        : renders(std::make_unique<RenderSystem>(std::move(backend))) {
-        engine.AddSystem(renders.get());
+        : renders(std::make_unique<RenderSystem>(engine, std::move(backend))) {
         physics.SetGravity({0, -1.0f, 0});
         GameObject* camera = GameObject::Create("Main Camera");
         camera->SetTag("MainCamera");
@@ -105,8 +104,6 @@ struct Level {
         AddPage();
         engine.RunFrames(10);  // Start calls, first layouts and glyphs, buffer growth
     }
-    ~Level() { engine.RemoveSystem(renders.get()); }
-
     Engine engine{EngineOptions{.simulatedClock = true}};
     std::unique_ptr<PlatformSystem> platform =
         PlatformSystem::Create(engine, PlatformOptions::Headless());

@@ -38,10 +38,6 @@ public:
     const EngineOptions& Options() const { return options_; }
     MainThreadQueue& MainThread() { return mainThread_; }
 
-    // Systems take part in the frame in the order added; the engine does not own them.
-    void AddSystem(FrameSystem* system);
-    void RemoveSystem(FrameSystem* system);
-
     // One whole frame in the documented order.
     void RunFrame();
     void RunFrames(std::int64_t count);
@@ -59,6 +55,11 @@ public:
     bool ApplicationPaused() const { return paused_; }
 
 private:
+    // Systems join and leave by themselves (FrameSystem); the engine does not own them.
+    friend class FrameSystem;
+    void AddSystem(FrameSystem* system);
+    void RemoveSystem(FrameSystem* system);
+
     void AdvanceTime();
     void RunFixedSteps();
 

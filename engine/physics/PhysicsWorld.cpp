@@ -192,7 +192,8 @@ void ForEachChildMeeting(const btCompoundShape& compound, const btTransform& pos
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
-    : engine_(engine),
+    : FrameSystem(engine),
+      engine_(engine),
       configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
@@ -202,12 +203,10 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
       step_(engine.Options().fixedDeltaTime) {
     gContactAddedCallback = CombineSurfaces;
     world_->setGravity(ToBullet(gravity_));
-    engine_.AddSystem(this);
     RegisterExisting(engine);
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    engine_.RemoveSystem(this);
     for (Rigidbody* body : bodies_) {
         if (body->inWorld_) {
             world_->removeRigidBody(body->body_.get());

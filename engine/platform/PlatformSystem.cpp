@@ -41,12 +41,9 @@ std::unique_ptr<PlatformSystem> PlatformSystem::Create(Engine& engine,
 }
 
 PlatformSystem::PlatformSystem(Engine& engine, std::unique_ptr<Window> window)
-    : engine_(engine), window_(std::move(window)) {
-    engine_.AddSystem(this);
-}
+    : FrameSystem(engine), engine_(engine), window_(std::move(window)) {}
 
 PlatformSystem::~PlatformSystem() {
-    engine_.RemoveSystem(this);
     if (Headless()) {
         return;
     }

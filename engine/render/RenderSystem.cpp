@@ -76,8 +76,9 @@ std::string EnsureParentFolder(const std::filesystem::path& path) {
 
 }  // namespace
 
-RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
-    : backend_(std::move(backend)),
+RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<RenderBackend> backend)
+    : FrameSystem(engine),
+      backend_(std::move(backend)),
       batcher_([this](const Batch2D& batch) { SubmitOverlayBatch(batch); }) {}
 
 RenderSystem::~RenderSystem() = default;

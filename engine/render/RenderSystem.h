@@ -63,7 +63,7 @@ public:
 
     using OverlayCallback = std::function<void(OverlayContext&)>;
 
-    explicit RenderSystem(std::unique_ptr<RenderBackend> backend);
+    RenderSystem(Engine& engine, std::unique_ptr<RenderBackend> backend);
     ~RenderSystem() override;
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;

@@ -12,7 +12,7 @@ namespace engine {
 // Advances every tween once per frame, after Update and the coroutines.
 class TweenSystem final : public FrameSystem {
 public:
-    TweenSystem() = default;
+    explicit TweenSystem(Engine& engine) : FrameSystem(engine) {}
 
     // The system of the running engine; tweens made without one never move.
     static TweenSystem* Current() { return CurrentSystem<TweenSystem>::Get(); }

@@ -21,7 +21,7 @@ class Graphic;
 // A target without a control still takes the press, so nothing below it hears it.
 class EventSystem final : public FrameSystem {
 public:
-    EventSystem() = default;
+    explicit EventSystem(Engine& engine) : FrameSystem(engine) {}
     EventSystem(const EventSystem&) = delete;
     EventSystem& operator=(const EventSystem&) = delete;
 

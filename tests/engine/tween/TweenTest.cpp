@@ -19,13 +19,11 @@ public:
 
 class TweenTest : public ::testing::Test {
 protected:
-    TweenTest() { engine.AddSystem(&tweens); }
-
     // Frames until `seconds` of game time have passed since the call.
     void RunSeconds(float seconds) { engine.RunForSeconds(seconds); }
 
     Engine engine{{.simulatedClock = true, .frameStep = 0.05}};
-    TweenSystem tweens;
+    TweenSystem tweens{engine};
     GameObject* object = GameObject::Create("Target");
     Tinted* tinted = object->AddComponent<Tinted>();
 };
