@@ -18,6 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PrimitiveCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/Window.h"
@@ -57,6 +58,7 @@ void AddRing(int index, const std::shared_ptr<Material>& material) {
     ring->GetTransform()->SetPosition(RingPosition(index));
     for (int s = 0; s < kSpheres; ++s) {
         GameObject* sphere = CreatePrimitive(PrimitiveType::Sphere);
+        AddPrimitiveCollider(*sphere, PrimitiveType::Sphere);
         sphere->GetComponent<MeshRenderer>()->SetSharedMaterial(material);
         sphere->GetTransform()->SetParent(ring->GetTransform(), false);
         sphere->GetTransform()->SetLocalScale({kThickness, kThickness, kThickness});

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PrimitiveCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/platform/Haptics.h"
@@ -230,6 +231,7 @@ RingController* GameCore::CreateRing() {
 
     for (int i = 0; i < kSpheresPerRing; ++i) {
         engine::GameObject* sphere = engine::CreatePrimitive(engine::PrimitiveType::Sphere);
+        engine::AddPrimitiveCollider(*sphere, engine::PrimitiveType::Sphere);
         engine::Transform* transform = sphere->GetTransform();
         transform->SetLocalScale({thickness, thickness, thickness});
         transform->SetParent(ring->GetTransform(), false);

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "engine/assets/AssetPipeline.h"
+#include "engine/assets/detail/AssetPipeline.h"
 #include "engine/assets/AssetWorker.h"
 #include "engine/core/Debug.h"
 

@@ -41,7 +41,7 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string& error) {
     return std::unique_ptr<SdlMixerBackend>(new SdlMixerBackend());
 }
 
-SdlMixerBackend::SdlMixerBackend() : voices_(kInitialChannels) {}
+SdlMixerBackend::SdlMixerBackend() : VoiceTableBackend(kInitialChannels) {}
 
 SdlMixerBackend::~SdlMixerBackend() {
     Mix_HaltChannel(-1);

@@ -1,6 +1,6 @@
 #include "engine/core/Component.h"
 
-#include "engine/core/ComponentLifecycle.h"
+#include "engine/core/detail/ComponentLifecycle.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 

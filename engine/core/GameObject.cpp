@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "engine/core/ComponentLifecycle.h"
+#include "engine/core/detail/ComponentLifecycle.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
 

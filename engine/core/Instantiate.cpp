@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/core/ComponentLifecycle.h"
+#include "engine/core/detail/ComponentLifecycle.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"

@@ -5,9 +5,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/FrameSystem.h"
-#include "engine/platform/GamepadHaptics.h"
-#include "engine/platform/Gamepads.h"
-#include "engine/platform/SdlInputTranslator.h"
+#include "engine/platform/detail/GamepadHaptics.h"
+#include "engine/platform/detail/Gamepads.h"
+#include "engine/platform/detail/SdlInputTranslator.h"
 #include "engine/platform/Window.h"
 
 struct _SDL_Sensor;

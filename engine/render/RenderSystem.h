@@ -10,7 +10,7 @@
 #include "engine/core/FrameSystem.h"
 #include "engine/render/Batcher2D.h"
 #include "engine/render/Camera.h"
-#include "engine/render/InstanceGroupIndex.h"
+#include "engine/render/detail/InstanceGroupIndex.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine {

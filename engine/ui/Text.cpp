@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/ui/GlyphAtlas.h"
+#include "engine/ui/detail/GlyphAtlas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiStats.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/platform/ControlTilt.h"
+#include "engine/platform/detail/ControlTilt.h"
 #include "engine/platform/GamepadButton.h"
 #include "engine/platform/InputEvent.h"
 #include "engine/platform/KeyCode.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "InputTestFixture.h"
-#include "engine/platform/ControlTilt.h"
+#include "engine/platform/detail/ControlTilt.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/InputFeed.h"
 

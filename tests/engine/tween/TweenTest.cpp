@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
-#include "engine/tween/CatmullRomPath.h"
+#include "engine/tween/detail/CatmullRomPath.h"
 #include "engine/tween/Tweens.h"
 
 namespace engine {
