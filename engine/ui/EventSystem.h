@@ -35,8 +35,6 @@ public:
     Selectable* ControlAt(const Vector2& screenPoint);
     // Whether the pointer is over a UI raycast target now.
     bool IsPointerOverGameObject();
-    // The control being held down, or null.
-    Selectable* PressedControl() const { return pressed_.Get(); }
 
     // Keys and gamepad buttons for controls: game code maps a key to a control, and its press
     // clicks the control while that is interactable.
