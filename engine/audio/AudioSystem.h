@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/core/CurrentSystem.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/core/CurrentSystem.h"
 #include "engine/core/FrameSystem.h"
 
 namespace engine {

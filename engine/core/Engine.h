@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/CurrentSystem.h"
 #include "engine/core/Clock.h"
+#include "engine/core/CurrentSystem.h"
 #include "engine/core/FrameSystem.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Scene.h"

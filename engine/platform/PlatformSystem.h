@@ -5,10 +5,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/FrameSystem.h"
+#include "engine/platform/Window.h"
 #include "engine/platform/detail/GamepadHaptics.h"
 #include "engine/platform/detail/Gamepads.h"
 #include "engine/platform/detail/SdlInputTranslator.h"
-#include "engine/platform/Window.h"
 
 struct _SDL_Sensor;
 union SDL_Event;

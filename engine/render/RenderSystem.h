@@ -10,8 +10,8 @@
 #include "engine/core/FrameSystem.h"
 #include "engine/render/Batcher2D.h"
 #include "engine/render/Camera.h"
-#include "engine/render/detail/InstanceGroupIndex.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/detail/InstanceGroupIndex.h"
 
 namespace engine {
 

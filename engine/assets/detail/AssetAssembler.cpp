@@ -1,7 +1,7 @@
 #include "engine/assets/detail/AssetAssembler.h"
 
-#include "engine/assets/detail/MaterialLoader.h"
 #include "engine/assets/PrefabLoader.h"
+#include "engine/assets/detail/MaterialLoader.h"
 #include "engine/core/Debug.h"
 
 namespace engine {

@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "engine/assets/detail/AssetDecoder.h"
 #include "engine/assets/AssetStore.h"
+#include "engine/assets/detail/AssetDecoder.h"
 
 namespace engine {
 

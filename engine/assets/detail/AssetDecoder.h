@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/assets/detail/AssetKind.h"
 #include "engine/assets/AssetSource.h"
+#include "engine/assets/detail/AssetKind.h"
 #include "engine/core/Asset.h"
 
 namespace engine {

@@ -2,10 +2,10 @@
 
 #include <set>
 
+#include "engine/assets/AssetWorker.h"
 #include "engine/assets/detail/AssetAssembler.h"
 #include "engine/assets/detail/AssetDecoder.h"
 #include "engine/assets/detail/AssetKind.h"
-#include "engine/assets/AssetWorker.h"
 
 namespace engine {
 

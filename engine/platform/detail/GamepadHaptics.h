@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/platform/detail/Gamepads.h"
 #include "engine/platform/HapticsBackend.h"
+#include "engine/platform/detail/Gamepads.h"
 
 namespace engine {
 

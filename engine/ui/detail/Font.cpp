@@ -23,7 +23,8 @@ std::unique_ptr<Font> Font::Load(const std::string& path, int faceIndex, std::st
         return nullptr;
     }
     std::unique_ptr<Font> font(new Font());
-    font->face_->data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    font->face_->data.assign(std::istreambuf_iterator<char>(file),
+                             std::istreambuf_iterator<char>());
     const int offset = stbtt_GetFontOffsetForIndex(font->face_->data.data(), faceIndex);
     if (offset < 0 || !stbtt_InitFont(&font->face_->info, font->face_->data.data(), offset)) {
         return nullptr;

@@ -2,8 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
-#include "engine/tween/detail/CatmullRomPath.h"
 #include "engine/tween/Tweens.h"
+#include "engine/tween/detail/CatmullRomPath.h"
 
 namespace engine {
 namespace {

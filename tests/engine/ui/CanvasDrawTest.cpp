@@ -11,7 +11,6 @@ namespace {
 
 class CanvasDrawTest : public UiTest {
 protected:
-
     int IndexOf(const std::string& name) const {
         const auto& draws = renders_.LastFrameDraws();
         auto it = std::find_if(draws.begin(), draws.end(),
