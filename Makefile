@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 RELEASE := build/release
 ASAN := build/asan-ubsan
 
-.PHONY: run test bench fuzz format deps build build-asan autoplay
+.PHONY: run test bench fuzz format deps build build-asan autoplay package
 
 deps:
 	@./scripts/install-deps.sh
@@ -22,6 +22,10 @@ run: build
 test: build build-asan
 	ctest --preset release -j $(JOBS)
 	ctest --preset asan-ubsan -j $(JOBS) -LE no-asan
+
+# The Debian package of the release build: build/release/water-ring-toss_<version>_<arch>.deb
+package: build
+	cpack --preset release
 
 bench: build
 	@./scripts/run-benchmarks.sh $(RELEASE)

@@ -11,6 +11,7 @@
 #include "engine/assets/AssetWorker.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Debug.h"
+#include "engine/net/WebTransfers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/PlatformSystem.h"
@@ -63,14 +64,18 @@ private:
     std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
 };
 
-// On the simulated clock a frame takes no real time, so a load would finish after a number of
-// frames that depends on the machine. Headless runs let the asset worker catch up before each
-// frame instead: a load then completes at the first frame after it was asked for, every run.
-class AssetWorkerCatchUp final : public engine::FrameSystem {
+// On the simulated clock a frame takes no real time, so a load or a web request would finish
+// after a number of frames that depends on the machine. Headless runs let the asset worker and
+// the requests in flight catch up before each frame instead: a load or a request then completes
+// at the first frame after it was asked for, every run.
+class HeadlessCatchUp final : public engine::FrameSystem {
 public:
     using FrameSystem::FrameSystem;
 
-    void PollEvents() override { engine::AssetWorker::Instance().WaitUntilIdle(); }
+    void PollEvents() override {
+        engine::WebTransfers::FinishInFlight();
+        engine::AssetWorker::Instance().WaitUntilIdle();
+    }
 };
 
 engine::PlatformOptions PlatformOptionsFor(RunMode mode) {
@@ -85,7 +90,7 @@ engine::PlatformOptions PlatformOptionsFor(RunMode mode) {
 AppSystems::AppSystems(engine::Engine& engine, RunMode mode) {
     interruptWatch_ = std::make_unique<InterruptWatch>(engine);
     if (mode == RunMode::Headless) {
-        workerCatchUp_ = std::make_unique<AssetWorkerCatchUp>(engine);
+        catchUp_ = std::make_unique<HeadlessCatchUp>(engine);
     }
     platform_ = engine::PlatformSystem::Create(engine, PlatformOptionsFor(mode));
     if (!platform_) {

@@ -36,7 +36,7 @@ private:
 
     // In the order made, which is the frame order.
     std::unique_ptr<engine::FrameSystem> interruptWatch_;
-    std::unique_ptr<engine::FrameSystem> workerCatchUp_;
+    std::unique_ptr<engine::FrameSystem> catchUp_;
     std::unique_ptr<engine::PlatformSystem> platform_;
     std::unique_ptr<engine::AudioSystem> audio_;
     std::unique_ptr<engine::PhysicsWorld> physics_;

@@ -52,6 +52,9 @@ void Describe(CLI::App& app, AppOptions& options) {
     app.add_option("--content", options.content, "Packaged content folder")
         ->check(CLI::ExistingDirectory);
     app.add_option("--seed", options.seed, "Seed of the random generator");
+    app.add_option("--update-url", options.updateUrl,
+                   "Resource server's content folder to update from, kept for later runs "
+                   "(\"\" clears it)");
     DescribeAutoplay(app, options);
     app.set_version_flag("--version", VersionText(), "Print the version and exit");
 }

@@ -9,6 +9,7 @@
 #include "engine/core/FrameSystem.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Ray.h"
 #include "engine/physics/ColliderVolume.h"
 #include "engine/physics/RaycastHit.h"
 
@@ -52,13 +53,14 @@ public:
     std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction,
                                       float maxDistance, int layerMask = kAllLayers,
                                       bool hitTriggers = true);
+    // The same along the whole ray, however far: the nearest collider of `layerMask` (triggers
+    // included) that the ray meets anywhere in the world.
+    std::optional<RaycastHit> Raycast(const Ray& ray, int layerMask);
 
     // Every rigid body in the world, for components that act on all of them each step.
     const std::vector<Rigidbody*>& Bodies() const { return bodies_; }
 
     void FixedStep(float step) override;
-
-    btDiscreteDynamicsWorld& Bullet() { return *world_; }
 
 private:
     friend class Collider;
@@ -95,6 +97,7 @@ private:
     void DetectColliderChanges();
     void PlaceBody(Rigidbody& body);
     void RebuildBody(Rigidbody& body);
+    void DetachSolid(Rigidbody& owner, Collider& collider);
     void BuildStandalone(Collider& collider);
     void AddTriggerObject(Collider& collider);
     void DropStandalone(Collider& collider);
