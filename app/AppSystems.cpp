@@ -15,8 +15,11 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/PlatformSystem.h"
+#include "engine/gui/GuiSystem.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/EventSystem.h"
@@ -101,6 +104,7 @@ AppSystems::AppSystems(engine::Engine& engine, RunMode mode) {
     physics_ = std::make_unique<engine::PhysicsWorld>(engine);
     uiEvents_ = std::make_unique<engine::EventSystem>(engine);
     tweens_ = std::make_unique<engine::TweenSystem>(engine);
+    engine::QualitySettings::UseStore(&engine::SettingsStore::Default());
     StartRendering(engine, mode);
     if (mode == RunMode::Windowed) {
         screenshotHotkey_ = std::make_unique<ScreenshotHotkey>(engine, *render_);
@@ -109,7 +113,9 @@ AppSystems::AppSystems(engine::Engine& engine, RunMode mode) {
 }
 
 // The members go in the reverse of the order they were made, each leaving the engine as it goes.
-AppSystems::~AppSystems() = default;
+AppSystems::~AppSystems() {
+    engine::QualitySettings::UseStore(nullptr);
+}
 
 void AppSystems::StartRendering(engine::Engine& engine, RunMode mode) {
     std::unique_ptr<engine::RenderBackend> backend;
@@ -122,7 +128,11 @@ void AppSystems::StartRendering(engine::Engine& engine, RunMode mode) {
     if (!backend) {
         backend = std::make_unique<engine::NullRenderer>();
     }
+    // The GUI lays its frame out in the render step before the picture is drawn, so it is made
+    // (and joins the frame) first; the render system's GUI pass then draws it.
+    gui_ = std::make_unique<engine::GuiSystem>(engine);
     render_ = std::make_unique<engine::RenderSystem>(engine, std::move(backend));
+    gui_->DrawIn(*render_);
     if (engine::Window* window = platform_->GetWindow()) {
         render_->SetPresenter([window] { window->SwapBuffers(); });
     }

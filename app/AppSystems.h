@@ -8,6 +8,7 @@
 namespace engine {
 class AudioSystem;
 class EventSystem;
+class GuiSystem;
 class PhysicsWorld;
 class PlatformSystem;
 class RenderSystem;
@@ -17,7 +18,7 @@ class TweenSystem;
 enum class RunMode { Headless, Windowed };
 
 // The engine systems of one run, joined to the engine in frame order: input and sound first,
-// then physics, UI events, tweens, drawing and the frame pacing. Headless runs get the null
+// then physics, UI events, tweens, the GUI, drawing and the frame pacing. Headless runs get the null
 // backends; a windowed run gets the devices. This is the one place that tells the two apart.
 class AppSystems {
 public:
@@ -42,6 +43,7 @@ private:
     std::unique_ptr<engine::PhysicsWorld> physics_;
     std::unique_ptr<engine::EventSystem> uiEvents_;
     std::unique_ptr<engine::TweenSystem> tweens_;
+    std::unique_ptr<engine::GuiSystem> gui_;
     std::unique_ptr<engine::RenderSystem> render_;
     std::unique_ptr<engine::FrameSystem> screenshotHotkey_;
     std::unique_ptr<engine::FrameSystem> pacer_;

@@ -52,6 +52,8 @@ void Describe(CLI::App& app, AppOptions& options) {
     app.add_option("--content", options.content, "Packaged content folder")
         ->check(CLI::ExistingDirectory);
     app.add_option("--seed", options.seed, "Seed of the random generator");
+    app.add_flag("--debug-console", options.debugConsole,
+                 "Start with the debug console on (the backquote key toggles it in any run)");
     app.add_option("--update-url", options.updateUrl,
                    "Resource server's content folder to update from, kept for later runs "
                    "(\"\" clears it)");

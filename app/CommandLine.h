@@ -18,6 +18,7 @@ struct AppOptions {
     // --update-url: the resource server to store; empty clears it.
     std::optional<std::string> updateUrl;
     std::uint64_t seed = 0;
+    bool debugConsole = false;
     bool autoplay = false;
     AutoplayOptions autoplayOptions;
 };

@@ -3,6 +3,8 @@
 #include "app/AppSystems.h"
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
+#include "app/DebugConsoleSwitch.h"
+#include "app/DebuggerStateDump.h"
 #include "app/GameStateDump.h"
 #include "app/InputScriptCommands.h"
 #include "app/RunLimits.h"
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
     ScriptRunner script;
     AddInputScriptCommands(script);
     AddGameStateDump(script);
+    AddDebuggerStateDump(script);
     if (options.script) {
         if (auto problem = script.Load(options.script->string())) {
             std::cerr << *problem << '\n';
@@ -66,6 +69,7 @@ int main(int argc, char** argv) {
         return kFailed;
     }
     RegisterAllComponents();
+    const DebugConsoleSwitch console(engine, options.debugConsole);
     LoadStartScene();
     if (options.autoplay) {
         // Nobody watches a headless player: its frames are simulated, not drawn.

@@ -263,11 +263,16 @@ public:
     void Frame() {
         gameTime_ += kFrame;
         accumulator_ += kFrame;
+        // Bullet has one contact callback for the whole process: the plain world's own while
+        // it steps, the engine's the rest of the time.
+        const ContactAddedCallback engines = gContactAddedCallback;
+        gContactAddedCallback = CombineSurfaces;
         while (accumulator_ >= kFixedStep - 1e-6) {
             accumulator_ -= kFixedStep;
             BeforeStep();
             world_->stepSimulation(kFixedStep, 0, kFixedStep);
         }
+        gContactAddedCallback = engines;
     }
     std::size_t Rings() const { return rings_.size(); }
 
@@ -277,6 +282,22 @@ private:
         // From the physics frame (centre of mass, principal axes) to the ring's own frame.
         btMatrix3x3 toObject;
     };
+
+    // Surfaces meet as the engine has them meet: the average of the two colliders' friction and
+    // of their bounciness.
+    static bool CombineSurfaces(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                                const btCollisionObjectWrapper* b, int, int) {
+        const auto surface = [](const btCollisionObjectWrapper* side) {
+            const auto* collider =
+                static_cast<const engine::Collider*>(side->getCollisionShape()->getUserPointer());
+            return collider ? collider->Material() : engine::PhysicMaterial{};
+        };
+        const engine::PhysicMaterial first = surface(a);
+        const engine::PhysicMaterial second = surface(b);
+        point.m_combinedFriction = (first.friction + second.friction) * 0.5f;
+        point.m_combinedRestitution = (first.bounciness + second.bounciness) * 0.5f;
+        return true;
+    }
 
     // The collider's solid at its object's scale, as the engine's colliders make it.
     btCollisionShape* ShapeOf(const engine::Collider& collider) {
@@ -294,7 +315,7 @@ private:
         } else {
             return nullptr;
         }
-        // The engine's surface combination reads the collider from here.
+        // The surface combination reads the collider from here.
         shape->setUserPointer(const_cast<engine::Collider*>(&collider));
         shapes_.push_back(std::move(shape));
         return shapes_.back().get();

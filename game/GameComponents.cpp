@@ -6,6 +6,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
 #include "framework/audio/FrameworkAudioComponents.h"
+#include "framework/diag/FrameworkDiagComponents.h"
 #include "framework/ui/FrameworkUiComponents.h"
 #include "game/GameEnter.h"
 #include "game/SceneryComponents.h"
@@ -25,5 +26,6 @@ void RegisterAllComponents() {
     engine::RegisterUiComponents();
     Brix_Framework::RegisterFrameworkAudioComponents();
     Brix_Framework::RegisterFrameworkUiComponents();
+    Brix_Framework::RegisterFrameworkDiagComponents();
     RegisterGameComponents();
 }

@@ -21,6 +21,7 @@ class PostEffect;
 class Renderer;
 class Scene;
 class Shader;
+struct QualityLevel;
 
 // One thing drawn in the last frame, in drawing order, whatever the backend: what headless
 // runs and tests look at.
@@ -33,7 +34,8 @@ struct DrawRecord {
     int count = 1;
 };
 
-// What an overlay pass gets: the main camera's space and a batcher that draws in it.
+// What an overlay pass gets: the main camera's space and a batcher that draws in it. GUI passes
+// (order kGuiOrder and above) get the whole window instead, in pixels from its top left.
 struct OverlayContext {
     Batcher2D& batcher;
     const Camera* camera;  // null when the scene has no camera
@@ -130,7 +132,10 @@ private:
     };
 
     void RenderCamera(Camera& camera, bool isMain);
-    void RenderCameraWithEffects(Camera& camera, bool isMain);
+    // Draws the camera's picture off screen (post effects, a render scale or multisampling),
+    // then through its effects, or as it is, onto its part of the window.
+    void RenderCameraOffscreen(Camera& camera, bool isMain, const QualityLevel& quality);
+    void SetTargetArea(const IntRect& area, float scale);
     void ClearFor(const Camera& camera);
     ViewState ViewFor(const Camera& camera) const;
     void DrawPlayfield(const Camera& camera);
@@ -139,9 +144,12 @@ private:
     void DrawOpaqueGroups();
     void DrawBlendedItems();
     void RunOverlayPasses(const Camera* camera, bool background);
+    // Draws on the whole window in pixels from its top left (the GUI passes' space); returns
+    // that space's projection.
+    Matrix4 UseWindowPixels();
     void InsertOverlayPass(OverlayPass pass);
     void ApplyPassChangesMadeDuringPasses();
-    RenderTexture& EffectTarget(int slot, int width, int height);
+    RenderTexture& EffectTarget(int slot, int width, int height, int antiAliasing);
     void SubmitOverlayBatch(const Batch2D& batch);
     void Record(DrawRecord::Kind kind, std::string_view name, int count = 1);
     void TakePendingCaptures();
@@ -174,8 +182,10 @@ private:
     std::vector<int> removedDuringPasses_;
     std::shared_ptr<RenderTexture> effectTargets_[2];
     IntRect cameraViewport_;
-    // Where the current target sits in the window: overlay clips are in window pixels.
+    // Where the current target sits in the window, and its pixels per window pixel: overlay
+    // clips are in window pixels.
     IntRect targetArea_;
+    float targetScale_ = 1;
     bool runningEffects_ = false;
     CurrentSystem<RenderSystem> current_{this};  // last: see CurrentSystem
 };

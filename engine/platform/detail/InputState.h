@@ -59,7 +59,10 @@ struct InputState {
     ControlStates<kKeyCount> keys;
     ControlStates<kMouseButtonCount> mouse;
     Vector2 mousePosition{0, 0};
+    Vector2 scrollThisFrame{0, 0};
     std::string textThisFrame;
+    // The GUI holds the current press (Input::ClaimPointer).
+    bool pointerClaimed = false;
 
     std::vector<Touch> touches;
     int primaryFinger = -1;

@@ -164,6 +164,11 @@ std::optional<InputEvent> SdlInputTranslator::Translate(const SDL_Event& event,
                                     event.type == SDL_MOUSEBUTTONDOWN,
                                     FromWindowPoint(static_cast<float>(event.button.x),
                                                     static_cast<float>(event.button.y), space)};
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) {
+                return std::nullopt;
+            }
+            return MouseWheelEvent{{event.wheel.preciseX, event.wheel.preciseY}};
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
