@@ -14,8 +14,8 @@ class Engine;
 //
 // How a system joins the engine, the one rule for every system: it is made for one engine,
 // which it names when made, joins that engine's frame as it is made and leaves it as it is
-// destroyed. So the frame order is the order in which the systems are made (the app makes its
-// systems in one place, AppSystems), and the engine never calls a system that is gone. An engine
+// destroyed. So the frame order is the order in which the systems are made (an application
+// best makes them all in one place), and the engine never calls a system that is gone. An engine
 // must outlive its systems.
 class FrameSystem {
 public:
