@@ -12,6 +12,10 @@ if(WRT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(WRT_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
 # Symbol names for the log's stack traces.
 add_link_options(-rdynamic)
 
@@ -35,9 +39,11 @@ function(wrt_module target)
   endif()
 endfunction()
 
-# wrt_test_suite(<name> DEPS <targets>...): one GoogleTest executable from the folder's .cpp files.
+# wrt_test_suite(<name> DEPS <targets>... [LABELS <labels>...]): one GoogleTest executable from
+# the folder's .cpp files. Suites that start threads carry the label "threads": the ThreadSanitizer
+# build runs those.
 function(wrt_test_suite name)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -47,8 +53,12 @@ function(wrt_test_suite name)
   target_compile_definitions(${name} PRIVATE WRT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              WRT_BINARY_DIR="${PROJECT_BINARY_DIR}")
   wrt_apply_warnings(${name})
+  set(properties ENVIRONMENT "WRT_TEST=1")
+  if(T_LABELS)
+    list(APPEND properties LABELS "${T_LABELS}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "WRT_TEST=1")
+                       PROPERTIES ${properties})
 endfunction()
 
 include(GoogleTest)

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the game's pictures: bubble, column, light rays, UI panels, buttons, icons, praise words.
+"""Draws the game's pictures: bubble, column, light rays, the settle sparkle's frames, UI panels,
+buttons, icons, praise words.
 
 Shapes are thick round-capped strokes (lines and arcs) and rounded rectangles, rasterised here by
 distance with a soft edge, so the same script always gives the same PNG bytes and no font or
@@ -218,6 +219,43 @@ def rays(width=270, height=480):
     return canvas
 
 
+SPARKLE_FRAMES = 8
+SPARKLE_GOLD = (1.0, 0.93, 0.62)
+
+
+def sparkle(frame, size=280):
+    """One picture of the burst played where a ring settles: twelve short rays and four glints
+    that fly out past the ring's rim, thin out and fade (the last picture is faint, not empty).
+    `frame` runs 0..SPARKLE_FRAMES-1."""
+    t = frame / SPARKLE_FRAMES
+    c = size / 2
+    rays_field = StrokeField(size, size, 12)
+    for k in range(12):
+        a = math.radians(k * 30 + 15 * t)
+        inner, outer = c * (0.34 + 0.3 * t), c * (0.5 + 0.42 * t)
+        rays_field.add([(c + inner * math.cos(a), c - inner * math.sin(a)),
+                        (c + outer * math.cos(a), c - outer * math.sin(a))])
+    glints_field = StrokeField(size, size, 12)
+    arm = c * 0.13 * math.sin(math.pi * (0.15 + 0.85 * t))
+    for k in range(4):
+        a = math.radians(45 + 90 * k + 15 * t)  # between two rays
+        gx, gy = c + c * (0.62 + 0.22 * t) * math.cos(a), c - c * (0.62 + 0.22 * t) * math.sin(a)
+        glints_field.add([(gx - arm, gy), (gx + arm, gy)])
+        glints_field.add([(gx, gy - arm), (gx, gy + arm)])
+    fade = 1 - t ** 1.5
+    ray_radius = 1.2 + 3.0 * (1 - t)
+    canvas = Canvas(size, size)
+    for y in range(size):
+        for x in range(size):
+            ring = abs(math.hypot(x + 0.5 - c, y + 0.5 - c) - c * (0.42 + 0.36 * t))
+            canvas.blend(x, y, SPARKLE_GOLD, 0.3 * fade * max(0.0, 1 - ring / (c * 0.12)))
+            for field, radius in ((rays_field, ray_radius), (glints_field, 1.6)):
+                d = field.distance[y][x] - radius
+                canvas.blend(x, y, SPARKLE_GOLD, 0.45 * fade * max(0.0, 1 - d / 5))
+                canvas.blend(x, y, WHITE, fade * coverage(d))
+    return canvas
+
+
 # ---- UI pictures ------------------------------------------------------------------------------
 
 NAVY = (0.08, 0.2, 0.36)
@@ -351,6 +389,8 @@ def pictures():
     yield "Game", "column", column
     yield "Game", "column_base", column_base
     yield "Game", "rays", rays
+    for frame in range(SPARKLE_FRAMES):
+        yield "Game", f"sparkle_{frame}", lambda frame=frame: sparkle(frame)
     yield "UI", "panel", lambda: rounded_panel(128, 128, 40, (1.0, 1.0, 1.0), (0.9, 0.95, 1.0),
                                                (0.7, 0.82, 0.92), 4)
     yield "UI", "button", lambda: rounded_panel(256, 112, 46, (1.0, 1.0, 1.0), (0.82, 0.86, 0.9),

@@ -20,6 +20,7 @@ Engine::Engine(EngineOptions options) : options_(options) {
     RegisterCoreComponents();
     Time::state_ = Time::State{};
     Time::state_.fixedDeltaTime = options_.fixedDeltaTime;
+    Time::publishedGameTime_.store(0, std::memory_order_release);
     scene_ = std::make_unique<Scene>(Scene::Kind::Live, "Main");
     Scene::SetActive(scene_.get());
     lastClock_ = clock_->Now();
@@ -64,6 +65,7 @@ void Engine::AdvanceTime() {
     time.frameDeltaTime = time.deltaTime;
     time.gameTime += time.deltaTime;
     time.realTime = now;
+    Time::publishedGameTime_.store(time.gameTime, std::memory_order_release);
 }
 
 void Engine::RunFixedSteps() {

@@ -189,6 +189,7 @@ public:
 TEST_F(UpdateRunTest, AFirstRunTakesEverythingAndASecondOnlyTheList) {
     ASSERT_EQ(RunWithServer(), 0) << LastLog();
     EXPECT_THAT(LastLog(), HasSubstr("没有获取到资源列表文件，开始下载服务器资源！"));
+    EXPECT_THAT(LastLog(), HasSubstr("开始更新资源，大小："));
     EXPECT_THAT(LastLog(),
                 HasSubstr("Content: the downloaded content in " + Downloaded().string()));
     EXPECT_TRUE(OnLevelOne(Dump()));
@@ -272,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                         archive[archive.size() / 2] ^= 0x5a;
                         server.Serve("/" + kConfigArchive, {200, archive});
                     },
-                    "does not have the listed size"},
+                    "its digest is "},
         FailureCase{"TraversalName",
                     [](UpdateRunTest&, LoopbackServer& server, const fs::path& served) {
                         server.Serve("/files.txt", {200, ReadFile(served / "files.txt") +

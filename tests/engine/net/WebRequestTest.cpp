@@ -157,6 +157,14 @@ TEST_F(WebRequestTest, AFileThatCannotBeWrittenFailsAtTheNextFrame) {
     EXPECT_TRUE(server_.Requests().empty());
 }
 
+TEST_F(WebRequestTest, AFullDiskFailsTheRequestAndSaysSo) {
+    auto request = WebRequest::Get(server_.Url("/hello.txt"));
+    request->DownloadToFile("/dev/full");
+    Finished(request);
+    EXPECT_EQ(request->GetResult(), Result::DataProcessingError);
+    EXPECT_EQ(request->Error(), "cannot write /dev/full: No space left on device");
+}
+
 TEST(WebRequestWithoutEngineTest, FailsAtOnce) {
     auto request = WebRequest::Get("http://127.0.0.1:1/");
     EXPECT_TRUE(request->SendWebRequest()->IsDone());

@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](ResourceUpdateTest& test) {
                                       AddNotes(test, "0123456789abcdef0123456789abcdef", 9);
                                   },
-                                  "does not have the listed size 9 and digest 0123456789abcdef"},
+                                  "the list says 0123456789abcdef0123456789abcdef"},
                       FailureCase{"LongerThanListed",
                                   [](ResourceUpdateTest& test) {
                                       AddNotes(test, Brix_Framework::Extensions::GetMD5("new"), 3);

@@ -23,11 +23,13 @@
 #include "engine/render/SpriteRenderer.h"
 #include "framework/audio/AudioPreloadList.h"
 #include "framework/core/Extensions.h"
+#include "framework/core/SequenceFrameAnim.h"
 #include "framework/ui/UIConfig.h"
 #include "framework/ui/UIConst.h"
 #include "framework/ui/UIType.h"
 #include "game/GameComponents.h"
 #include "game/GameLevelConfig.h"
+#include "game/RingSparkles.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -293,6 +295,27 @@ TEST_F(PackedContent, GameTemplateHasTheTanksPartsAndTheBubbleItsPicture) {
     ASSERT_TRUE(renderer && renderer->GetSprite());
     EXPECT_FLOAT_EQ(renderer->GetSprite()->GetRect().width, 64);
     EXPECT_FLOAT_EQ(renderer->GetSprite()->GetRect().height, 64);
+}
+
+TEST_F(PackedContent, TheSettleSparkleIsAnIdleTemplateWithItsEightPictures) {
+    const auto game = Load<engine::Prefab>("Assets/AssetBundles/Game/Game.prefab");
+    ASSERT_TRUE(game);
+    const auto* sparkles = game->Root()->GetComponent<RingSparkles>();
+    ASSERT_TRUE(sparkles && sparkles->sparkle);
+    const engine::GameObject* sparkle = sparkles->sparkle.Get();
+    EXPECT_FALSE(sparkle->ActiveSelf()) << "only its copies play";
+    EXPECT_TRUE(sparkle->GetComponent<engine::SpriteRenderer>());
+    const auto* anim = sparkle->GetComponent<Brix_Framework::SequenceFrameAnim>();
+    ASSERT_TRUE(anim);
+    EXPECT_EQ(anim->animType, Brix_Framework::AnimType::SPRITE);
+    EXPECT_TRUE(anim->isAwakePlay);
+    EXPECT_FALSE(anim->isLoop);
+    EXPECT_GT(anim->animSpeed, 0);
+    ASSERT_EQ(anim->SpriteArray.size(), 8u);
+    for (const auto& picture : anim->SpriteArray) {
+        ASSERT_TRUE(picture);
+        EXPECT_FLOAT_EQ(picture->GetRect().width, 280);
+    }
 }
 
 TEST_F(PackedContent, PreloadListHoldsTheJetAndChimeEffects) {
