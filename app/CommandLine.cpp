@@ -41,6 +41,9 @@ void DescribeAutoplay(CLI::App& app, AppOptions& options) {
 void Describe(CLI::App& app, AppOptions& options) {
     app.add_flag("--headless", options.headless,
                  "Run without window or sound, on a simulated clock (1/60 s a frame)");
+    app.add_flag("--verbose", options.verbose,
+                 "Print every log message on the terminal, not only warnings and errors (the log "
+                 "file keeps them all)");
     app.add_option("--seconds", options.seconds, "Stop after this many seconds of clock time")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--frames", options.frames, "Stop after this many frames")
@@ -48,7 +51,7 @@ void Describe(CLI::App& app, AppOptions& options) {
     app.add_option("--script", options.script, "Run the commands of this script file")
         ->check(CLI::ExistingFile);
     app.add_option("--data-dir", options.dataDir,
-                   "Writable data folder (settings, log/, CaptureScreen/)");
+                   "Writable data folder (settings, log/, Screenshots/, CaptureScreen/)");
     app.add_option("--content", options.content, "Packaged content folder")
         ->check(CLI::ExistingDirectory);
     app.add_option("--seed", options.seed, "Seed of the random generator");

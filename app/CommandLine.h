@@ -10,6 +10,8 @@
 // What the command line asked for.
 struct AppOptions {
     bool headless = false;
+    // The terminal shows every log message, not only warnings and errors.
+    bool verbose = false;
     std::optional<double> seconds;
     std::optional<std::int64_t> frames;
     std::optional<std::filesystem::path> script;

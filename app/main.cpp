@@ -11,6 +11,7 @@
 #include "app/ScriptRunner.h"
 #include "app/StartScene.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/render/RenderSystem.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     }
     ApplyFolders(options);
     ApplyUpdateServer(options);
+    engine::Debug::SetEchoPlainMessages(options.verbose);
     if (options.autoplay) {
         PrepareAutoplayProgress(options.autoplayOptions);
     }
@@ -65,7 +67,8 @@ int main(int argc, char** argv) {
     engine::Engine engine({.simulatedClock = options.headless, .seed = options.seed});
     AppSystems systems(engine, options.headless ? RunMode::Headless : RunMode::Windowed);
     if (!systems.Started()) {
-        std::cerr << "ringtoss: no window (see the log above); --headless runs without one\n";
+        std::cerr << "ringtoss: no window could be opened (see above); run with --headless to play "
+                     "without a window and sound\n";
         return kFailed;
     }
     RegisterAllComponents();

@@ -40,8 +40,8 @@ function(wrt_module target)
 endfunction()
 
 # wrt_test_suite(<name> DEPS <targets>... [LABELS <labels>...]): one GoogleTest executable from
-# the folder's .cpp files. Suites that start threads carry the label "threads": the ThreadSanitizer
-# build runs those.
+# the folder's .cpp files. Suites that start threads carry the label "threads" and are named in
+# the tsan build preset's targets: the ThreadSanitizer build builds and runs only those.
 function(wrt_test_suite name)
   cmake_parse_arguments(T "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

@@ -1,5 +1,6 @@
 #include "game/GameCore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -94,7 +95,8 @@ void GameCore::SetGameArea(Vector2 _leftPos, Vector2 _rightPos) {
     const float middle = static_cast<float>(engine::Screen::Width() / 2);
     const float top =
         camera->ScreenToWorldPoint({middle, static_cast<float>(engine::Screen::Height()), 0}).y;
-    const float bottom = camera->ScreenToWorldPoint({middle, 0, 0}).y;
+    const float screenBottom = camera->ScreenToWorldPoint({middle, 0, 0}).y;
+    const float bottom = std::max(screenBottom, std::min(_leftPos.y, _rightPos.y));
 
     MoveTo(leftArea, {_leftPos.x - 0.5f, PositionOf(leftArea).y, 0});
     MoveTo(rightArea, {_rightPos.x + 0.5f, PositionOf(rightArea).y, 0});

@@ -50,7 +50,9 @@ public:
 
     void Visit(engine::FieldVisitor& visitor) override;
 
-    // Only the x of each screen-side anchor is used; the tank's lid and floor follow the screen.
+    // The anchors' x are the tank's walls; the lower of their y is its floor, so the floor lies
+    // above the page's button bar (never below the screen's bottom edge); the lid follows the
+    // screen's top edge.
     void SetGameArea(engine::Vector2 _leftPos, engine::Vector2 _rightPos);
     void StartGame(const GameLevelConfig& _config, GameUIPage* _gameUIPage);
     void ResetGameData();

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the game's pictures: bubble, column, light rays, the settle sparkle's frames, UI panels,
-buttons, icons, praise words.
+"""Draws the game's pictures: bubble, light rays, the settle sparkle's frames, UI panels, buttons,
+icons, praise words.
 
 Shapes are thick round-capped strokes (lines and arcs) and rounded rectangles, rasterised here by
 distance with a soft edge, so the same script always gives the same PNG bytes and no font or
@@ -176,30 +176,6 @@ def bubble(size=64):
             spot = math.hypot(x + 0.5 - c * 0.62, y + 0.5 - c * 0.62) / (c * 0.22)
             canvas.blend(x, y, (1, 1, 1), 0.9 * max(0.0, 1 - spot ** 2) * body)
     return canvas
-
-
-def column(width=30, height=200):
-    """Pale plastic column with a rounded cap, lit from the upper left; the foot is flat."""
-    canvas = Canvas(width, height)
-    r = width / 2
-    for y in range(height):
-        for x in range(width):
-            px, py = x + 0.5, y + 0.5
-            if py < r:
-                d = math.hypot(px - r, py - r) - (r - 0.5)
-            else:
-                d = abs(px - r) - (r - 0.5)
-            u = (px - r) / r  # -1 left .. 1 right
-            light = 0.78 + 0.22 * math.cos((u + 0.35) * math.pi / 2)
-            highlight = max(0.0, 1 - abs(u + 0.45) / 0.18) * 0.25
-            shade = min(1.0, light + highlight)
-            canvas.blend(x, y, (0.93 * shade, 0.95 * shade, 0.98 * shade), coverage(d))
-    return canvas
-
-
-def column_base(width=150, height=26):
-    return rounded_panel(width, height, 10, (0.88, 0.92, 0.96), (0.62, 0.7, 0.8),
-                         (0.55, 0.63, 0.74), 2)
 
 
 def rays(width=270, height=480):
@@ -386,8 +362,6 @@ def praise_word(word):
 def pictures():
     """(sub folder, file name without .png, drawing function)."""
     yield "Game", "bubble", bubble
-    yield "Game", "column", column
-    yield "Game", "column_base", column_base
     yield "Game", "rays", rays
     for frame in range(SPARKLE_FRAMES):
         yield "Game", f"sparkle_{frame}", lambda frame=frame: sparkle(frame)

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/MixLimiter.h"
 #include "engine/audio/detail/VoiceTableBackend.h"
 
 struct Mix_Chunk;
@@ -13,7 +14,8 @@ namespace engine {
 
 // Plays through the sound device with SDL_mixer: one mixer channel per voice, each with its own
 // volume; the channel count grows when every channel is busy. A clip in another format than the
-// device's is converted on its first play and the copy kept while the clip lives.
+// device's is converted on its first play and the copy kept while the clip lives. The voices are
+// mixed with headroom and the mix goes through a limiter, so its peaks stay below -1 dBFS.
 class SdlMixerBackend final : public VoiceTableBackend {
 public:
     // Null, with the reason in `error`, when no sound device can be opened.
@@ -40,13 +42,14 @@ private:
         Mix_Chunk* chunk = nullptr;
     };
 
-    SdlMixerBackend();
+    explicit SdlMixerBackend(const MixLimiter::Settings& limiting);
     Mix_Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip);
     Mix_Chunk* ConvertClip(const AudioClip& clip, CachedChunk& entry);
     void ForgetDeadClips();
     std::size_t TakeChannel();
     void AdvanceChannel(std::size_t channel, double seconds);
 
+    MixLimiter limiter_;
     std::unordered_map<const AudioClip*, CachedChunk> chunks_;
 };
 

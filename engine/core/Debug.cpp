@@ -19,6 +19,7 @@ struct LogState {
     std::vector<Debug::Listener> listeners;
     std::thread::id mainThread = std::this_thread::get_id();
     bool echo = true;
+    bool echoPlain = true;
     int dispatchDepth = 0;
 };
 
@@ -82,7 +83,7 @@ std::string Debug::CurrentStackTrace(int skipFrames) {
 
 void Debug::Write(LogType type, std::string_view message) {
     LogState& state = State();
-    if (state.echo) {
+    if (state.echo && (state.echoPlain || type != LogType::Log)) {
         std::fprintf(stderr, "[%s] %.*s\n", LogTypeName(type).data(),
                      static_cast<int>(message.size()), message.data());
     }
@@ -140,6 +141,9 @@ void Debug::RemoveListener(const Listener& listener) {
 
 void Debug::SetEchoToStderr(bool echo) {
     State().echo = echo;
+}
+void Debug::SetEchoPlainMessages(bool echo) {
+    State().echoPlain = echo;
 }
 void Debug::SetMainThread() {
     State().mainThread = std::this_thread::get_id();

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
@@ -17,6 +19,14 @@ namespace {
 
 constexpr Uint32 kSdlSystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR;
 
+// Without a display to reach (no X or Wayland display named), SDL falls back to drivers that
+// draw nowhere: a window there would run unseen.
+bool ShowsOnADisplay(const char* videoDriver) {
+    const std::string_view driver = videoDriver ? videoDriver : "";
+    const bool drawsNowhere = driver.empty() || driver == "offscreen" || driver == "dummy";
+    return !drawsNowhere || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
 }  // namespace
 
 std::unique_ptr<PlatformSystem> PlatformSystem::Create(Engine& engine,
@@ -28,6 +38,12 @@ std::unique_ptr<PlatformSystem> PlatformSystem::Create(Engine& engine,
     }
     if (SDL_InitSubSystem(kSdlSystems) != 0) {
         Debug::LogError(std::string("PlatformSystem: SDL cannot start: ") + SDL_GetError());
+        return nullptr;
+    }
+    if (!ShowsOnADisplay(SDL_GetCurrentVideoDriver())) {
+        Debug::LogError(std::string("PlatformSystem: no display to show a window on (SDL video: ") +
+                        SDL_GetCurrentVideoDriver() + ")");
+        SDL_QuitSubSystem(kSdlSystems);
         return nullptr;
     }
     std::unique_ptr<Window> window = Window::Open(options.window);

@@ -17,8 +17,8 @@ struct WindowSize {
 
 struct WindowOptions {
     std::string title = "Water Ring Toss";
-    // Portrait, a phone's shape; shrunk to fit the desktop.
-    WindowSize size{540, 960};
+    // The reference phone screen, shrunk to fit the desktop with its shape kept.
+    WindowSize size{1080, 1920};
     bool fullScreen = false;
     bool vsync = true;
 };

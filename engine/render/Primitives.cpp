@@ -23,6 +23,16 @@ const char* PrimitiveName(PrimitiveType type) {
 
 }  // namespace
 
+std::optional<PrimitiveType> PrimitiveTypeNamed(std::string_view name) {
+    for (const PrimitiveType type : {PrimitiveType::Sphere, PrimitiveType::Cube,
+                                     PrimitiveType::Cylinder, PrimitiveType::Quad}) {
+        if (name == PrimitiveName(type)) {
+            return type;
+        }
+    }
+    return std::nullopt;
+}
+
 GameObject* CreatePrimitive(PrimitiveType type) {
     GameObject* object = GameObject::Create(PrimitiveName(type));
     object->AddComponent<MeshFilter>()->SetMesh(GetPrimitiveMesh(type));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "engine/core/PrimitiveType.h"
 #include "engine/render/Material.h"
@@ -9,6 +11,9 @@
 namespace engine {
 
 class GameObject;
+
+// The shape named "Sphere", "Cube", "Cylinder" or "Quad"; none for any other name.
+std::optional<PrimitiveType> PrimitiveTypeNamed(std::string_view name);
 
 // One shared mesh per shape, made at the first call.
 std::shared_ptr<Mesh> GetPrimitiveMesh(PrimitiveType type);

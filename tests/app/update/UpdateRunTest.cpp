@@ -74,11 +74,17 @@ public:
         std::ofstream(folder_ / "script.txt") << "frames 90\ndump state.json\nquit\n";
     }
 
-    // Starts ringtoss headless with the script; its output goes to runN.log.
+    // Starts ringtoss headless with the script; its output, every log message, goes to runN.log.
     pid_t Start(const std::vector<std::string>& extra) {
-        std::vector<std::string> args = {
-            RINGTOSS,     "--headless",       "--content", WRT_BINARY_DIR "/data",
-            "--data-dir", DataDir().string(), "--script",  (folder_ / "script.txt").string()};
+        std::vector<std::string> args = {RINGTOSS,
+                                         "--headless",
+                                         "--verbose",
+                                         "--content",
+                                         WRT_BINARY_DIR "/data",
+                                         "--data-dir",
+                                         DataDir().string(),
+                                         "--script",
+                                         (folder_ / "script.txt").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& arg : args) {

@@ -373,7 +373,7 @@ const SoundCase kSounds[] = {
     {"bgm_bg.wav", 22.86, 0.01, true}, {"bgm_1.ogg", 28.8, 0.01, true},
     {"bgm_2.mp3", 27.69, 0.1, true},   {"bgm_3.mp3", 26.67, 0.1, true},
     {"Click.wav", 0.05, 0.01, false},  {"success.mp3", 2.0, 0.1, false},
-    {"water.wav", 0.8, 0.01, false},   {"btn.wav", 0.12, 0.01, false},
+    {"water.wav", 1.1, 0.01, false},   {"btn.wav", 0.12, 0.01, false},
     {"correct.wav", 0.9, 0.01, false},
 };
 
