@@ -11,11 +11,11 @@
 #include "engine/assets/AssetWorker.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Debug.h"
+#include "engine/gui/GuiSystem.h"
 #include "engine/net/WebTransfers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/PlatformSystem.h"
-#include "engine/gui/GuiSystem.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/NullRenderer.h"
@@ -90,7 +90,7 @@ engine::PlatformOptions PlatformOptionsFor(RunMode mode) {
 
 // Each system joins the engine's frame as it is made (FrameSystem), so the order made here is the
 // frame order.
-AppSystems::AppSystems(engine::Engine& engine, RunMode mode) {
+AppSystems::AppSystems(engine::Engine& engine, RunMode mode, FramePacing pacing) {
     interruptWatch_ = std::make_unique<InterruptWatch>(engine);
     if (mode == RunMode::Headless) {
         catchUp_ = std::make_unique<HeadlessCatchUp>(engine);
@@ -108,6 +108,8 @@ AppSystems::AppSystems(engine::Engine& engine, RunMode mode) {
     StartRendering(engine, mode);
     if (mode == RunMode::Windowed) {
         screenshotHotkey_ = std::make_unique<ScreenshotHotkey>(engine, *render_);
+    }
+    if (mode == RunMode::Windowed && pacing == FramePacing::Paced) {
         pacer_ = std::make_unique<FramePacer>(engine);
     }
 }
