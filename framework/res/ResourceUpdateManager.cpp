@@ -110,8 +110,8 @@ void ResourceUpdateManager::DownloadServerResFilesList(Callback action) {
     }
     const std::string url = ResServerSetting::FileListUrl(serverUrl);
     listFetched = std::move(action);
-    std::shared_ptr<WebRequest> request = HttpRequestManager::Instance()->Get(
-        url, BIND(this, &ResourceUpdateManager::OnServerList));
+    std::shared_ptr<WebRequest> request =
+        HttpRequestManager::Instance()->Get(url, BIND(this, &ResourceUpdateManager::OnServerList));
     StartCoroutine(WatchListRequest(std::move(request)));
 }
 
@@ -231,8 +231,10 @@ engine::Coroutine ResourceUpdateManager::DownloadEntries() {
         doneBytes += entry.resSize;
         ReportProgress(doneBytes);
     }
+    // Even with nothing left to move (an earlier run moved it all), the new list completes the
+    // content, so the loader has to look again.
     const bool moved = MoveIntoPlace(staged);
-    Finish(moved && WriteFileList(), !staged.empty());
+    Finish(moved && WriteFileList(), true);
 }
 
 bool ResourceUpdateManager::VerifyDownload(const ResFileInfo& entry, const WebRequest& request,
