@@ -2,6 +2,7 @@
 
 // The whole game in one level with its rings built, as the game benchmarks play it.
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "app/Autoplay.h"
 #include "app/StartScene.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FrameSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
@@ -36,6 +38,34 @@ inline engine::Vector2 TiltAt(double gameTime) {
     return {static_cast<float>(0.7 * std::sin(gameTime * 0.7)), -0.8f};
 }
 
+// Keeps the time the physics world's steps take. The world is the only system with a fixed
+// step, so what passes between the step of a system made before the world and that of one made
+// after it is the world's.
+struct StepTime {
+    std::chrono::steady_clock::time_point start;
+    std::chrono::steady_clock::duration spent{};
+};
+
+class StepClock final : public engine::FrameSystem {
+public:
+    enum class Edge { Start, Stop };
+
+    StepClock(engine::Engine& engine, StepTime& time, Edge edge)
+        : FrameSystem(engine), time_(time), edge_(edge) {}
+
+    void FixedStep(float) override {
+        if (edge_ == Edge::Start) {
+            time_.start = std::chrono::steady_clock::now();
+        } else {
+            time_.spent += std::chrono::steady_clock::now() - time_.start;
+        }
+    }
+
+private:
+    StepTime& time_;
+    Edge edge_;
+};
+
 // Headless, the frames are simulated and not drawn, as in a headless autoplay run; windowed,
 // they are drawn as fast as they can be, without the 60-a-second pacing.
 class PlayedLevel {
@@ -51,7 +81,9 @@ public:
         PrepareAutoplayProgress(options);
         engine_ = std::make_unique<engine::Engine>(
             engine::EngineOptions{.simulatedClock = mode == RunMode::Headless});
+        stepStart_ = std::make_unique<StepClock>(*engine_, stepTime_, StepClock::Edge::Start);
         systems_ = std::make_unique<AppSystems>(*engine_, mode, FramePacing::Unpaced);
+        stepStop_ = std::make_unique<StepClock>(*engine_, stepTime_, StepClock::Edge::Stop);
         if (mode == RunMode::Headless) {
             systems_->Render()->SetDrawing(false);
         }
@@ -79,12 +111,16 @@ public:
         engine_->RunFrame();
     }
 
-    engine::Engine& Engine() { return *engine_; }
+    // The time the physics world's steps have taken so far.
+    std::chrono::steady_clock::duration PhysicsTime() const { return stepTime_.spent; }
 
 private:
     int level_;
+    StepTime stepTime_;
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<StepClock> stepStart_;
     std::unique_ptr<AppSystems> systems_;
+    std::unique_ptr<StepClock> stepStop_;
 };
 
 }  // namespace bench

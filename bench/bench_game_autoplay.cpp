@@ -39,7 +39,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/FluidVolume.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/platform/Application.h"
@@ -67,30 +66,21 @@ btTransform Pose(const engine::Transform& transform) {
 
 using Clock = std::chrono::steady_clock;
 
-// Stands in for the physics world in the engine's frame and keeps the time its steps take.
-// The world is the only system with a fixed step, so the frame order stays as it was.
-class TimedPhysics final : public engine::FrameSystem {
-public:
-    TimedPhysics(engine::Engine& engine, engine::PhysicsWorld& physics)
-        : engine_(engine), physics_(physics) {
-        engine_.RemoveSystem(&physics_);
-        engine_.AddSystem(this);
-    }
-    ~TimedPhysics() override {
-        engine_.RemoveSystem(this);
-        engine_.AddSystem(&physics_);
-    }
-    void FixedStep(float step) override {
-        const Clock::time_point start = Clock::now();
-        physics_.FixedStep(step);
-        spent += Clock::now() - start;
-    }
 
-    Clock::duration spent{};
+    StepClock(engine::Engine& engine, StepTime& time, Edge edge)
+        : FrameSystem(engine), time_(time), edge_(edge) {}
+
+    void FixedStep(float) override {
+        if (edge_ == Edge::Start) {
+            time_.start = Clock::now();
+        } else {
+            time_.spent += Clock::now() - time_.start;
+        }
+    }
 
 private:
-    engine::Engine& engine_;
-    engine::PhysicsWorld& physics_;
+    StepTime& time_;
+    Edge edge_;
 };
 
 // The water as a game written straight on Bullet would apply it before each step: the same
@@ -445,7 +435,7 @@ void GameAgainstPlain(benchmark::State& state, int levelNumber) {
         level.Frame();
     }
     PlainWorld plain(*level.Core());
-    TimedPhysics physics(level.Engine(), *engine::PhysicsWorld::Current());
+    const Clock::duration physicsBefore = level.PhysicsTime();
     Clock::duration game{};
     Clock::duration bare{};
     std::size_t gameAllocations = 0;
@@ -460,7 +450,8 @@ void GameAgainstPlain(benchmark::State& state, int levelNumber) {
         bare += Clock::now() - between;
     }
     const double gameMicroseconds = Microseconds(game, state.iterations());
-    const double physicsMicroseconds = Microseconds(physics.spent, state.iterations());
+    const double physicsMicroseconds =
+        Microseconds(level.PhysicsTime() - physicsBefore, state.iterations());
     const double plainMicroseconds = Microseconds(bare, state.iterations());
     Figures()[levelNumber] = {plainMicroseconds / physicsMicroseconds,
                               gameMicroseconds / physicsMicroseconds,
