@@ -66,23 +66,6 @@ btTransform Pose(const engine::Transform& transform) {
 
 using Clock = std::chrono::steady_clock;
 
-
-    StepClock(engine::Engine& engine, StepTime& time, Edge edge)
-        : FrameSystem(engine), time_(time), edge_(edge) {}
-
-    void FixedStep(float) override {
-        if (edge_ == Edge::Start) {
-            time_.start = Clock::now();
-        } else {
-            time_.spent += Clock::now() - time_.start;
-        }
-    }
-
-private:
-    StepTime& time_;
-    Edge edge_;
-};
-
 // The water as a game written straight on Bullet would apply it before each step: the same
 // drag, spin drag and levelling as the tank's FluidVolume, its box inverted once.
 class PlainWater {

@@ -60,13 +60,11 @@ TEST(MeshDetailTest, TheCoarsestStandInThatServesIsChosen) {
 class SphereDetailTest : public EngineTest {
 protected:
     SphereDetailTest() {
-        engine_.AddSystem(&renders_);
         GameObject* camera = GameObject::Create("Main Camera");
         camera->SetTag("MainCamera");
         camera->GetTransform()->SetPosition({0, 0, -10});
         camera_ = camera->AddComponent<Camera>();
     }
-    ~SphereDetailTest() override { engine_.RemoveSystem(&renders_); }
 
     std::size_t TrianglesOfASphere(float worldDiameter) {
         GameObject* sphere = CreatePrimitive(PrimitiveType::Sphere);
@@ -79,7 +77,7 @@ protected:
     }
 
     TriangleCounter* counter_ = new TriangleCounter;
-    RenderSystem renders_{std::unique_ptr<RenderBackend>(counter_)};
+    RenderSystem renders_{engine_, std::unique_ptr<RenderBackend>(counter_)};
     Camera* camera_;
 };
 
