@@ -11,11 +11,11 @@
 #include "engine/assets/AssetWorker.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Debug.h"
+#include "engine/gui/GuiSystem.h"
 #include "engine/net/WebTransfers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/PlatformSystem.h"
-#include "engine/gui/GuiSystem.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/NullRenderer.h"
@@ -84,7 +84,7 @@ engine::PlatformOptions PlatformOptionsFor(RunMode mode) {
 
 }  // namespace
 
-AppSystems::AppSystems(engine::Engine& engine, RunMode mode) : engine_(engine) {
+AppSystems::AppSystems(engine::Engine& engine, RunMode mode, FramePacing pacing) : engine_(engine) {
     interruptWatch_ = std::make_unique<InterruptWatch>();
     Join(interruptWatch_.get());
     if (mode == RunMode::Headless) {
@@ -108,6 +108,8 @@ AppSystems::AppSystems(engine::Engine& engine, RunMode mode) : engine_(engine) {
     if (mode == RunMode::Windowed) {
         screenshotHotkey_ = std::make_unique<ScreenshotHotkey>(*render_);
         Join(screenshotHotkey_.get());
+    }
+    if (mode == RunMode::Windowed && pacing == FramePacing::Paced) {
         pacer_ = std::make_unique<FramePacer>();
         Join(pacer_.get());
     }

@@ -17,13 +17,15 @@ class TweenSystem;
 }  // namespace engine
 
 enum class RunMode { Headless, Windowed };
+// A windowed run is held to 60 frames a second unless it measures how fast frames can go.
+enum class FramePacing { Paced, Unpaced };
 
 // The engine systems of one run, joined to the engine in frame order: input and sound first,
-// then physics, UI events, tweens, the GUI, drawing and the frame pacing. Headless runs get the null
-// backends; a windowed run gets the devices. This is the one place that tells the two apart.
+// then physics, UI events, tweens, the GUI, drawing and the frame pacing. Headless runs get the
+// null backends; a windowed run gets the devices. This is the one place that tells the two apart.
 class AppSystems {
 public:
-    AppSystems(engine::Engine& engine, RunMode mode);
+    AppSystems(engine::Engine& engine, RunMode mode, FramePacing pacing = FramePacing::Paced);
     ~AppSystems();
     AppSystems(const AppSystems&) = delete;
     AppSystems& operator=(const AppSystems&) = delete;

@@ -19,8 +19,8 @@ using detail::GuiFrame;
 constexpr float kTitleHeight = 20.0f;
 constexpr ImGuiWindowFlags kWindowFlags =
     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
-    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
+    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar |
+    ImGuiWindowFlags_NoScrollWithMouse;
 
 ImVec4 ToImGui(const Color& color) {
     return {color.r, color.g, color.b, color.a};
@@ -82,7 +82,8 @@ bool Gui::BeginWindow(int id, const Rect& rect, std::string_view title) {
     GuiFrame* frame = GuiFrame::Active();
     if (!frame || !frame->laidOut || frame->inWindow) {
         static bool warned = false;
-        WarnOnce(warned, "GUI: a window outside a GUI drawer, or inside another window, is ignored");
+        WarnOnce(warned,
+                 "GUI: a window outside a GUI drawer, or inside another window, is ignored");
         return false;
     }
     auto place = std::find_if(frame->places.begin(), frame->places.end(),
@@ -122,8 +123,9 @@ Rect Gui::EndWindow() {
     }
     ImGui::End();
     frame->inWindow = false;
-    auto place = std::find_if(frame->places.begin(), frame->places.end(),
-                              [frame](const GuiFrame::WindowPlace& p) { return p.id == frame->windowId; });
+    auto place =
+        std::find_if(frame->places.begin(), frame->places.end(),
+                     [frame](const GuiFrame::WindowPlace& p) { return p.id == frame->windowId; });
     if (place == frame->places.end()) {
         place = frame->places.insert(frame->places.end(), {frame->windowId, {}});
     }
@@ -245,7 +247,8 @@ Vector2 Gui::EndScrollView() {
     }
     frame->PopLayout();
     const GuiFrame::ScrollView& view = frame->scrollViews[--frame->scrollDepth];
-    const Vector2 scroll = view.scrollSet ? view.scroll : Vector2{ImGui::GetScrollX(), ImGui::GetScrollY()};
+    const Vector2 scroll =
+        view.scrollSet ? view.scroll : Vector2{ImGui::GetScrollX(), ImGui::GetScrollY()};
     ImGui::EndChild();
     ImGui::PopID();
     frame->RecordLastItem(GuiItem::Kind::ScrollView, {});

@@ -72,8 +72,7 @@ void GuiFonts::Build(ImFontAtlas& atlas, float pixelsPerUnit) {
     atlas.Clear();
     const float pixels = std::round(kUnitSize * pixelsPerUnit);
     const bool latin = AddFamily(atlas, FontLibrary::kLatinFamily, pixels, ranges_.Data, false);
-    const bool chinese =
-        AddFamily(atlas, FontLibrary::kChineseFamily, pixels, ranges_.Data, latin);
+    const bool chinese = AddFamily(atlas, FontLibrary::kChineseFamily, pixels, ranges_.Data, latin);
     if (!latin && !chinese) {
         static bool warned = false;
         if (!warned) {
@@ -92,7 +91,8 @@ void GuiFonts::Build(ImFontAtlas& atlas, float pixelsPerUnit) {
     atlas.GetTexDataAsRGBA32(&pixelsRgba, &width, &height);
     // ImGui's rows run from the top and so do its texture coordinates: kept in that order, each
     // coordinate still finds its texel.
-    std::vector<std::uint8_t> rgba(pixelsRgba, pixelsRgba + static_cast<std::size_t>(width) * height * 4);
+    std::vector<std::uint8_t> rgba(pixelsRgba,
+                                   pixelsRgba + static_cast<std::size_t>(width) * height * 4);
     texture_ = std::make_shared<Texture2D>(width, height, std::move(rgba));
     texture_->SetName("GuiFontAtlas");
     atlas.SetTexID(texture_.get());

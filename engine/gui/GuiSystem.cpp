@@ -54,16 +54,26 @@ struct KeyPair {
     KeyCode key;
 };
 constexpr KeyPair kKeys[] = {
-    {ImGuiKey_Tab, KeyCode::Tab},          {ImGuiKey_LeftArrow, KeyCode::LeftArrow},
-    {ImGuiKey_RightArrow, KeyCode::RightArrow}, {ImGuiKey_UpArrow, KeyCode::UpArrow},
-    {ImGuiKey_DownArrow, KeyCode::DownArrow},   {ImGuiKey_PageUp, KeyCode::PageUp},
-    {ImGuiKey_PageDown, KeyCode::PageDown},     {ImGuiKey_Home, KeyCode::Home},
-    {ImGuiKey_End, KeyCode::End},               {ImGuiKey_Insert, KeyCode::Insert},
-    {ImGuiKey_Delete, KeyCode::Delete},         {ImGuiKey_Backspace, KeyCode::Backspace},
-    {ImGuiKey_Space, KeyCode::Space},           {ImGuiKey_Enter, KeyCode::Return},
-    {ImGuiKey_Escape, KeyCode::Escape},         {ImGuiKey_A, KeyCode::A},
-    {ImGuiKey_C, KeyCode::C},                   {ImGuiKey_V, KeyCode::V},
-    {ImGuiKey_X, KeyCode::X},                   {ImGuiKey_Y, KeyCode::Y},
+    {ImGuiKey_Tab, KeyCode::Tab},
+    {ImGuiKey_LeftArrow, KeyCode::LeftArrow},
+    {ImGuiKey_RightArrow, KeyCode::RightArrow},
+    {ImGuiKey_UpArrow, KeyCode::UpArrow},
+    {ImGuiKey_DownArrow, KeyCode::DownArrow},
+    {ImGuiKey_PageUp, KeyCode::PageUp},
+    {ImGuiKey_PageDown, KeyCode::PageDown},
+    {ImGuiKey_Home, KeyCode::Home},
+    {ImGuiKey_End, KeyCode::End},
+    {ImGuiKey_Insert, KeyCode::Insert},
+    {ImGuiKey_Delete, KeyCode::Delete},
+    {ImGuiKey_Backspace, KeyCode::Backspace},
+    {ImGuiKey_Space, KeyCode::Space},
+    {ImGuiKey_Enter, KeyCode::Return},
+    {ImGuiKey_Escape, KeyCode::Escape},
+    {ImGuiKey_A, KeyCode::A},
+    {ImGuiKey_C, KeyCode::C},
+    {ImGuiKey_V, KeyCode::V},
+    {ImGuiKey_X, KeyCode::X},
+    {ImGuiKey_Y, KeyCode::Y},
     {ImGuiKey_Z, KeyCode::Z},
 };
 
@@ -133,7 +143,8 @@ GuiSystem::~GuiSystem() {
 }
 
 void GuiSystem::AddDrawer(const Drawer& drawer) {
-    if (std::find(state_->drawers.begin(), state_->drawers.end(), drawer) == state_->drawers.end()) {
+    if (std::find(state_->drawers.begin(), state_->drawers.end(), drawer) ==
+        state_->drawers.end()) {
         state_->drawers.push_back(drawer);
     }
 }
@@ -143,7 +154,8 @@ void GuiSystem::RemoveDrawer(const Drawer& drawer) {
 }
 
 Vector2 GuiSystem::UnitsToScreen(const Vector2& units) const {
-    return {units.x * pixelsPerUnit_, static_cast<float>(Screen::Height()) - units.y * pixelsPerUnit_};
+    return {units.x * pixelsPerUnit_,
+            static_cast<float>(Screen::Height()) - units.y * pixelsPerUnit_};
 }
 
 std::span<const GuiItem> GuiSystem::LastFrameItems() const {
@@ -240,11 +252,13 @@ void GuiSystem::DrawList(const ImDrawList& list, OverlayContext& context) {
     vertices.resize(static_cast<std::size_t>(list.VtxBuffer.Size));
     for (int i = 0; i < list.VtxBuffer.Size; ++i) {
         const ImDrawVert& vertex = list.VtxBuffer[i];
-        vertices[static_cast<std::size_t>(i)] = {
-            {vertex.pos.x * scale, vertex.pos.y * scale, 0}, {vertex.uv.x, vertex.uv.y}, FromImGui(vertex.col)};
+        vertices[static_cast<std::size_t>(i)] = {{vertex.pos.x * scale, vertex.pos.y * scale, 0},
+                                                 {vertex.uv.x, vertex.uv.y},
+                                                 FromImGui(vertex.col)};
     }
     for (const ImDrawCmd& command : list.CmdBuffer) {
-        const std::optional<IntRect> clip = PixelClip(command.ClipRect, scale, context.screenHeight);
+        const std::optional<IntRect> clip =
+            PixelClip(command.ClipRect, scale, context.screenHeight);
         if (command.UserCallback || command.ElemCount == 0 || !clip) {
             continue;
         }
@@ -257,9 +271,9 @@ void GuiSystem::DrawList(const ImDrawList& list, OverlayContext& context) {
             indices.push_back(static_cast<std::uint32_t>(*index - *low));
         }
         context.batcher.SetClip(*clip);
-        context.batcher.Draw(static_cast<const Texture*>(command.TextureId),
-                             std::span(vertices).subspan(*low, static_cast<std::size_t>(*high - *low) + 1),
-                             indices);
+        context.batcher.Draw(
+            static_cast<const Texture*>(command.TextureId),
+            std::span(vertices).subspan(*low, static_cast<std::size_t>(*high - *low) + 1), indices);
     }
 }
 

@@ -17,8 +17,8 @@ namespace {
 
 using detail::ControlFamily;
 using detail::ControlId;
-using detail::InputState;
 using detail::Inputs;
+using detail::InputState;
 using detail::kButtonCount;
 using detail::kMouseButtonCount;
 

@@ -60,8 +60,9 @@ struct TextEvent {
 // The window lost focus: nothing stays held, since the matching releases never arrive.
 struct ReleaseAllEvent {};
 
-using InputEvent = std::variant<KeyEvent, MouseButtonEvent, MouseMoveEvent, MouseWheelEvent, TouchEvent,
-                                GamepadButtonEvent, GamepadStickEvent, GamepadRemovedEvent,
-                                AccelerationEvent, SimulatedTiltEvent, TextEvent, ReleaseAllEvent>;
+using InputEvent =
+    std::variant<KeyEvent, MouseButtonEvent, MouseMoveEvent, MouseWheelEvent, TouchEvent,
+                 GamepadButtonEvent, GamepadStickEvent, GamepadRemovedEvent, AccelerationEvent,
+                 SimulatedTiltEvent, TextEvent, ReleaseAllEvent>;
 
 }  // namespace engine

@@ -228,11 +228,14 @@ void RenderSystem::RenderCamera(Camera& camera, bool isMain) {
 
 void RenderSystem::RenderCameraOffscreen(Camera& camera, bool isMain, const QualityLevel& quality) {
     const std::vector<PostEffect*>& effects = effects_;
-    const int width = std::max(1, static_cast<int>(std::lround(cameraViewport_.width * quality.renderScale)));
-    const int height = std::max(1, static_cast<int>(std::lround(cameraViewport_.height * quality.renderScale)));
+    const int width =
+        std::max(1, static_cast<int>(std::lround(cameraViewport_.width * quality.renderScale)));
+    const int height =
+        std::max(1, static_cast<int>(std::lround(cameraViewport_.height * quality.renderScale)));
     RenderTexture* source = &EffectTarget(0, width, height, quality.antiAliasing);
     backend_->SetTarget(source, {0, 0, width, height});
-    SetTargetArea(cameraViewport_, static_cast<float>(width) / static_cast<float>(cameraViewport_.width));
+    SetTargetArea(cameraViewport_,
+                  static_cast<float>(width) / static_cast<float>(cameraViewport_.width));
     ClearFor(camera);
     backend_->SetView(ViewFor(camera));
     if (isMain) {
@@ -463,7 +466,7 @@ void RenderSystem::RunOverlayPasses(const Camera* camera, bool background) {
             viewProjection = UseWindowPixels();
         }
         batcher_.Reset();
-        OverlayContext context{batcher_, camera,        viewProjection,
+        OverlayContext context{batcher_,     camera,        viewProjection,
                                passViewport, ScreenWidth(), ScreenHeight()};
         pass.callback(context);
         batcher_.Flush();

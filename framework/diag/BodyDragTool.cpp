@@ -9,8 +9,8 @@ namespace Brix_Framework {
 namespace {
 
 engine::Rigidbody* MovingBodyOf(engine::Transform* target) {
-    auto* body = target ? target->GetGameObject()->GetComponentInParent<engine::Rigidbody>()
-                        : nullptr;
+    auto* body =
+        target ? target->GetGameObject()->GetComponentInParent<engine::Rigidbody>() : nullptr;
     return body && !body->IsKinematic() ? body : nullptr;
 }
 

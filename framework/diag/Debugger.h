@@ -15,7 +15,14 @@
 namespace Brix_Framework {
 
 // The console's tabs, in the order their buttons stand.
-enum class DebugType { Console = 0, Memory = 1, System = 2, Screen = 3, Quality = 4, Environment = 5 };
+enum class DebugType {
+    Console = 0,
+    Memory = 1,
+    System = 2,
+    Screen = 3,
+    Quality = 4,
+    Environment = 5
+};
 inline constexpr int kDebugTypeCount = 6;
 // The tab's button text: "Console", "Memory", ...
 std::string_view DebugTypeName(DebugType type);

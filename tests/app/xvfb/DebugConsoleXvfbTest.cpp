@@ -51,7 +51,7 @@ protected:
         engine::InputFeed::Reset();
 
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.simulatedClock = true});
-        systems_ = std::make_unique<AppSystems>(*engine_, RunMode::Windowed);
+        systems_ = std::make_unique<AppSystems>(*engine_, RunMode::Windowed, FramePacing::Unpaced);
         ASSERT_TRUE(systems_->Started());
         RegisterAllComponents();
         console_ = std::make_unique<DebugConsoleSwitch>(*engine_, true);
@@ -94,8 +94,8 @@ protected:
     void Expand() {
         const GuiItem* button = FindButton("FPS:");
         ASSERT_NE(button, nullptr);
-        Tap(UnitsToFraction({button->rect.x + button->rect.width / 2,
-                             button->rect.y + button->rect.height / 2}));
+        Tap(UnitsToFraction(
+            {button->rect.x + button->rect.width / 2, button->rect.y + button->rect.height / 2}));
         ASSERT_TRUE(debugger_->Expanded());
     }
     // Drags the console by its top strip so that its top left corner lands at `corner`.
@@ -133,12 +133,15 @@ TEST_F(DebugConsoleXvfbTest, TheExpandedConsoleCoversItsWindowOverTheLevel) {
     const auto after = Picture();
     ASSERT_NE(after, nullptr);
 
-    const engine::Color console = after->GetPixel(static_cast<int>(inside.x), static_cast<int>(inside.y));
-    const engine::Color water = before->GetPixel(static_cast<int>(inside.x), static_cast<int>(inside.y));
+    const engine::Color console =
+        after->GetPixel(static_cast<int>(inside.x), static_cast<int>(inside.y));
+    const engine::Color water =
+        before->GetPixel(static_cast<int>(inside.x), static_cast<int>(inside.y));
     EXPECT_LT(console.r + console.g + console.b, 0.6f) << "dark panel";
     EXPECT_NEAR(console.r, console.b, 0.08f) << "grey, not water";
     EXPECT_GT(water.b - water.r, 0.1f) << "the water was blue there before";
-    const engine::Color beside = after->GetPixel(static_cast<int>(outside.x), static_cast<int>(outside.y));
+    const engine::Color beside =
+        after->GetPixel(static_cast<int>(outside.x), static_cast<int>(outside.y));
     EXPECT_GT(beside.b - beside.r, 0.1f) << "the level still shows beside the console";
 }
 
@@ -155,9 +158,9 @@ TEST_F(DebugConsoleXvfbTest, AClickOnTheConsoleDoesNotFireTheJetBeneathIt) {
     ASSERT_EQ(jets, 1) << "the tap lands on the jet button while the console is elsewhere";
 
     Expand();
-    const engine::Vector2 units{centre.x / Gui().PixelsPerUnit(),
-                                (static_cast<float>(engine::Screen::Height()) - centre.y) /
-                                    Gui().PixelsPerUnit()};
+    const engine::Vector2 units{
+        centre.x / Gui().PixelsPerUnit(),
+        (static_cast<float>(engine::Screen::Height()) - centre.y) / Gui().PixelsPerUnit()};
     DragConsoleTo({std::max(0.0f, units.x - 60), units.y - 200});
     const engine::Rect& rect = debugger_->WindowRect();
     ASSERT_TRUE(units.x > rect.x && units.x < rect.x + rect.width && units.y > rect.y &&

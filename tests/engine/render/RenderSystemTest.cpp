@@ -13,8 +13,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/PostEffect.h"
-#include "engine/render/QualitySettings.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/support/LogCapture.h"
@@ -242,7 +242,9 @@ TEST_F(RenderSystemTest, ChainedEffectsFeedEachOther) {
 // Restores the default level after a test that changes it.
 class QualityLevelTest : public RenderSystemTest {
 protected:
-    ~QualityLevelTest() override { QualitySettings::SetQualityLevel(QualitySettings::DefaultLevel()); }
+    ~QualityLevelTest() override {
+        QualitySettings::SetQualityLevel(QualitySettings::DefaultLevel());
+    }
 };
 
 TEST_F(QualityLevelTest, EachLevelDrawsTheCameraAtItsScaleWithOrWithoutItsEffects) {

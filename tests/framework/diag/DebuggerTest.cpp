@@ -13,12 +13,12 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/render/Camera.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/InputFeed.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
 #include "tests/support/UniqueTempDir.h"
 
@@ -90,7 +90,7 @@ protected:
         const engine::Vector2 centre = gui_->UnitsToScreen(
             {item->rect.x + item->rect.width / 2, item->rect.y + item->rect.height / 2});
         engine::InputFeed::Tap(centre.x / static_cast<float>(engine::Screen::Width()),
-                                 1.0f - centre.y / static_cast<float>(engine::Screen::Height()));
+                               1.0f - centre.y / static_cast<float>(engine::Screen::Height()));
         engine_.RunFrames(2);
     }
     void ClickButton(std::string_view text) {
@@ -297,8 +297,8 @@ TEST_F(DebuggerTest, TheButtonTurnsYellowOnWarningsAndRedOnErrorsButNotOnFatalRe
 TEST_F(DebuggerTest, RecordsAreTypedAndCountedByTheEngineKind) {
     Debugger debugger;
     using engine::LogType;
-    for (const LogType kind : {LogType::Log, LogType::Warning, LogType::Error, LogType::Exception,
-                               LogType::Assert}) {
+    for (const LogType kind :
+         {LogType::Log, LogType::Warning, LogType::Error, LogType::Exception, LogType::Assert}) {
         debugger.LogHandler("m", "trace", kind);
     }
     std::vector<std::string> types;
@@ -363,7 +363,8 @@ protected:
         engine::InputFeed::PointerDown(start.x, start.y);
         engine_.RunFrame();
         for (int step = 1; step <= 10; ++step) {
-            const engine::Vector2 at = Fraction(from + (to - from) * (static_cast<float>(step) / 10));
+            const engine::Vector2 at =
+                Fraction(from + (to - from) * (static_cast<float>(step) / 10));
             engine::InputFeed::PointerMove(at.x, at.y);
             engine_.RunFrame();
         }
