@@ -10,9 +10,9 @@
 
 // The burst of water a jet shoots from its nozzle: on each press of its side's jet button it
 // appears where that jet releases its bubbles (the tank's bottom corner), leaning into the tank,
-// shoots up to full size and fades within about two thirds of a second. It sits on a child of the game
-// object, whose GameCore knows the corners; its picture is on a child of its own, placed so that
-// the water leaves the nozzle at this object's origin.
+// shoots up to full size and fades within about two thirds of a second. It sits on a child of the
+// game object, whose GameCore knows the corners; its picture is on a child of its own, placed so
+// that the water leaves the nozzle at this object's origin.
 class JetPlume : public engine::Component, public BrixMsg::IMsgReceiver {
     WRT_COMPONENT(JetPlume)
 public:

@@ -110,8 +110,8 @@ void ResourceUpdateManager::DownloadServerResFilesList(Callback action) {
     }
     const std::string url = ResServerSetting::FileListUrl(serverUrl);
     listFetched = std::move(action);
-    std::shared_ptr<WebRequest> request = HttpRequestManager::Instance()->Get(
-        url, BIND(this, &ResourceUpdateManager::OnServerList));
+    std::shared_ptr<WebRequest> request =
+        HttpRequestManager::Instance()->Get(url, BIND(this, &ResourceUpdateManager::OnServerList));
     StartCoroutine(WatchListRequest(std::move(request)));
 }
 
