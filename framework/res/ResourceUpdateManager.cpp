@@ -231,8 +231,10 @@ engine::Coroutine ResourceUpdateManager::DownloadEntries() {
         doneBytes += entry.resSize;
         ReportProgress(doneBytes);
     }
+    // Even with nothing left to move (an earlier run moved it all), the new list completes the
+    // content, so the loader has to look again.
     const bool moved = MoveIntoPlace(staged);
-    Finish(moved && WriteFileList(), !staged.empty());
+    Finish(moved && WriteFileList(), true);
 }
 
 bool ResourceUpdateManager::VerifyDownload(const ResFileInfo& entry, const WebRequest& request,

@@ -247,6 +247,18 @@ TEST_F(ResourceUpdateTest, EntriesVerifiedByAnUpdateCutShortAreNotFetchedAgain) 
     EXPECT_THAT(TemporaryFiles(), IsEmpty());
 }
 
+TEST_F(ResourceUpdateTest, AnUpdateCutShortBeforeItsListWasWrittenNeedsOnlyTheList) {
+    for (const auto& [name, entry] : ServerList()) {
+        fs::create_directories((Downloaded() / name).parent_path());
+        fs::copy_file(tree_.Data() / name, Downloaded() / name);
+    }
+    Update();
+    EXPECT_THAT(EntryRequests(), IsEmpty());
+    EXPECT_TRUE(DownloadedMatchesServer());
+    EXPECT_EQ(fs::path(Brix_Framework::AssetBundlesManager::Instance()->AssetbundlePath()),
+              Downloaded() / "assetbundle");
+}
+
 // A failing update starts from content an earlier one brought, with the level table changed on
 // the server since.
 struct FailureCase {
