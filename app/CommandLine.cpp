@@ -59,7 +59,8 @@ void Describe(CLI::App& app, AppOptions& options) {
                  "Start with the debug console on (the backquote key toggles it in any run)");
     app.add_option("--update-url", options.updateUrl,
                    "Resource server's content folder to update from, kept for later runs "
-                   "(\"\" clears it)");
+                   "(\"\" clears it)")
+        ->type_name("URL");
     DescribeAutoplay(app, options);
     app.set_version_flag("--version", VersionText(), "Print the version and exit");
 }
