@@ -36,7 +36,7 @@ extern "C" void OnInterrupt(int) {
 // cleanly instead of dying mid-write.
 class InterruptWatch final : public engine::FrameSystem {
 public:
-    InterruptWatch() {
+    explicit InterruptWatch(engine::Engine& engine) : FrameSystem(engine) {
         std::signal(SIGINT, OnInterrupt);
         std::signal(SIGTERM, OnInterrupt);
     }
@@ -54,6 +54,8 @@ public:
 // Holds a windowed run to 60 frames a second until a display's vertical sync paces it.
 class FramePacer final : public engine::FrameSystem {
 public:
+    using FrameSystem::FrameSystem;
+
     void EndFrame() override {
         using namespace std::chrono;
         constexpr auto kFrame = duration_cast<steady_clock::duration>(duration<double>(1.0 / 60.0));
@@ -71,6 +73,8 @@ private:
 // at the first frame after it was asked for, every run.
 class HeadlessCatchUp final : public engine::FrameSystem {
 public:
+    using FrameSystem::FrameSystem;
+
     void PollEvents() override {
         engine::WebTransfers::FinishInFlight();
         engine::AssetWorker::Instance().WaitUntilIdle();
@@ -84,14 +88,13 @@ engine::PlatformOptions PlatformOptionsFor(RunMode mode) {
 
 }  // namespace
 
-AppSystems::AppSystems(engine::Engine& engine, RunMode mode, FramePacing pacing) : engine_(engine) {
-    interruptWatch_ = std::make_unique<InterruptWatch>();
-    Join(interruptWatch_.get());
+// Each system joins the engine's frame as it is made (FrameSystem), so the order made here is the
+// frame order.
+AppSystems::AppSystems(engine::Engine& engine, RunMode mode, FramePacing pacing) {
+    interruptWatch_ = std::make_unique<InterruptWatch>(engine);
     if (mode == RunMode::Headless) {
-        catchUp_ = std::make_unique<HeadlessCatchUp>();
-        Join(catchUp_.get());
+        catchUp_ = std::make_unique<HeadlessCatchUp>(engine);
     }
-    // The platform, sound and physics systems join the engine themselves when made.
     platform_ = engine::PlatformSystem::Create(engine, PlatformOptionsFor(mode));
     if (!platform_) {
         return;
@@ -99,30 +102,24 @@ AppSystems::AppSystems(engine::Engine& engine, RunMode mode, FramePacing pacing)
     audio_ = std::make_unique<engine::AudioSystem>(
         engine, engine::AudioSystem::CreateBackend(mode == RunMode::Headless));
     physics_ = std::make_unique<engine::PhysicsWorld>(engine);
-    uiEvents_ = std::make_unique<engine::EventSystem>();
-    Join(uiEvents_.get());
-    tweens_ = std::make_unique<engine::TweenSystem>();
-    Join(tweens_.get());
+    uiEvents_ = std::make_unique<engine::EventSystem>(engine);
+    tweens_ = std::make_unique<engine::TweenSystem>(engine);
     engine::QualitySettings::UseStore(&engine::SettingsStore::Default());
-    StartRendering(mode);
+    StartRendering(engine, mode);
     if (mode == RunMode::Windowed) {
-        screenshotHotkey_ = std::make_unique<ScreenshotHotkey>(*render_);
-        Join(screenshotHotkey_.get());
+        screenshotHotkey_ = std::make_unique<ScreenshotHotkey>(engine, *render_);
     }
     if (mode == RunMode::Windowed && pacing == FramePacing::Paced) {
-        pacer_ = std::make_unique<FramePacer>();
-        Join(pacer_.get());
+        pacer_ = std::make_unique<FramePacer>(engine);
     }
 }
 
+// The members go in the reverse of the order they were made, each leaving the engine as it goes.
 AppSystems::~AppSystems() {
     engine::QualitySettings::UseStore(nullptr);
-    for (auto system = joined_.rbegin(); system != joined_.rend(); ++system) {
-        engine_.RemoveSystem(*system);
-    }
 }
 
-void AppSystems::StartRendering(RunMode mode) {
+void AppSystems::StartRendering(engine::Engine& engine, RunMode mode) {
     std::unique_ptr<engine::RenderBackend> backend;
     if (mode == RunMode::Windowed) {
         backend = engine::GlRenderer::Create();
@@ -133,18 +130,12 @@ void AppSystems::StartRendering(RunMode mode) {
     if (!backend) {
         backend = std::make_unique<engine::NullRenderer>();
     }
-    render_ = std::make_unique<engine::RenderSystem>(std::move(backend));
+    // The GUI lays its frame out in the render step before the picture is drawn, so it is made
+    // (and joins the frame) first; the render system's GUI pass then draws it.
+    gui_ = std::make_unique<engine::GuiSystem>(engine);
+    render_ = std::make_unique<engine::RenderSystem>(engine, std::move(backend));
+    gui_->DrawIn(*render_);
     if (engine::Window* window = platform_->GetWindow()) {
         render_->SetPresenter([window] { window->SwapBuffers(); });
     }
-    // The GUI lays out its frame before the picture is drawn; the render system's GUI pass
-    // draws it.
-    gui_ = std::make_unique<engine::GuiSystem>(render_.get());
-    Join(gui_.get());
-    Join(render_.get());
-}
-
-void AppSystems::Join(engine::FrameSystem* system) {
-    engine_.AddSystem(system);
-    joined_.push_back(system);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/FrameSystem.h"
@@ -36,10 +35,9 @@ public:
     engine::RenderSystem* Render() const { return render_.get(); }
 
 private:
-    void StartRendering(RunMode mode);
-    void Join(engine::FrameSystem* system);
+    void StartRendering(engine::Engine& engine, RunMode mode);
 
-    engine::Engine& engine_;
+    // In the order made, which is the frame order.
     std::unique_ptr<engine::FrameSystem> interruptWatch_;
     std::unique_ptr<engine::FrameSystem> catchUp_;
     std::unique_ptr<engine::PlatformSystem> platform_;
@@ -51,6 +49,4 @@ private:
     std::unique_ptr<engine::RenderSystem> render_;
     std::unique_ptr<engine::FrameSystem> screenshotHotkey_;
     std::unique_ptr<engine::FrameSystem> pacer_;
-    // Systems that do not join the engine themselves, in the order joined.
-    std::vector<engine::FrameSystem*> joined_;
 };

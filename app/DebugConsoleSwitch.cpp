@@ -4,15 +4,10 @@
 #include "engine/platform/Input.h"
 
 DebugConsoleSwitch::DebugConsoleSwitch(engine::Engine& engine, bool onAtStart)
-    : engine_(engine), turnOnAfterStart_(onAtStart) {
+    : FrameSystem(engine), turnOnAfterStart_(onAtStart) {
     engine::GameObject* object = engine::GameObject::Create(kObjectName);
     engine::DontDestroyOnLoad(object);
     debugger_ = object->AddComponent<Brix_Framework::Debugger>();
-    engine_.AddSystem(this);
-}
-
-DebugConsoleSwitch::~DebugConsoleSwitch() {
-    engine_.RemoveSystem(this);
 }
 
 void DebugConsoleSwitch::AfterUpdate() {

@@ -14,14 +14,10 @@ public:
 
     // Joins `engine`'s frame until destroyed.
     DebugConsoleSwitch(engine::Engine& engine, bool onAtStart);
-    ~DebugConsoleSwitch() override;
-    DebugConsoleSwitch(const DebugConsoleSwitch&) = delete;
-    DebugConsoleSwitch& operator=(const DebugConsoleSwitch&) = delete;
 
     void AfterUpdate() override;
 
 private:
-    engine::Engine& engine_;
     engine::Ref<Brix_Framework::Debugger> debugger_;
     bool turnOnAfterStart_;
 };

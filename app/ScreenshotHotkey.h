@@ -14,7 +14,8 @@ class RenderSystem;
 // the moment it was taken, so a player can grab a picture without any tool.
 class ScreenshotHotkey final : public engine::FrameSystem {
 public:
-    explicit ScreenshotHotkey(engine::RenderSystem& render) : render_(render) {}
+    ScreenshotHotkey(engine::Engine& engine, engine::RenderSystem& render)
+        : FrameSystem(engine), render_(render) {}
 
     void AfterUpdate() override;
 

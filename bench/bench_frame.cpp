@@ -55,14 +55,12 @@ BENCHMARK(BM_HeadlessFrameWithIdleComponents)->Arg(1000);
 void BM_HeadlessFrameWithTheConsole(benchmark::State& state) {
     engine::Debug::SetEchoToStderr(false);
     engine::Engine engine({.simulatedClock = true});
-    engine::GuiSystem gui(nullptr);
-    engine.AddSystem(&gui);
+    engine::GuiSystem gui(engine);
     auto* console =
         engine::GameObject::Create("Debugger")->AddComponent<Brix_Framework::Debugger>();
     engine.RunFrame();
     console->AllowDebugging = state.range(0) == 1;
     MeasureSteadyFrames(state, engine);
-    engine.RemoveSystem(&gui);
 }
 BENCHMARK(BM_HeadlessFrameWithTheConsole)->Arg(0)->Arg(1);
 

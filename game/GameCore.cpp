@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PrimitiveCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/platform/Haptics.h"
@@ -232,6 +233,7 @@ RingController* GameCore::CreateRing() {
 
     for (int i = 0; i < kSpheresPerRing; ++i) {
         engine::GameObject* sphere = engine::CreatePrimitive(engine::PrimitiveType::Sphere);
+        engine::AddPrimitiveCollider(*sphere, engine::PrimitiveType::Sphere);
         engine::Transform* transform = sphere->GetTransform();
         transform->SetLocalScale({thickness, thickness, thickness});
         transform->SetParent(ring->GetTransform(), false);
@@ -374,22 +376,22 @@ void GameCore::AddForce(bool isLeft) {
     CreateBubble(isLeft);
 }
 
-void GameCore::CreateBubble(bool isleft) {
+void GameCore::CreateBubble(bool isLeft) {
     if (bubble_prefab) {
-        StartCoroutine(InstanceBubble(isleft));
+        StartCoroutine(InstanceBubble(isLeft));
         return;
     }
     engine::Ref<GameCore> self = this;
     AssetBundlesManager::Instance()->LoadAsset(
         GameBundle(), GameBundle() + "/Bubble.prefab",
-        [self, isleft](std::shared_ptr<engine::Asset> loaded) {
+        [self, isLeft](std::shared_ptr<engine::Asset> loaded) {
             if (GameCore* core = self.Get()) {
-                core->BubbleLoaded(isleft, std::move(loaded));
+                core->BubbleLoaded(isLeft, std::move(loaded));
             }
         });
 }
 
-void GameCore::BubbleLoaded(bool isleft, std::shared_ptr<engine::Asset> asset) {
+void GameCore::BubbleLoaded(bool isLeft, std::shared_ptr<engine::Asset> asset) {
     auto prefab = std::dynamic_pointer_cast<engine::Prefab>(asset);
     Bubble* bubble = prefab && prefab->Root() ? prefab->Root()->GetComponent<Bubble>() : nullptr;
     if (!bubble) {
@@ -398,12 +400,12 @@ void GameCore::BubbleLoaded(bool isleft, std::shared_ptr<engine::Asset> asset) {
     }
     bubbleTemplate = std::move(prefab);
     bubble_prefab = bubble;
-    StartCoroutine(InstanceBubble(isleft));
+    StartCoroutine(InstanceBubble(isLeft));
 }
 
-engine::Coroutine GameCore::InstanceBubble(bool isleft) {
-    const Vector2 p = isleft ? bubble_left_pos : bubble_right_pos;
-    const Vector2 c = isleft ? force_left : force_right;
+engine::Coroutine GameCore::InstanceBubble(bool isLeft) {
+    const Vector2 p = isLeft ? bubble_left_pos : bubble_right_pos;
+    const Vector2 c = isLeft ? force_left : force_right;
     for (int i = 0; i < 3; ++i) {
         if (!bubble_prefab) {
             co_return;

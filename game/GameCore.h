@@ -98,9 +98,9 @@ private:
     void LeftButton(BrixMsg::IMsgParam* obj);
     void RightButton(BrixMsg::IMsgParam* obj);
     void AddForce(bool isLeft);
-    void CreateBubble(bool isleft);
-    void BubbleLoaded(bool isleft, std::shared_ptr<engine::Asset> asset);
-    engine::Coroutine InstanceBubble(bool isleft);
+    void CreateBubble(bool isLeft);
+    void BubbleLoaded(bool isLeft, std::shared_ptr<engine::Asset> asset);
+    engine::Coroutine InstanceBubble(bool isLeft);
 
     void RingEnter(BrixMsg::IMsgParam* obj);
     void RingExit(BrixMsg::IMsgParam* obj);

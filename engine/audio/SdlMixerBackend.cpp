@@ -68,7 +68,7 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string& error) {
 }
 
 SdlMixerBackend::SdlMixerBackend(const MixLimiter::Settings& limiting)
-    : voices_(kInitialChannels), limiter_(limiting) {}
+    : VoiceTableBackend(kInitialChannels), limiter_(limiting) {}
 
 SdlMixerBackend::~SdlMixerBackend() {
     Mix_SetPostMix(nullptr, nullptr);

@@ -5,9 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/audio/AudioBackend.h"
 #include "engine/audio/MixLimiter.h"
-#include "engine/audio/VoiceTable.h"
+#include "engine/audio/detail/VoiceTableBackend.h"
 
 struct Mix_Chunk;
 
@@ -17,7 +16,7 @@ namespace engine {
 // volume; the channel count grows when every channel is busy. A clip in another format than the
 // device's is converted on its first play and the copy kept while the clip lives. The voices are
 // mixed with headroom and the mix goes through a limiter, so its peaks stay below -1 dBFS.
-class SdlMixerBackend final : public AudioBackend {
+class SdlMixerBackend final : public VoiceTableBackend {
 public:
     // Null, with the reason in `error`, when no sound device can be opened.
     static std::unique_ptr<SdlMixerBackend> Open(std::string& error);
@@ -33,12 +32,6 @@ public:
     void Resume(VoiceId voice) override;
     void SetVolume(VoiceId voice, float volume) override;
     void SetLoop(VoiceId voice, bool loop) override;
-
-    bool IsPlaying(VoiceId voice) const override { return voices_.IsPlaying(voice); }
-    bool IsPaused(VoiceId voice) const override { return voices_.IsPaused(voice); }
-    double Position(VoiceId voice) const override { return voices_.Position(voice); }
-    float Volume(VoiceId voice) const override { return voices_.Volume(voice); }
-    std::size_t ActiveVoices() const override { return voices_.ActiveCount(); }
 
     void Advance(double seconds) override;
 
@@ -56,7 +49,6 @@ private:
     std::size_t TakeChannel();
     void AdvanceChannel(std::size_t channel, double seconds);
 
-    VoiceTable voices_;
     MixLimiter limiter_;
     std::unordered_map<const AudioClip*, CachedChunk> chunks_;
 };

@@ -22,8 +22,6 @@ Engine::Engine(EngineOptions options) : options_(options) {
     Time::state_.fixedDeltaTime = options_.fixedDeltaTime;
     Time::publishedGameTime_.store(0, std::memory_order_release);
     scene_ = std::make_unique<Scene>(Scene::Kind::Live, "Main");
-    previous_ = current_;
-    current_ = this;
     Scene::SetActive(scene_.get());
     lastClock_ = clock_->Now();
 }
@@ -35,8 +33,8 @@ Engine::~Engine() {
     }
     scene_->CollectDestroyed();
     scene_.reset();
-    current_ = previous_;
-    Scene::SetActive(current_ ? &current_->GetScene() : nullptr);
+    Engine* next = current_.NextCurrent();
+    Scene::SetActive(next ? &next->GetScene() : nullptr);
 }
 
 void Engine::AddSystem(FrameSystem* system) {

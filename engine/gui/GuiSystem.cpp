@@ -110,7 +110,7 @@ struct GuiSystem::State {
     std::string typed;  // null-terminated for ImGui
 };
 
-GuiSystem::GuiSystem(RenderSystem* renders) : state_(std::make_unique<State>()), renders_(renders) {
+GuiSystem::GuiSystem(Engine& engine) : FrameSystem(engine), state_(std::make_unique<State>()) {
     IMGUI_CHECKVERSION();
     state_->context = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -122,11 +122,12 @@ GuiSystem::GuiSystem(RenderSystem* renders) : state_(std::make_unique<State>()),
         io.KeyMap[pair.gui] = static_cast<int>(pair.key);
     }
     ApplyStyle(ImGui::GetStyle());
-    if (renders_) {
-        passId_ = renders_->AddOverlayPass(RenderSystem::kGuiOrder, "GUI",
-                                           [this](OverlayContext& context) { DrawPass(context); });
-    }
-    current_ = this;
+}
+
+void GuiSystem::DrawIn(RenderSystem& renders) {
+    renders_ = &renders;
+    passId_ = renders_->AddOverlayPass(RenderSystem::kGuiOrder, "GUI",
+                                       [this](OverlayContext& context) { DrawPass(context); });
 }
 
 GuiSystem::~GuiSystem() {
@@ -137,9 +138,6 @@ GuiSystem::~GuiSystem() {
         detail::GuiFrame::SetActive(nullptr);
     }
     ImGui::DestroyContext(state_->context);
-    if (current_ == this) {
-        current_ = nullptr;
-    }
 }
 
 void GuiSystem::AddDrawer(const Drawer& drawer) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <span>
 
+#include "engine/core/CurrentSystem.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/FrameSystem.h"
 #include "engine/gui/Gui.h"
@@ -33,13 +34,17 @@ public:
     static constexpr float kMinUnitsWide = 720;
     static constexpr float kMinUnitsHigh = 1280;
 
-    // Draws in `renders`' GUI pass; with none the frames are laid out and not drawn.
-    explicit GuiSystem(RenderSystem* renders);
+    // Made before the render system, so that its render step lays the frame out before the
+    // picture is drawn; until DrawIn the frames are laid out and not drawn.
+    explicit GuiSystem(Engine& engine);
     ~GuiSystem() override;
     GuiSystem(const GuiSystem&) = delete;
     GuiSystem& operator=(const GuiSystem&) = delete;
 
-    static GuiSystem* Current() { return current_; }
+    static GuiSystem* Current() { return CurrentSystem<GuiSystem>::Get(); }
+
+    // From now on the GUI's windows are drawn in `renders`' GUI pass.
+    void DrawIn(RenderSystem& renders);
 
     // Drawers run in the order added, each frame, with white content colour to start with.
     void AddDrawer(const Drawer& drawer);
@@ -63,12 +68,11 @@ private:
     void DrawPass(OverlayContext& context);
     void DrawList(const ImDrawList& list, OverlayContext& context);
 
-    static inline GuiSystem* current_ = nullptr;
-
     std::unique_ptr<State> state_;
-    RenderSystem* renders_;
+    RenderSystem* renders_ = nullptr;
     int passId_ = 0;
     float pixelsPerUnit_ = 1;
+    CurrentSystem<GuiSystem> current_{this};  // last: see CurrentSystem
 };
 
 }  // namespace engine

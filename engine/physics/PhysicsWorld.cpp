@@ -178,20 +178,17 @@ struct PhysicsWorld::State {
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
-    : engine_(engine),
-      previous_(current_),
+    : FrameSystem(engine),
+      engine_(engine),
       state_(std::make_unique<State>()),
       step_(engine.Options().fixedDeltaTime) {
     RegisterRingCollisions(state_->dispatcher);
     gContactAddedCallback = CombineSurfaces;
     state_->world.setGravity(ToBullet(gravity_));
-    current_ = this;
-    engine_.AddSystem(this);
     RegisterExisting(engine);
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    engine_.RemoveSystem(this);
     for (BodyRecord* record : state_->bodies) {
         Rigidbody& body = *record->component;
         if (record->inWorld) {
@@ -207,7 +204,6 @@ PhysicsWorld::~PhysicsWorld() {
         record->component->world_ = nullptr;
         record->component->id_ = {};
     }
-    current_ = previous_;
 }
 
 void PhysicsWorld::RegisterExisting(Engine& engine) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/CurrentSystem.h"
 #include "engine/core/FrameSystem.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ray.h"
@@ -36,7 +37,7 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     // The world of the running engine, or null when there is none.
-    static PhysicsWorld* Current() { return current_; }
+    static PhysicsWorld* Current() { return CurrentSystem<PhysicsWorld>::Get(); }
 
     Vector3 Gravity() const { return gravity_; }
     void SetGravity(const Vector3& gravity);
@@ -95,10 +96,7 @@ private:
     void WriteBackPoses();
     void MoveBodyTriggers();
 
-    static inline PhysicsWorld* current_ = nullptr;
-
     Engine& engine_;
-    PhysicsWorld* previous_;
     std::unique_ptr<State> state_;
     Vector3 gravity_ = DefaultGravity();
     float step_;
@@ -107,6 +105,7 @@ private:
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
     bool ownershipChanged_ = false;
+    CurrentSystem<PhysicsWorld> current_{this};  // last: see CurrentSystem
 };
 
 }  // namespace engine

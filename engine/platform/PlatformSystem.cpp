@@ -57,12 +57,9 @@ std::unique_ptr<PlatformSystem> PlatformSystem::Create(Engine& engine,
 }
 
 PlatformSystem::PlatformSystem(Engine& engine, std::unique_ptr<Window> window)
-    : engine_(engine), window_(std::move(window)) {
-    engine_.AddSystem(this);
-}
+    : FrameSystem(engine), engine_(engine), window_(std::move(window)) {}
 
 PlatformSystem::~PlatformSystem() {
-    engine_.RemoveSystem(this);
     if (Headless()) {
         return;
     }
@@ -96,16 +93,6 @@ void PlatformSystem::PollEvents() {
     Input::BeginFrame(Time::UnscaledDeltaTime());
 }
 
-void PlatformSystem::AddEventObserver(const EventObserver& observer) {
-    if (std::ranges::find(observers_, observer) == observers_.end()) {
-        observers_.push_back(observer);
-    }
-}
-
-void PlatformSystem::RemoveEventObserver(const EventObserver& observer) {
-    std::erase(observers_, observer);
-}
-
 void PlatformSystem::OnFocusChanged(bool focused) {
     if (!focused) {
         // Keys let go while another window has focus never report their release here.
@@ -119,23 +106,11 @@ void PlatformSystem::OnFocusChanged(bool focused) {
 void PlatformSystem::PumpSdlEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-        if (ObserversConsume(event)) {
-            continue;
-        }
         HandleSystemEvent(event);
         if (auto input = translator_.Translate(event, PointerSpace())) {
             InputFeed::Queue(*input);
         }
     }
-}
-
-bool PlatformSystem::ObserversConsume(const SDL_Event& event) {
-    std::erase_if(observers_, [](const EventObserver& observer) { return observer.IsEmpty(); });
-    bool consumed = false;
-    for (const EventObserver& observer : std::vector(observers_)) {
-        consumed |= observer(event);
-    }
-    return consumed;
 }
 
 void PlatformSystem::HandleSystemEvent(const SDL_Event& event) {

@@ -78,17 +78,12 @@ std::string EnsureParentFolder(const std::filesystem::path& path) {
 
 }  // namespace
 
-RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
-    : backend_(std::move(backend)),
-      batcher_([this](const Batch2D& batch) { SubmitOverlayBatch(batch); }) {
-    current_ = this;
-}
+RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<RenderBackend> backend)
+    : FrameSystem(engine),
+      backend_(std::move(backend)),
+      batcher_([this](const Batch2D& batch) { SubmitOverlayBatch(batch); }) {}
 
-RenderSystem::~RenderSystem() {
-    if (current_ == this) {
-        current_ = nullptr;
-    }
-}
+RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::SetScreenSize(int width, int height) {
     screenWidth_ = std::max(width, 0);

@@ -6,11 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/CurrentSystem.h"
 #include "engine/core/FrameSystem.h"
 #include "engine/render/Batcher2D.h"
 #include "engine/render/Camera.h"
-#include "engine/render/InstanceGroupIndex.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/detail/InstanceGroupIndex.h"
 
 namespace engine {
 
@@ -64,13 +65,13 @@ public:
 
     using OverlayCallback = std::function<void(OverlayContext&)>;
 
-    explicit RenderSystem(std::unique_ptr<RenderBackend> backend);
+    RenderSystem(Engine& engine, std::unique_ptr<RenderBackend> backend);
     ~RenderSystem() override;
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
 
     // The render system of the running engine, or null.
-    static RenderSystem* Current() { return current_; }
+    static RenderSystem* Current() { return CurrentSystem<RenderSystem>::Get(); }
 
     RenderBackend& Backend() { return *backend_; }
     RenderSettings& Settings() { return settings_; }
@@ -153,8 +154,6 @@ private:
     void Record(DrawRecord::Kind kind, std::string_view name, int count = 1);
     void TakePendingCaptures();
 
-    static inline RenderSystem* current_ = nullptr;
-
     std::unique_ptr<RenderBackend> backend_;
     RenderSettings settings_;
     bool drawing_ = true;
@@ -188,6 +187,7 @@ private:
     IntRect targetArea_;
     float targetScale_ = 1;
     bool runningEffects_ = false;
+    CurrentSystem<RenderSystem> current_{this};  // last: see CurrentSystem
 };
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/ui/Font.h"
+#include "engine/ui/detail/Font.h"
 
 namespace engine {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/platform/ControlTilt.h"
 #include "engine/platform/GamepadButton.h"
 #include "engine/platform/InputEvent.h"
 #include "engine/platform/KeyCode.h"
 #include "engine/platform/Touch.h"
+#include "engine/platform/detail/ControlTilt.h"
 
 namespace engine::detail {
 

@@ -21,14 +21,12 @@ class GuiSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InputFeed::Reset();
+        // In a run's order: input first, then the GUI, which reads it, then drawing.
         platform_ = PlatformSystem::Create(engine_, PlatformOptions::Headless());
-        engine_.AddSystem(&gui_);
-        engine_.AddSystem(&renders_);
-        gui_.AddDrawer(Delegate<void()>([this] { DrawWindow(); }));
-    }
-    void TearDown() override {
-        engine_.RemoveSystem(&renders_);
-        engine_.RemoveSystem(&gui_);
+        gui_ = std::make_unique<GuiSystem>(engine_);
+        renders_ = std::make_unique<RenderSystem>(engine_, std::make_unique<NullRenderer>());
+        gui_->DrawIn(*renders_);
+        gui_->AddDrawer(Delegate<void()>([this] { DrawWindow(); }));
     }
 
     void DrawWindow() {
@@ -40,15 +38,15 @@ protected:
     }
     // Screen fractions from the top left of a point in GUI units.
     Vector2 Fraction(Vector2 units) const {
-        const Vector2 pixels = gui_.UnitsToScreen(units);
+        const Vector2 pixels = gui_->UnitsToScreen(units);
         return {pixels.x / static_cast<float>(Screen::Width()),
                 1.0f - pixels.y / static_cast<float>(Screen::Height())};
     }
 
     Engine engine_{EngineOptions{.simulatedClock = true}};
     std::unique_ptr<PlatformSystem> platform_;
-    RenderSystem renders_{std::make_unique<NullRenderer>()};
-    GuiSystem gui_{&renders_};
+    std::unique_ptr<GuiSystem> gui_;
+    std::unique_ptr<RenderSystem> renders_;
     int clicks_ = 0;
 };
 
@@ -63,7 +61,7 @@ TEST_F(GuiSystemTest, APressOnAWindowIsTheGuisFromPressToReleaseAndNobodyElseSee
     EXPECT_FALSE(Input::PointerPressed());
     EXPECT_FALSE(Input::PointerHeld());
     EXPECT_FALSE(Input::GetMouseButtonDown(0));
-    EXPECT_TRUE(gui_.PointerOverGui());
+    EXPECT_TRUE(gui_->PointerOverGui());
 
     engine_.RunFrame();
     EXPECT_TRUE(Input::UnclaimedPointer().released);
@@ -78,7 +76,7 @@ TEST_F(GuiSystemTest, APressOnAWindowIsTheGuisFromPressToReleaseAndNobodyElseSee
     engine_.RunFrame();
     EXPECT_FALSE(Input::PointerClaimed());
     EXPECT_TRUE(Input::PointerPressed()) << "a press beside the window is the game's";
-    EXPECT_FALSE(gui_.PointerOverGui());
+    EXPECT_FALSE(gui_->PointerOverGui());
 }
 
 TEST_F(GuiSystemTest, APressThatBeganOnTheGameStaysTheGamesOverAWindow) {
@@ -97,24 +95,24 @@ TEST_F(GuiSystemTest, APressThatBeganOnTheGameStaysTheGamesOverAWindow) {
 
 TEST_F(GuiSystemTest, TheGuiPassDrawsLastInWindowPixelsAndHeadlessFramesStillLayOut) {
     engine_.RunFrame();
-    ASSERT_FALSE(renders_.LastFrameDraws().empty());
-    const DrawRecord& last = renders_.LastFrameDraws().back();
+    ASSERT_FALSE(renders_->LastFrameDraws().empty());
+    const DrawRecord& last = renders_->LastFrameDraws().back();
     EXPECT_EQ(last.kind, DrawRecord::Kind::Overlay);
     EXPECT_EQ(last.name, "GUI");
     EXPECT_GE(last.count, 1) << "the window's triangles were handed to the renderer";
-    ASSERT_EQ(gui_.LastFrameItems().size(), 2u);
-    EXPECT_EQ(gui_.LastFrameItems()[0].rect, (Rect{100, 100, 200, 100}));
-    EXPECT_EQ(gui_.LastFrameItems()[1].text, "Press");
-    EXPECT_EQ(gui_.PixelsPerUnit(), 1.5f) << "the headless 1080 x 1920 screen is 720 units wide";
+    ASSERT_EQ(gui_->LastFrameItems().size(), 2u);
+    EXPECT_EQ(gui_->LastFrameItems()[0].rect, (Rect{100, 100, 200, 100}));
+    EXPECT_EQ(gui_->LastFrameItems()[1].text, "Press");
+    EXPECT_EQ(gui_->PixelsPerUnit(), 1.5f) << "the headless 1080 x 1920 screen is 720 units wide";
 }
 
 TEST_F(GuiSystemTest, ItemsOutsideAWindowAreIgnoredWithAWarning) {
     testsupport::LogCapture log;
     EXPECT_FALSE(Gui::Button("Stray", 30));
-    gui_.AddDrawer(Delegate<void()>([] { Gui::Label("no window"); }));
+    gui_->AddDrawer(Delegate<void()>([] { Gui::Label("no window"); }));
     engine_.RunFrames(2);
     EXPECT_FALSE(log.LinesContaining("outside a window").empty());
-    EXPECT_EQ(gui_.LastFrameItems().size(), 2u) << "only the window and its button";
+    EXPECT_EQ(gui_->LastFrameItems().size(), 2u) << "only the window and its button";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "engine/platform/SdlInputTranslator.h"
+#include "engine/platform/detail/SdlInputTranslator.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -42,13 +42,11 @@ public:
 class RenderSystemTest : public EngineTest {
 protected:
     RenderSystemTest() {
-        engine_.AddSystem(&renders_);
         camera_ = GameObject::Create("Main Camera");
         camera_->SetTag("MainCamera");
         camera_->GetTransform()->SetPosition({0, 0, -10});
         camera_->AddComponent<Camera>();
     }
-    ~RenderSystemTest() override { engine_.RemoveSystem(&renders_); }
 
     GameObject* Sphere(const std::string& name, std::shared_ptr<Material> material,
                        Vector3 position = {0, 0, 0}) {
@@ -87,7 +85,7 @@ protected:
         return names;
     }
 
-    RenderSystem renders_{std::make_unique<NullRenderer>()};
+    RenderSystem renders_{engine_, std::make_unique<NullRenderer>()};
     GameObject* camera_;
 };
 

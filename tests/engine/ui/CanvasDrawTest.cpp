@@ -12,9 +12,6 @@ namespace {
 
 class CanvasDrawTest : public UiTest {
 protected:
-    CanvasDrawTest() { engine_.AddSystem(&renders_); }
-    ~CanvasDrawTest() override { engine_.RemoveSystem(&renders_); }
-
     int IndexOf(const std::string& name) const {
         const auto& draws = renders_.LastFrameDraws();
         auto it = std::find_if(draws.begin(), draws.end(),
@@ -22,7 +19,7 @@ protected:
         return it == draws.end() ? -1 : static_cast<int>(it - draws.begin());
     }
 
-    RenderSystem renders_{std::make_unique<NullRenderer>()};
+    RenderSystem renders_{engine_, std::make_unique<NullRenderer>()};
 };
 
 TEST_F(CanvasDrawTest, BackgroundCanvasesDrawBehindThePlayfieldAndPagesInFront) {

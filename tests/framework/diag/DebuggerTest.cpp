@@ -40,8 +40,7 @@ protected:
         engine::Debug::SetEchoToStderr(false);
         engine::InputFeed::Reset();
         platform_ = engine::PlatformSystem::Create(engine_, engine::PlatformOptions::Headless());
-        gui_ = std::make_unique<engine::GuiSystem>(nullptr);
-        engine_.AddSystem(gui_.get());
+        gui_ = std::make_unique<engine::GuiSystem>(engine_);
         // The console's pointer tool looks through the main camera.
         engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
         cameraObject->SetTag("MainCamera");
@@ -54,7 +53,6 @@ protected:
         engine_.RunFrame();
     }
     void TearDown() override {
-        engine_.RemoveSystem(gui_.get());
         engine::Debug::SetEchoToStderr(true);
     }
 

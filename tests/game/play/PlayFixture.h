@@ -97,10 +97,8 @@ protected:
         engine::Debug::SetEchoToStderr(false);
         Brix_Framework::AppConfig::isVibrate = true;
         Brix_Framework::AppConfig::isGravityInduction = true;
-        engine_.AddSystem(&tweens_);
     }
     ~PlayTest() override {
-        engine_.RemoveSystem(&tweens_);
         engine::SettingsStore::CloseDefault();
         engine::Application::SetDataPath({});
         engine::Application::SetPersistentDataPath({});
@@ -171,7 +169,7 @@ protected:
     engine::Engine engine_{{.simulatedClock = true, .frameStep = kStep}};
     engine::PhysicsWorld physics_{engine_};
     engine::AudioSystem audio_{engine_, engine::AudioSystem::CreateBackend(true)};
-    engine::TweenSystem tweens_;
+    engine::TweenSystem tweens_{engine_};
     GameCore* core_ = nullptr;
 
 private:
