@@ -2,13 +2,14 @@
 
 #include <unistd.h>
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <string>
 
+#include "app/NumberText.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -46,12 +47,8 @@ constexpr double kGuidePause = 0.5;
 constexpr double kProgressEvery = 1.0;
 
 std::optional<int> ParseLevel(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1) {
-        return std::nullopt;
-    }
-    return value;
+    const auto level = ParseWholeNumber(text, 1, std::numeric_limits<int>::max());
+    return level ? std::optional<int>(static_cast<int>(*level)) : std::nullopt;
 }
 
 template <class Page>

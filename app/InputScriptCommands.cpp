@@ -1,11 +1,10 @@
 #include "app/InputScriptCommands.h"
 
-#include <charconv>
-#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "app/NumberText.h"
 #include "app/ScriptRunner.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
@@ -17,20 +16,15 @@ namespace {
 
 using Arguments = ScriptCommand::Arguments;
 
-std::optional<float> ParseFloat(const std::string& text) {
-    float value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
+// An argument its command's check has passed.
+float CheckedFloat(const std::string& text) {
+    return static_cast<float>(*ParseFiniteNumber(text, -1, 1));
 }
 
 // Both arguments numbers within [low, high]; returns what is wrong, or "".
 std::string CheckPair(const Arguments& arguments, float low, float high) {
     for (const std::string& argument : arguments) {
-        const std::optional<float> value = ParseFloat(argument);
-        if (!value || *value < low || *value > high) {
+        if (!ParseFiniteNumber(argument, low, high)) {
             return "expected numbers from " + std::to_string(int(low)) + " to " +
                    std::to_string(int(high)) + ", got '" + argument + "'";
         }
@@ -70,7 +64,7 @@ void AddInputScriptCommands(ScriptRunner& runner) {
     runner.AddCommand(
         {"tap", 2, [](const Arguments& arguments) { return CheckPair(arguments, 0, 1); },
          [](ScriptRunner&, const Arguments& arguments) {
-             engine::Input::InjectTap(*ParseFloat(arguments[0]), *ParseFloat(arguments[1]));
+             engine::Input::InjectTap(CheckedFloat(arguments[0]), CheckedFloat(arguments[1]));
          }});
     runner.AddCommand({"key", 1, CheckKeyName, [](ScriptRunner&, const Arguments& arguments) {
                            engine::Input::InjectKey(*engine::KeyCodeFromName(arguments[0]));
@@ -78,7 +72,7 @@ void AddInputScriptCommands(ScriptRunner& runner) {
     runner.AddCommand(
         {"tilt", 2, [](const Arguments& arguments) { return CheckPair(arguments, -1, 1); },
          [](ScriptRunner&, const Arguments& arguments) {
-             engine::Input::SetSimulatedTilt(*ParseFloat(arguments[0]), *ParseFloat(arguments[1]));
+             engine::Input::SetSimulatedTilt(CheckedFloat(arguments[0]), CheckedFloat(arguments[1]));
          }});
     runner.AddCommand({"press", 1, CheckName, [](ScriptRunner& runner, const Arguments& arguments) {
                            if (!engine::ClickByName(arguments[0])) {
