@@ -5,11 +5,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <string>
 
 #include "app/NumberText.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/TextAsset.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -20,6 +24,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "framework/core/AppConfig.h"
+#include "framework/res/AssetBundleNames.h"
 #include "framework/ui/UIConst.h"
 #include "framework/ui/UIManager.h"
 #include "game/GameConfig.h"
@@ -108,15 +113,52 @@ std::optional<LevelRange> ParseLevelRange(std::string_view text) {
     return LevelRange{*first, *last};
 }
 
-void PrepareAutoplayProgress(const AutoplayOptions& options) {
+namespace {
+
+// The packed level table, read straight from its archive: the range asked for is checked
+// before anything is stored. None when the content cannot be read (the game reports that).
+std::optional<GameLevelConfigRoot> PackedLevelTable() {
+    using Brix_Framework::AppConfig;
+    const std::string folder = (std::filesystem::path(AppConfig::ABPath()) / "assetbundle").string();
+    const std::string archiveName = Brix_Framework::AssetBundleNames::ForLoad(AppConfig::ResPath + "/Config");
+    const auto archive = engine::AssetBundle::LoadFromFile(folder + "/" + archiveName);
+    const auto file = archive ? archive->LoadAsset<engine::TextAsset>(
+                                    AppConfig::ResPath + "/Config/GameLevelConfig.json")
+                              : nullptr;
+    std::optional<GameLevelConfigRoot> table;
+    if (file) {
+        try {
+            table = GameLevelConfigRoot::FromLevelTableText(file->Text());
+        } catch (const std::exception&) {
+            // The logo page meets the same text and logs what is wrong with it.
+        }
+    }
+    if (archive) {
+        archive->Unload(true);
+    }
+    return table;
+}
+
+}  // namespace
+
+std::optional<std::string> PrepareAutoplayProgress(const AutoplayOptions& options) {
     if (!options.levels) {
-        return;
+        return std::nullopt;
+    }
+    if (const auto table = PackedLevelTable()) {
+        const int count = static_cast<int>(table->GameLevelConfig.size());
+        if (!table->FindLevel(options.levels->first) || options.levels->last > count) {
+            return "--levels " + std::to_string(options.levels->first) + "-" +
+                   std::to_string(options.levels->last) + ": the level table has levels 1 to " +
+                   std::to_string(count);
+        }
     }
     engine::SettingsStore& store = engine::SettingsStore::Default();
     store.SetInt(GameConfig::CUR_GAME_LEVEL, options.levels->first);
     if (store.GetInt(GameConfig::CUR_MAX_LEVEL, 1) < options.levels->first) {
         store.SetInt(GameConfig::CUR_MAX_LEVEL, options.levels->first);
     }
+    return std::nullopt;
 }
 
 Autoplay::Autoplay(engine::Engine& engine, AutoplayOptions options, std::ostream& out)

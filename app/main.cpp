@@ -46,7 +46,10 @@ int main(int argc, char** argv) {
     }
     ApplyFolders(options);
     if (options.autoplay) {
-        PrepareAutoplayProgress(options.autoplayOptions);
+        if (auto problem = PrepareAutoplayProgress(options.autoplayOptions)) {
+            std::cerr << "ringtoss: " << *problem << '\n';
+            return kBadUsage;
+        }
     }
 
     engine::Engine engine({.simulatedClock = options.headless, .seed = options.seed});
