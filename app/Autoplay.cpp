@@ -216,9 +216,12 @@ int Autoplay::Run() {
         }
     }
     out_ << '\n' << report.Summary();
-    if (options_.report && !report.Write(*options_.report)) {
-        engine::Debug::LogError("autoplay: cannot write the report " + options_.report->string());
-        return 1;
+    if (options_.report) {
+        if (const auto written = report.Write(*options_.report); !written) {
+            engine::Debug::LogError("autoplay: cannot write the report " +
+                                    options_.report->string() + ": " + written.error);
+            return 1;
+        }
     }
     return report.AllWon() ? 0 : 1;
 }

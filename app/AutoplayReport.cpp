@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/WholeFile.h"
+#include "engine/core/AtomicFile.h"
 
 namespace {
 
@@ -70,6 +70,6 @@ nlohmann::json AutoplayReport::Json() const {
             {"levels", std::move(levels)}};
 }
 
-bool AutoplayReport::Write(const std::filesystem::path& path) const {
-    return WriteWholeFile(path, Json().dump(2) + "\n");
+engine::AtomicFile::Result AutoplayReport::Write(const std::filesystem::path& path) const {
+    return engine::AtomicFile::Write(path, Json().dump(2) + "\n");
 }

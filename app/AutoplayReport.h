@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/AtomicFile.h"
+
 // How the autoplayer fared on one level.
 struct LevelResult {
     int level = 0;
@@ -28,7 +30,8 @@ public:
     static std::string Line(const LevelResult& result);
     std::string Summary() const;
     nlohmann::json Json() const;
-    bool Write(const std::filesystem::path& path) const;
+    // Replaces the file whole or not at all (AtomicFile).
+    engine::AtomicFile::Result Write(const std::filesystem::path& path) const;
 
 private:
     std::uint64_t seed_;

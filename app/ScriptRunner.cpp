@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/WholeFile.h"
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -99,8 +99,10 @@ void ScriptRunner::AddBuiltInCommands() {
                     runner.RunFramesWhile([end] { return engine::Time::FrameCount() < end; });
                 }});
     AddCommand({"dump", 1, CheckFileName, [](ScriptRunner& runner, const Arguments& arguments) {
-                    if (!WriteWholeFile(arguments[0], runner.Dump().dump(2) + "\n")) {
-                        runner.Fail("dump: cannot write " + arguments[0]);
+                    const auto written =
+                        engine::AtomicFile::Write(arguments[0], runner.Dump().dump(2) + "\n");
+                    if (!written) {
+                        runner.Fail("dump: cannot write " + arguments[0] + ": " + written.error);
                     }
                 }});
     AddCommand(

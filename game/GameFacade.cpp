@@ -1,10 +1,10 @@
 #include "game/GameFacade.h"
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <system_error>
 
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Debug.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
@@ -38,24 +38,6 @@ bool EnsureFolder(const std::string& folder) {
         return false;
     }
     return true;
-}
-
-// The old capture is replaced only once the new one is whole on disk.
-bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const std::string partial = path + ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(partial, path, error);
-    return !error;
 }
 
 }  // namespace
@@ -108,7 +90,8 @@ engine::Coroutine GameFacade::CaptureScreenshot(std::string captFolder, std::str
         co_return;
     }
     const std::string path = captFolder + fileName;
-    if (!WriteWhole(path, png)) {
-        engine::Debug::LogError("GameFacade.CaptureScreenshot: cannot write \"" + path + "\"");
+    // The old capture is replaced only once the new one is whole on disk.
+    if (const auto written = engine::AtomicFile::Write(path, png); !written) {
+        engine::Debug::LogError("GameFacade.CaptureScreenshot: " + written.error);
     }
 }

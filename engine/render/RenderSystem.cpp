@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <span>
 #include <system_error>
 #include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/AtomicFile.h"
 #include "engine/core/ComponentCast.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -65,29 +65,13 @@ bool IsBlended(const Renderer& renderer) {
            (renderer.SharedMaterial() && renderer.SharedMaterial()->IsTransparent());
 }
 
-bool WriteWholeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+// A capture may name a folder that does not exist yet.
+std::string EnsureParentFolder(const std::filesystem::path& path) {
     std::error_code error;
     if (path.has_parent_path()) {
         std::filesystem::create_directories(path.parent_path(), error);
     }
-    // Written beside the target and renamed over it: a reader never sees half a picture.
-    std::filesystem::path partial = path;
-    partial += ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            std::filesystem::remove(partial, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(partial, path, error);
-    if (error) {
-        std::filesystem::remove(partial, error);
-        return false;
-    }
-    return true;
+    return error ? error.message() : std::string();
 }
 
 }  // namespace
@@ -496,8 +480,13 @@ void RenderSystem::TakePendingCaptures() {
     }
     const std::vector<std::uint8_t> png = picture->EncodeToPNG();
     for (const std::string& path : paths) {
-        if (!WriteWholeFile(path, png)) {
-            Debug::LogError("Screen capture could not be written to \"" + path + "\"");
+        // Written beside the target and renamed over it: a reader never sees half a picture.
+        std::string error = EnsureParentFolder(path);
+        if (error.empty()) {
+            error = AtomicFile::Write(path, png).error;
+        }
+        if (!error.empty()) {
+            Debug::LogError("Screen capture could not be written to \"" + path + "\": " + error);
         }
     }
 }

@@ -4,36 +4,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/core/Utf8Decoder.h"
+
 namespace engine {
 
 namespace {
-
-char32_t DecodeOne(std::string_view text, std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(text[i++]);
-    int extra = 0;
-    char32_t codepoint = 0;
-    if (lead < 0x80) {
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        codepoint = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        codepoint = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        codepoint = lead & 0x07;
-    } else {
-        return 0xFFFD;
-    }
-    for (int k = 0; k < extra; ++k) {
-        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            return 0xFFFD;
-        }
-        codepoint = (codepoint << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
-    }
-    return codepoint > 0x10FFFF ? 0xFFFD : codepoint;
-}
 
 std::optional<Color> ParseHexColor(std::string_view hex) {
     if ((hex.size() != 7 && hex.size() != 9) || hex[0] != '#') {
@@ -153,7 +128,9 @@ void ParseRichText(std::string_view utf8, const StyledChar& base, bool richText,
                 continue;
             }
         }
-        reader.Add(DecodeOne(utf8, i));
+        const Utf8Decoder::Sequence sequence = Utf8Decoder::DecodeFront(utf8.substr(i));
+        reader.Add(sequence.codePoint);
+        i += sequence.length;
     }
 }
 

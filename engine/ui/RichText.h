@@ -15,7 +15,7 @@ struct StyledChar {
     float size = 0;
 };
 
-// Decodes UTF-8 text (a malformed byte reads as U+FFFD) and, when `richText` is set, applies the
+// Decodes UTF-8 text (ill-formed bytes read as U+FFFD, by Utf8Decoder's rule) and, when `richText` is set, applies the
 // tags <color=#rrggbb> (or #rrggbbaa), <b> and <size=N> with their closing tags. Tags nest; a tag
 // that is not one of these, is malformed or closes what is not open stays in the text as typed.
 void ParseRichText(std::string_view utf8, const StyledChar& base, bool richText,

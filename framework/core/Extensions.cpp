@@ -20,10 +20,12 @@
 
 #include <openssl/evp.h>
 
+#include "engine/core/Utf8Decoder.h"
+
 namespace Brix_Framework {
 namespace {
 
-constexpr char32_t kReplacementCharacter = 0xFFFD;
+constexpr char32_t kReplacementCharacter = engine::Utf8Decoder::kReplacementCharacter;
 
 bool IsSurrogate(char32_t unit) {
     return unit >= 0xD800 && unit <= 0xDFFF;
@@ -33,54 +35,6 @@ bool IsHighSurrogate(char32_t unit) {
 }
 bool IsLowSurrogate(char32_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-struct Utf8Sequence {
-    char32_t codePoint;
-    std::size_t length;
-};
-
-// One code point from the front of `bytes`; an ill-formed sequence yields U+FFFD for its
-// longest valid prefix (at least one byte), as the Unicode standard recommends.
-Utf8Sequence DecodeUtf8Sequence(std::string_view bytes) {
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    if (lead < 0x80) {
-        return {lead, 1};
-    }
-    std::size_t continuationCount = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    char32_t codePoint = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        continuationCount = 1;
-        codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        continuationCount = 2;
-        codePoint = lead & 0x0F;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        continuationCount = 3;
-        codePoint = lead & 0x07;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return {kReplacementCharacter, 1};
-    }
-    std::size_t index = 1;
-    for (; index <= continuationCount; ++index) {
-        if (index >= bytes.size()) {
-            return {kReplacementCharacter, index};
-        }
-        const auto byte = static_cast<unsigned char>(bytes[index]);
-        if (byte < low || byte > high) {
-            return {kReplacementCharacter, index};
-        }
-        codePoint = (codePoint << 6) | (byte & 0x3F);
-        low = 0x80;
-        high = 0xBF;
-    }
-    return {codePoint, index};
 }
 
 void AppendUtf8(std::string& out, char32_t codePoint) {
@@ -107,7 +61,7 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
 std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string units;
     while (!text.empty()) {
-        const Utf8Sequence sequence = DecodeUtf8Sequence(text);
+        const engine::Utf8Decoder::Sequence sequence = engine::Utf8Decoder::DecodeFront(text);
         text.remove_prefix(sequence.length);
         if (sequence.codePoint < 0x10000) {
             units += static_cast<char16_t>(sequence.codePoint);
@@ -443,7 +397,7 @@ std::string Extensions::GetString(std::span<const std::uint8_t> byts) {
     std::string_view bytes(reinterpret_cast<const char*>(byts.data()), byts.size());
     std::string text;
     while (!bytes.empty()) {
-        const Utf8Sequence sequence = DecodeUtf8Sequence(bytes);
+        const engine::Utf8Decoder::Sequence sequence = engine::Utf8Decoder::DecodeFront(bytes);
         AppendUtf8(text, sequence.codePoint);
         bytes.remove_prefix(sequence.length);
     }
@@ -479,7 +433,7 @@ std::string Extensions::UrlEncode(std::string_view str) {
 std::string Extensions::utf8_gb2312(std::string_view text) {
     const std::string gb2312 =
         CodePageConverter("GB2312", "UTF-8").Convert(text, [](std::string_view rest) {
-            return DecodeUtf8Sequence(rest).length;
+            return engine::Utf8Decoder::DecodeFront(rest).length;
         });
     return CodePageConverter("UTF-8", "GB2312").Convert(gb2312, [](std::string_view) {
         return std::size_t{1};
