@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 RELEASE := build/release
 ASAN := build/asan-ubsan
 
-.PHONY: run test bench fuzz format deps build build-asan autoplay
+.PHONY: run test soak bench fuzz format deps build build-asan autoplay
 
 deps:
 	@./scripts/install-deps.sh
@@ -22,6 +22,10 @@ run: build
 test: build build-asan
 	ctest --preset release -j $(JOBS)
 	ctest --preset asan-ubsan -j $(JOBS) -LE no-asan
+
+# Not part of `make test`: 1,000 kills, and every level for many seeds under the sanitizers.
+soak: build build-asan
+	@./scripts/soak.sh
 
 bench: build
 	@./scripts/run-benchmarks.sh $(RELEASE)

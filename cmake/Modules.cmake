@@ -12,6 +12,11 @@ if(WRT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# The fuzz build gives every library coverage feedback, not only the targets' own files: a
+# parser's branches live in the engine and framework, and a fuzzer blind to them only guesses.
+if(WRT_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 # Symbol names for the log's stack traces.
 add_link_options(-rdynamic)
 
