@@ -21,6 +21,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputFeed.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "framework/core/AppConfig.h"
@@ -335,7 +336,7 @@ FieldView Autoplay::Observe(const GameCore& core) {
 }
 
 void Autoplay::Press(const PilotCommand& command, GameUIPage& page, LevelResult& result) {
-    engine::Input::SetSimulatedTilt(command.tilt.x, command.tilt.y);
+    engine::InputFeed::SetTilt(command.tilt.x, command.tilt.y);
     const engine::Ref<engine::Button>& jet =
         command.jet == Jet::Left ? page.left_btn : page.right_Btn;
     if (command.jet != Jet::None && Click(jet)) {

@@ -8,6 +8,7 @@
 #include "app/ScriptRunner.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputFeed.h"
 #include "engine/platform/KeyCode.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/ClickByName.h"
@@ -64,15 +65,15 @@ void AddInputScriptCommands(ScriptRunner& runner) {
     runner.AddCommand(
         {"tap", 2, [](const Arguments& arguments) { return CheckPair(arguments, 0, 1); },
          [](ScriptRunner&, const Arguments& arguments) {
-             engine::Input::InjectTap(CheckedFloat(arguments[0]), CheckedFloat(arguments[1]));
+             engine::InputFeed::Tap(CheckedFloat(arguments[0]), CheckedFloat(arguments[1]));
          }});
     runner.AddCommand({"key", 1, CheckKeyName, [](ScriptRunner&, const Arguments& arguments) {
-                           engine::Input::InjectKey(*engine::KeyCodeFromName(arguments[0]));
+                           engine::InputFeed::KeyPress(*engine::KeyCodeFromName(arguments[0]));
                        }});
     runner.AddCommand(
         {"tilt", 2, [](const Arguments& arguments) { return CheckPair(arguments, -1, 1); },
          [](ScriptRunner&, const Arguments& arguments) {
-             engine::Input::SetSimulatedTilt(CheckedFloat(arguments[0]), CheckedFloat(arguments[1]));
+             engine::InputFeed::SetTilt(CheckedFloat(arguments[0]), CheckedFloat(arguments[1]));
          }});
     runner.AddCommand({"press", 1, CheckName, [](ScriptRunner& runner, const Arguments& arguments) {
                            if (!engine::ClickByName(arguments[0])) {

@@ -38,6 +38,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputFeed.h"
 #include "engine/render/RenderSystem.h"
 #include "game/GameComponents.h"
 #include "game/GameConfig.h"
@@ -108,7 +109,7 @@ public:
 
     void Frame() {
         const engine::Vector2 tilt = TiltAt(engine::Time::GameTime());
-        engine::Input::SetSimulatedTilt(tilt.x, tilt.y);
+        engine::InputFeed::SetTilt(tilt.x, tilt.y);
         engine_->RunFrame();
     }
 

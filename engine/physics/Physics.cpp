@@ -23,4 +23,9 @@ std::optional<RaycastHit> Physics::Raycast(const Vector3& origin, const Vector3&
     return world ? world->Raycast(origin, direction, maxDistance, layerMask) : std::nullopt;
 }
 
+std::optional<RaycastHit> Physics::Raycast(const Ray& ray, int layerMask) {
+    PhysicsWorld* world = PhysicsWorld::Current();
+    return world ? world->Raycast(ray, layerMask) : std::nullopt;
+}
+
 }  // namespace engine

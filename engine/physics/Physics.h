@@ -17,6 +17,8 @@ public:
     static std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction,
                                              float maxDistance,
                                              int layerMask = PhysicsWorld::kAllLayers);
+    // Without a length limit; see PhysicsWorld::Raycast.
+    static std::optional<RaycastHit> Raycast(const Ray& ray, int layerMask);
 };
 
 }  // namespace engine

@@ -835,4 +835,18 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vec
                       callback.m_closestHitFraction * reach};
 }
 
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, int layerMask) {
+    // A ray long enough to leave the bounds of everything in the world behind reaches every
+    // collider there is, and stays short enough to keep the hit distance precise.
+    PrepareStep();
+    MoveBodyTriggers();
+    btVector3 lowest;
+    btVector3 highest;
+    broadphase_->getBroadphaseAabb(lowest, highest);
+    const Vector3 origin = ray.origin;
+    const Vector3 farCorner =
+        glm::max(glm::abs(ToVector(lowest) - origin), glm::abs(ToVector(highest) - origin));
+    return Raycast(origin, ray.direction, glm::length(farCorner) + 1.0f, layerMask, true);
+}
+
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/core/FrameSystem.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Ray.h"
 #include "engine/physics/ColliderVolume.h"
 #include "engine/physics/RaycastHit.h"
 
@@ -51,6 +52,9 @@ public:
     std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction,
                                       float maxDistance, int layerMask = kAllLayers,
                                       bool hitTriggers = true);
+    // The same along the whole ray, however far: the nearest collider of `layerMask` (triggers
+    // included) that the ray meets anywhere in the world.
+    std::optional<RaycastHit> Raycast(const Ray& ray, int layerMask);
 
     // Every rigid body in the world, for components that act on all of them each step.
     const std::vector<Rigidbody*>& Bodies() const { return bodies_; }

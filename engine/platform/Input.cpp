@@ -1,81 +1,26 @@
 #include "engine/platform/Input.h"
 
 #include <algorithm>
-#include <bitset>
-#include <cmath>
-#include <map>
-#include <set>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "engine/core/Debug.h"
-#include "engine/platform/ControlTilt.h"
-#include "engine/platform/Screen.h"
+#include "engine/platform/detail/InputState.h"
 
 namespace engine {
-namespace {
 
-constexpr std::size_t kKeyCount = static_cast<std::size_t>(KeyCode::Count);
-constexpr std::size_t kButtonCount = static_cast<std::size_t>(GamepadButton::Count);
-constexpr int kMouseButtonCount = 5;
-
-// Held / went down this frame / went up this frame, for one family of controls.
-template <std::size_t N>
-struct ControlStates {
-    std::bitset<N> held, down, up;
-
-    bool Set(std::size_t index, bool pressed) {
-        if (held[index] == pressed) {
-            return false;
-        }
-        held[index] = pressed;
-        (pressed ? down : up)[index] = true;
-        return true;
-    }
-    void ClearTransitions() {
-        down.reset();
-        up.reset();
-    }
-    void ReleaseAll() {
-        for (std::size_t i = 0; i < N; ++i) {
-            Set(i, false);
-        }
-    }
-};
-
-// Controls that may change once a frame: a second change of the same control waits a frame.
-enum class ControlFamily { Key, Mouse, Finger, Gamepad, All };
-using ControlId = std::pair<ControlFamily, int>;
-
-struct InputState {
-    std::vector<InputEvent> queue;
-    std::set<ControlId> changedThisFrame;
-
-    ControlStates<kKeyCount> keys;
-    ControlStates<kMouseButtonCount> mouse;
-    Vector2 mousePosition{0, 0};
-
-    std::vector<Touch> touches;
-    int primaryFinger = -1;
-    bool primaryBegan = false;
-    bool primaryEnded = false;
-
-    std::map<int, std::bitset<kButtonCount>> padButtons;
-    ControlStates<kButtonCount> gamepad;
-    std::map<int, Vector2> padSticks;
-
-    std::optional<Vector3> sensorReading;
-    std::optional<Vector3> simulatedTilt;
-    ControlTilt controlTilt;
-
-    std::set<std::string, std::less<>> unknownKeyNamesLogged;
-};
-
-InputState& Inputs() {
+detail::InputState& detail::Inputs() {
     static InputState state;
     return state;
 }
+
+namespace {
+
+using detail::ControlFamily;
+using detail::ControlId;
+using detail::InputState;
+using detail::Inputs;
+using detail::kButtonCount;
+using detail::kMouseButtonCount;
 
 std::size_t Index(KeyCode key) {
     return static_cast<std::size_t>(key);
@@ -233,6 +178,11 @@ bool Apply(const SimulatedTiltEvent& event) {
     return false;
 }
 
+bool Apply(const TextEvent& event) {
+    Inputs().textThisFrame += event.utf8;
+    return false;
+}
+
 bool Apply(const ReleaseAllEvent&) {
     InputState& state = Inputs();
     state.keys.ReleaseAll();
@@ -288,11 +238,6 @@ Vector2 SteeringFromControls() {
     Vector2 steer{held(KeyCode::RightArrow) - held(KeyCode::LeftArrow),
                   held(KeyCode::UpArrow) - held(KeyCode::DownArrow)};
     return steer + Input::GamepadLeftStick();
-}
-
-Vector2 ScreenFractionToPixels(float fx, float fy) {
-    return {fx * static_cast<float>(Screen::Width()),
-            (1.0f - fy) * static_cast<float>(Screen::Height())};
 }
 
 std::optional<KeyCode> KeyNamed(std::string_view name) {
@@ -412,59 +357,8 @@ Vector3 Input::Acceleration() {
     return state.controlTilt.Acceleration();
 }
 
-void Input::InjectTap(float fx, float fy) {
-    InjectPointerDown(fx, fy);
-    InjectPointerUp();
-}
-
-void Input::InjectPointerDown(float fx, float fy) {
-    const Vector2 position = ScreenFractionToPixels(fx, fy);
-    Queue(MouseMoveEvent{position});
-    Queue(MouseButtonEvent{0, true, position});
-}
-
-void Input::InjectPointerMove(float fx, float fy) {
-    Queue(MouseMoveEvent{ScreenFractionToPixels(fx, fy)});
-}
-
-void Input::InjectPointerUp() {
-    // Released where the last queued move or press left the pointer.
-    Vector2 position = Inputs().mousePosition;
-    for (const InputEvent& event : Inputs().queue) {
-        if (const auto* move = std::get_if<MouseMoveEvent>(&event)) {
-            position = move->position;
-        } else if (const auto* button = std::get_if<MouseButtonEvent>(&event)) {
-            position = button->position;
-        }
-    }
-    Queue(MouseButtonEvent{0, false, position});
-}
-
-void Input::InjectKey(KeyCode key) {
-    InjectKeyDown(key);
-    InjectKeyUp(key);
-}
-void Input::InjectKeyDown(KeyCode key) {
-    Queue(KeyEvent{key, true});
-}
-void Input::InjectKeyUp(KeyCode key) {
-    Queue(KeyEvent{key, false});
-}
-
-void Input::SetSimulatedTilt(float x, float y) {
-    const float z = -std::sqrt(std::max(0.0f, 1.0f - x * x - y * y));
-    Queue(SimulatedTiltEvent{Vector3{x, y, z}});
-}
-void Input::ClearSimulatedTilt() {
-    Queue(SimulatedTiltEvent{std::nullopt});
-}
-
-void Input::Queue(const InputEvent& event) {
-    Inputs().queue.push_back(event);
-}
-
-void Input::Reset() {
-    Inputs() = InputState{};
+std::string_view Input::InputString() {
+    return Inputs().textThisFrame;
 }
 
 void Input::BeginFrame(float deltaSeconds) {
@@ -472,6 +366,7 @@ void Input::BeginFrame(float deltaSeconds) {
     state.keys.ClearTransitions();
     state.mouse.ClearTransitions();
     state.gamepad.ClearTransitions();
+    state.textThisFrame.clear();
     AgeTouches();
     ApplyQueuedEvents();
     state.controlTilt.Update(SteeringFromControls(), deltaSeconds);

@@ -5,15 +5,15 @@
 
 #include "engine/core/Math.h"
 #include "engine/platform/GamepadButton.h"
-#include "engine/platform/InputEvent.h"
 #include "engine/platform/KeyCode.h"
 #include "engine/platform/Touch.h"
 
 namespace engine {
 
 // What the player does with keys, mouse, touch, gamepads and the device's tilt, as one frame
-// sees it. The state changes only at the start of a frame (the platform system's PollEvents), so
-// every component reads the same answers all frame long.
+// sees it: the queries game code reads. Input comes in through InputFeed (the platform's device
+// events, and what scripts and tests inject). The state changes only at the start of a frame
+// (the platform system's PollEvents), so every component reads the same answers all frame long.
 //
 // "Down" and "Up" are true in the one frame a control changed. A control changes at most once a
 // frame: a press and its release that arrive together (a quick click, an injected tap) are seen
@@ -60,25 +60,8 @@ public:
     // the arrow keys and the gamepad's left stick (see ControlTilt).
     static Vector3 Acceleration();
 
-    // Injection for scripts and tests. Screen fractions are measured from the TOP-left corner
-    // (0, 0) to the bottom-right (1, 1), the way one reads positions off a screenshot.
-    // A tap presses the mouse's first button this frame and releases it the next.
-    static void InjectTap(float fx, float fy);
-    static void InjectPointerDown(float fx, float fy);
-    static void InjectPointerMove(float fx, float fy);
-    static void InjectPointerUp();
-    // A key press: down this frame, up the next.
-    static void InjectKey(KeyCode key);
-    static void InjectKeyDown(KeyCode key);
-    static void InjectKeyUp(KeyCode key);
-    // The acceleration reads (x, y, z) with z making it unit length (tipped back) where it can.
-    static void SetSimulatedTilt(float x, float y);
-    static void ClearSimulatedTilt();
-
-    // Feeds one event in; it takes effect at the start of the next frame.
-    static void Queue(const InputEvent& event);
-    // Forgets every held control, queued event and sensor reading.
-    static void Reset();
+    // The text typed this frame, UTF-8, in the order typed; empty when none.
+    static std::string_view InputString();
 
 private:
     friend class PlatformSystem;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <variant>
 
 #include "engine/core/Math.h"
@@ -48,11 +49,15 @@ struct AccelerationEvent {
 struct SimulatedTiltEvent {
     std::optional<Vector3> reading;
 };
+// Typed text, UTF-8: what the keyboard layout or input method made of the keys.
+struct TextEvent {
+    std::string utf8;
+};
 // The window lost focus: nothing stays held, since the matching releases never arrive.
 struct ReleaseAllEvent {};
 
 using InputEvent = std::variant<KeyEvent, MouseButtonEvent, MouseMoveEvent, TouchEvent,
                                 GamepadButtonEvent, GamepadStickEvent, GamepadRemovedEvent,
-                                AccelerationEvent, SimulatedTiltEvent, ReleaseAllEvent>;
+                                AccelerationEvent, SimulatedTiltEvent, TextEvent, ReleaseAllEvent>;
 
 }  // namespace engine

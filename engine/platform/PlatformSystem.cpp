@@ -10,6 +10,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputFeed.h"
 
 namespace engine {
 namespace {
@@ -20,7 +21,7 @@ constexpr Uint32 kSdlSystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_IN
 
 std::unique_ptr<PlatformSystem> PlatformSystem::Create(Engine& engine,
                                                        const PlatformOptions& options) {
-    Input::Reset();
+    InputFeed::Reset();
     Haptics::Null().ResetCounts();
     if (options.headless) {
         return std::unique_ptr<PlatformSystem>(new PlatformSystem(engine, nullptr));
@@ -92,7 +93,7 @@ void PlatformSystem::RemoveEventObserver(const EventObserver& observer) {
 void PlatformSystem::OnFocusChanged(bool focused) {
     if (!focused) {
         // Keys let go while another window has focus never report their release here.
-        Input::Queue(ReleaseAllEvent{});
+        InputFeed::Queue(ReleaseAllEvent{});
     }
     if (!Application::RunInBackground() || focused) {
         engine_.SetApplicationPaused(!focused);
@@ -107,7 +108,7 @@ void PlatformSystem::PumpSdlEvents() {
         }
         HandleSystemEvent(event);
         if (auto input = translator_.Translate(event, PointerSpace())) {
-            Input::Queue(*input);
+            InputFeed::Queue(*input);
         }
     }
 }
@@ -165,7 +166,7 @@ void PlatformSystem::OnGamepadRemoved(int instanceId) {
     gamepads_.Close(instanceId);
     // Without a sensor left, steering falls back to the keys and sticks.
     if (accelerometers_.empty() && !gamepads_.AnyHasAccelerometer()) {
-        Input::Queue(AccelerationEvent{std::nullopt});
+        InputFeed::Queue(AccelerationEvent{std::nullopt});
     }
 }
 

@@ -147,6 +147,8 @@ std::optional<InputEvent> SdlInputTranslator::Translate(const SDL_Event& event,
             }
             return KeyEvent{*key, event.type == SDL_KEYDOWN};
         }
+        case SDL_TEXTINPUT:
+            return TextEvent{event.text.text};
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) {
                 return std::nullopt;

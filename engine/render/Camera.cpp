@@ -169,4 +169,10 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
     return ViewportToWorldPoint(ScreenToViewportPoint(screen));
 }
 
+Ray Camera::ScreenPointToRay(const Vector3& screen) const {
+    const Vector3 nearPoint = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane});
+    const Vector3 farPoint = ScreenToWorldPoint({screen.x, screen.y, farClipPlane});
+    return {nearPoint, glm::normalize(farPoint - nearPoint)};
+}
+
 }  // namespace engine

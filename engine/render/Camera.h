@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ray.h"
 #include "engine/render/IntRect.h"
 
 namespace engine {
@@ -56,6 +57,9 @@ public:
     Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
     Vector3 ScreenToViewportPoint(const Vector3& screen) const;
     Vector3 ViewportToScreenPoint(const Vector3& viewport) const;
+    // The ray from the near plane through a screen point (z ignored), one unit long per unit:
+    // straight ahead for an orthographic camera, fanning out from the eye for a perspective one.
+    Ray ScreenPointToRay(const Vector3& screen) const;
 };
 
 }  // namespace engine

@@ -70,5 +70,42 @@ TEST_F(RaycastTest, TriggersAreHitOnlyWhenAsked) {
     EXPECT_FALSE(without.has_value());
 }
 
+// A ray without a length limit reaches whatever the world holds, however far, by layer mask.
+TEST_F(RaycastTest, ARayWithoutALimitReachesEverythingTheWorldHolds) {
+    Box("distant", {4000, 0, 0}, {2, 2, 2})->SetLayer(7);
+    TriggerBox("zone", {8000, 0, 0}, {1, 1, 1})->GetGameObject()->SetLayer(8);
+    GameObject* mover = Box("mover", {0, 5, 0}, {1, 1, 1});
+    mover->SetLayer(9);
+    mover->GetTransform()->SetPosition({20000, 0, 0});  // moved by code: found where it is now
+    struct Case {
+        Vector3 origin;
+        int mask;
+        const char* expected;  // null: no hit
+        float distance;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, PhysicsWorld::kAllLayers, "near", 2.5f},
+        {{0, 0, 0}, 1 << 7, "distant", 3999},
+        {{0, 0, 0}, 1 << 8, "zone", 7999.5f},  // triggers count
+        {{0, 0, 0}, 1 << 9, "mover", 19999.5f},
+        {{-90000, 0, 0}, 1 << 7, "distant", 93999},  // from far outside everything
+        {{0, 0, 0}, 0, nullptr, 0},                  // no layers: nothing
+        {{0, 0, 0}, 1 << 3, nullptr, 0},
+        {{0, 30, 0}, PhysicsWorld::kAllLayers, nullptr, 0},  // passes beside everything
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "from x " << c.origin.x << " mask " << c.mask);
+        const std::optional<RaycastHit> hit = Physics::Raycast(Ray{c.origin, {1, 0, 0}}, c.mask);
+        if (!c.expected) {
+            EXPECT_FALSE(hit.has_value());
+            continue;
+        }
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->collider->GetGameObject()->Name(), c.expected);
+        EXPECT_NEAR(hit->distance, c.distance, 0.05f);
+        EXPECT_NEAR(hit->point.x, c.origin.x + c.distance, 0.05f);
+    }
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -1,4 +1,5 @@
 #include "engine/platform/Input.h"
+#include "engine/platform/InputFeed.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,12 @@ void ExpectKey(KeyCode key, KeyFrame expected, int frame) {
 }
 
 TEST_F(InputStateTest, HeldKeyIsDownOnceHeldThroughoutAndUpOnce) {
-    Input::InjectKeyDown(KeyCode::Space);
+    InputFeed::KeyDown(KeyCode::Space);
     Frame();
     ExpectKey(KeyCode::Space, {true, true, false}, 1);
     Frame();
     ExpectKey(KeyCode::Space, {true, false, false}, 2);
-    Input::InjectKeyUp(KeyCode::Space);
+    InputFeed::KeyUp(KeyCode::Space);
     Frame();
     ExpectKey(KeyCode::Space, {false, false, true}, 3);
     Frame();
@@ -38,7 +39,7 @@ TEST_F(InputStateTest, HeldKeyIsDownOnceHeldThroughoutAndUpOnce) {
 }
 
 TEST_F(InputStateTest, PressAndReleaseArrivingTogetherSpanTwoFrames) {
-    Input::InjectKey(KeyCode::C);
+    InputFeed::KeyPress(KeyCode::C);
     Frame();
     ExpectKey(KeyCode::C, {true, true, false}, 1);
     Frame();
@@ -49,7 +50,7 @@ TEST_F(InputStateTest, PressAndReleaseArrivingTogetherSpanTwoFrames) {
 
 TEST_F(InputStateTest, EventsQueuedMidFrameWaitForTheNextFrame) {
     Frame();
-    Input::InjectKeyDown(KeyCode::A);
+    InputFeed::KeyDown(KeyCode::A);
     EXPECT_FALSE(Input::GetKey(KeyCode::A));
     EXPECT_FALSE(Input::GetKeyDown(KeyCode::A));
     Frame();
@@ -57,8 +58,8 @@ TEST_F(InputStateTest, EventsQueuedMidFrameWaitForTheNextFrame) {
 }
 
 TEST_F(InputStateTest, OtherKeysAreNotHeldBackByOneKeysSecondChange) {
-    Input::InjectKey(KeyCode::A);
-    Input::InjectKeyDown(KeyCode::B);
+    InputFeed::KeyPress(KeyCode::A);
+    InputFeed::KeyDown(KeyCode::B);
     Frame();
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::A));
     // B was queued after A's release, which waits a frame; events stay in order.
@@ -69,16 +70,16 @@ TEST_F(InputStateTest, OtherKeysAreNotHeldBackByOneKeysSecondChange) {
 }
 
 TEST_F(InputStateTest, RepeatedDownOfAHeldKeyIsNotASecondPress) {
-    Input::InjectKeyDown(KeyCode::Return);
+    InputFeed::KeyDown(KeyCode::Return);
     Frame();
-    Input::InjectKeyDown(KeyCode::Return);
+    InputFeed::KeyDown(KeyCode::Return);
     Frame();
     ExpectKey(KeyCode::Return, {true, false, false}, 2);
 }
 
 TEST_F(InputStateTest, KeysByNameIgnoreCase) {
-    Input::InjectKeyDown(KeyCode::LeftArrow);
-    Input::InjectKeyDown(KeyCode::Alpha1);
+    InputFeed::KeyDown(KeyCode::LeftArrow);
+    InputFeed::KeyDown(KeyCode::Alpha1);
     Frame();
     EXPECT_TRUE(Input::GetKeyDown("left"));
     EXPECT_TRUE(Input::GetKey("LEFT"));
@@ -97,7 +98,7 @@ TEST_F(InputStateTest, UnknownKeyNameReadsFalseAndWarnsOnce) {
 }
 
 TEST_F(InputStateTest, TapPressesThenReleasesAtScreenFractionFromTopLeft) {
-    Input::InjectTap(0.25f, 0.1f);
+    InputFeed::Tap(0.25f, 0.1f);
     Frame();
     const Vector2 expected{0.25f * Screen::kHeadlessWidth, 0.9f * Screen::kHeadlessHeight};
     EXPECT_TRUE(Input::PointerPressed());
@@ -116,23 +117,49 @@ TEST_F(InputStateTest, TapPressesThenReleasesAtScreenFractionFromTopLeft) {
 }
 
 TEST_F(InputStateTest, PointerDownMoveUpIsADrag) {
-    Input::InjectPointerDown(0.5f, 0.5f);
+    InputFeed::PointerDown(0.5f, 0.5f);
     Frame();
-    Input::InjectPointerMove(0.6f, 0.5f);
+    InputFeed::PointerMove(0.6f, 0.5f);
     Frame();
     EXPECT_TRUE(Input::PointerHeld());
     EXPECT_FALSE(Input::PointerPressed());
     EXPECT_FLOAT_EQ(Input::PointerPosition().x, 0.6f * Screen::kHeadlessWidth);
-    Input::InjectPointerMove(0.7f, 0.5f);
-    Input::InjectPointerUp();
+    InputFeed::PointerMove(0.7f, 0.5f);
+    InputFeed::PointerUp();
     Frame();
     EXPECT_TRUE(Input::PointerReleased());
     // Released where the last move left it.
     EXPECT_FLOAT_EQ(Input::PointerPosition().x, 0.7f * Screen::kHeadlessWidth);
 }
 
+TEST_F(InputStateTest, PointerUpWithAPositionReleasesThere) {
+    InputFeed::PointerDown(0.5f, 0.5f);
+    Frame();
+    InputFeed::PointerUp(0.2f, 0.75f);
+    Frame();
+    EXPECT_TRUE(Input::PointerReleased());
+    EXPECT_FLOAT_EQ(Input::PointerPosition().x, 0.2f * Screen::kHeadlessWidth);
+    EXPECT_FLOAT_EQ(Input::PointerPosition().y, 0.25f * Screen::kHeadlessHeight);
+}
+
+// Typed text reads for the frame it took effect in, then is gone. It keeps its place among the
+// keys: text fed after a key's release waits with that release for the next frame.
+TEST_F(InputStateTest, TypedTextReadsForOneFrameInTheOrderFed) {
+    InputFeed::Text("a");
+    InputFeed::Text("b");
+    InputFeed::KeyPress(KeyCode::C);
+    InputFeed::Text("\xE8\xBF\x87");
+    Frame();
+    EXPECT_EQ(Input::InputString(), "ab");
+    Frame();
+    EXPECT_EQ(Input::InputString(), "\xE8\xBF\x87");
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::C));
+    Frame();
+    EXPECT_EQ(Input::InputString(), "");
+}
+
 TEST_F(InputStateTest, MouseButtonsOutOfRangeReadFalse) {
-    Input::Queue(MouseButtonEvent{7, true, {1, 1}});
+    InputFeed::Queue(MouseButtonEvent{7, true, {1, 1}});
     Frame();
     EXPECT_FALSE(Input::GetMouseButton(7));
     EXPECT_FALSE(Input::GetMouseButton(-1));
@@ -140,18 +167,18 @@ TEST_F(InputStateTest, MouseButtonsOutOfRangeReadFalse) {
 }
 
 TEST_F(InputStateTest, TouchGoesThroughItsPhasesAndLeavesAfterEnding) {
-    Input::Queue(TouchEvent{TouchEvent::Kind::Down, 4, {10, 20}});
+    InputFeed::Queue(TouchEvent{TouchEvent::Kind::Down, 4, {10, 20}});
     Frame();
     ASSERT_EQ(Input::TouchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
     EXPECT_EQ(Input::GetTouch(0).fingerId, 4);
     Frame();
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
-    Input::Queue(TouchEvent{TouchEvent::Kind::Move, 4, {15, 20}});
+    InputFeed::Queue(TouchEvent{TouchEvent::Kind::Move, 4, {15, 20}});
     Frame();
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
     EXPECT_FLOAT_EQ(Input::GetTouch(0).deltaPosition.x, 5);
-    Input::Queue(TouchEvent{TouchEvent::Kind::Up, 4, {15, 20}});
+    InputFeed::Queue(TouchEvent{TouchEvent::Kind::Up, 4, {15, 20}});
     Frame();
     ASSERT_EQ(Input::TouchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
@@ -160,17 +187,17 @@ TEST_F(InputStateTest, TouchGoesThroughItsPhasesAndLeavesAfterEnding) {
 }
 
 TEST_F(InputStateTest, FirstFingerIsThePointerUntilItLifts) {
-    Input::Queue(TouchEvent{TouchEvent::Kind::Down, 1, {100, 100}});
-    Input::Queue(TouchEvent{TouchEvent::Kind::Down, 2, {500, 500}});
+    InputFeed::Queue(TouchEvent{TouchEvent::Kind::Down, 1, {100, 100}});
+    InputFeed::Queue(TouchEvent{TouchEvent::Kind::Down, 2, {500, 500}});
     Frame();
     EXPECT_EQ(Input::TouchCount(), 2);
     EXPECT_TRUE(Input::PointerPressed());
     EXPECT_FLOAT_EQ(Input::PointerPosition().x, 100);
-    Input::Queue(TouchEvent{TouchEvent::Kind::Up, 2, {500, 500}});
+    InputFeed::Queue(TouchEvent{TouchEvent::Kind::Up, 2, {500, 500}});
     Frame();
     EXPECT_TRUE(Input::PointerHeld());
     EXPECT_FALSE(Input::PointerReleased());
-    Input::Queue(TouchEvent{TouchEvent::Kind::Up, 1, {100, 100}});
+    InputFeed::Queue(TouchEvent{TouchEvent::Kind::Up, 1, {100, 100}});
     Frame();
     EXPECT_TRUE(Input::PointerReleased());
     EXPECT_FALSE(Input::PointerHeld());
@@ -179,8 +206,8 @@ TEST_F(InputStateTest, FirstFingerIsThePointerUntilItLifts) {
 }
 
 TEST_F(InputStateTest, QuickTouchIsSeenBeganThenEnded) {
-    Input::Queue(TouchEvent{TouchEvent::Kind::Down, 9, {10, 10}});
-    Input::Queue(TouchEvent{TouchEvent::Kind::Up, 9, {10, 10}});
+    InputFeed::Queue(TouchEvent{TouchEvent::Kind::Down, 9, {10, 10}});
+    InputFeed::Queue(TouchEvent{TouchEvent::Kind::Up, 9, {10, 10}});
     Frame();
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
     Frame();
@@ -195,28 +222,28 @@ TEST_F(InputStateTest, TouchIndexOutOfRangeLogsAnErrorAndReadsDefault) {
 }
 
 TEST_F(InputStateTest, GamepadButtonHeldWhileAnyPadHoldsIt) {
-    Input::Queue(GamepadButtonEvent{1, GamepadButton::LeftShoulder, true});
+    InputFeed::Queue(GamepadButtonEvent{1, GamepadButton::LeftShoulder, true});
     Frame();
-    Input::Queue(GamepadButtonEvent{2, GamepadButton::LeftShoulder, true});
+    InputFeed::Queue(GamepadButtonEvent{2, GamepadButton::LeftShoulder, true});
     Frame();
     EXPECT_FALSE(Input::GetGamepadButtonDown(GamepadButton::LeftShoulder));
-    Input::Queue(GamepadButtonEvent{1, GamepadButton::LeftShoulder, false});
+    InputFeed::Queue(GamepadButtonEvent{1, GamepadButton::LeftShoulder, false});
     Frame();
     EXPECT_TRUE(Input::GetGamepadButton(GamepadButton::LeftShoulder));
     EXPECT_FALSE(Input::GetGamepadButtonUp(GamepadButton::LeftShoulder));
-    Input::Queue(GamepadRemovedEvent{2});
+    InputFeed::Queue(GamepadRemovedEvent{2});
     Frame();
     EXPECT_FALSE(Input::GetGamepadButton(GamepadButton::LeftShoulder));
     EXPECT_TRUE(Input::GetGamepadButtonUp(GamepadButton::LeftShoulder));
 }
 
 TEST_F(InputStateTest, ReleaseAllLetsGoOfEverythingHeld) {
-    Input::InjectKeyDown(KeyCode::LeftArrow);
-    Input::InjectPointerDown(0.5f, 0.5f);
-    Input::Queue(TouchEvent{TouchEvent::Kind::Down, 3, {1, 1}});
-    Input::Queue(GamepadButtonEvent{1, GamepadButton::RightShoulder, true});
+    InputFeed::KeyDown(KeyCode::LeftArrow);
+    InputFeed::PointerDown(0.5f, 0.5f);
+    InputFeed::Queue(TouchEvent{TouchEvent::Kind::Down, 3, {1, 1}});
+    InputFeed::Queue(GamepadButtonEvent{1, GamepadButton::RightShoulder, true});
     Frame();
-    Input::Queue(ReleaseAllEvent{});
+    InputFeed::Queue(ReleaseAllEvent{});
     Frame();
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::LeftArrow));
     EXPECT_FALSE(Input::AnyKey());
@@ -227,7 +254,7 @@ TEST_F(InputStateTest, ReleaseAllLetsGoOfEverythingHeld) {
 }
 
 TEST_F(InputStateTest, ANewPlatformStartsWithNothingHeld) {
-    Input::InjectKeyDown(KeyCode::Z);
+    InputFeed::KeyDown(KeyCode::Z);
     Frame();
     platform_ = PlatformSystem::Create(engine_, PlatformOptions::Headless());
     Frame();

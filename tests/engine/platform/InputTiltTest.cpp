@@ -6,6 +6,7 @@
 #include "InputTestFixture.h"
 #include "engine/platform/ControlTilt.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputFeed.h"
 
 namespace engine::testing {
 namespace {
@@ -43,19 +44,19 @@ TEST_F(InputTiltTest, EachArrowKeyTiltsFullyWithinTheRamp) {
     };
     for (const FullTiltCase& c : cases) {
         SCOPED_TRACE(std::string(KeyCodeName(c.key)));
-        Input::InjectKeyDown(c.key);
+        InputFeed::KeyDown(c.key);
         engine_.RunFrames(kRampFrames);
         ExpectReading(Input::Acceleration(), c.reading);
         Frame();
         ExpectReading(Input::Acceleration(), c.reading);
-        Input::InjectKeyUp(c.key);
+        InputFeed::KeyUp(c.key);
         engine_.RunFrames(kRampFrames);
         ExpectReading(Input::Acceleration(), {0, -1, 0});
     }
 }
 
 TEST_F(InputTiltTest, TiltRampsSmoothlyBothWays) {
-    Input::InjectKeyDown(KeyCode::LeftArrow);
+    InputFeed::KeyDown(KeyCode::LeftArrow);
     float previous = 0;
     for (int frame = 1; frame <= kRampFrames; ++frame) {
         Frame();
@@ -64,55 +65,55 @@ TEST_F(InputTiltTest, TiltRampsSmoothlyBothWays) {
         EXPECT_NEAR(glm::length(reading), 1.0f, kTolerance);
         previous = reading.x;
     }
-    Input::InjectKeyUp(KeyCode::LeftArrow);
+    InputFeed::KeyUp(KeyCode::LeftArrow);
     Frame();
     EXPECT_GT(Input::Acceleration().x, -0.5f);
     EXPECT_LT(Input::Acceleration().x, -0.4f);
 }
 
 TEST_F(InputTiltTest, OppositeKeysCancel) {
-    Input::InjectKeyDown(KeyCode::LeftArrow);
-    Input::InjectKeyDown(KeyCode::RightArrow);
+    InputFeed::KeyDown(KeyCode::LeftArrow);
+    InputFeed::KeyDown(KeyCode::RightArrow);
     engine_.RunFrames(kRampFrames);
     ExpectReading(Input::Acceleration(), {0, -1, 0});
 }
 
 TEST_F(InputTiltTest, GamepadStickTiltsInProportion) {
-    Input::Queue(GamepadStickEvent{1, {0.5f, 0}});
+    InputFeed::Queue(GamepadStickEvent{1, {0.5f, 0}});
     engine_.RunFrames(kRampFrames);
     const float angle = 0.5f * ControlTilt::kMaxAngleDegrees * math::kDeg2Rad;
     ExpectReading(Input::Acceleration(), {std::sin(angle), -std::cos(angle), 0});
-    Input::Queue(GamepadRemovedEvent{1});
+    InputFeed::Queue(GamepadRemovedEvent{1});
     engine_.RunFrames(kRampFrames);
     ExpectReading(Input::Acceleration(), {0, -1, 0});
 }
 
 TEST_F(InputTiltTest, SensorReadingOutranksKeysUntilTheSensorGoes) {
-    Input::InjectKeyDown(KeyCode::RightArrow);
-    Input::Queue(AccelerationEvent{Vector3{-0.3f, -0.9f, -0.1f}});
+    InputFeed::KeyDown(KeyCode::RightArrow);
+    InputFeed::Queue(AccelerationEvent{Vector3{-0.3f, -0.9f, -0.1f}});
     engine_.RunFrames(kRampFrames);
     ExpectReading(Input::Acceleration(), {-0.3f, -0.9f, -0.1f});
-    Input::Queue(AccelerationEvent{std::nullopt});
+    InputFeed::Queue(AccelerationEvent{std::nullopt});
     Frame();
     EXPECT_NEAR(Input::Acceleration().x, 0.5f, kTolerance);
 }
 
 TEST_F(InputTiltTest, SimulatedTiltOutranksEverythingUntilCleared) {
-    Input::Queue(AccelerationEvent{Vector3{0.1f, -0.9f, 0}});
-    Input::SetSimulatedTilt(0.6f, -0.8f);
+    InputFeed::Queue(AccelerationEvent{Vector3{0.1f, -0.9f, 0}});
+    InputFeed::SetTilt(0.6f, -0.8f);
     Frame();
     ExpectReading(Input::Acceleration(), {0.6f, -0.8f, 0});
-    Input::SetSimulatedTilt(0.0f, -0.6f);
+    InputFeed::SetTilt(0.0f, -0.6f);
     Frame();
     ExpectReading(Input::Acceleration(), {0, -0.6f, -0.8f});
-    Input::ClearSimulatedTilt();
+    InputFeed::ClearTilt();
     Frame();
     ExpectReading(Input::Acceleration(), {0.1f, -0.9f, 0});
 }
 
 TEST_F(InputTiltTest, SimulatedTiltWaitsForTheNextFrame) {
     Frame();
-    Input::SetSimulatedTilt(0.5f, -0.5f);
+    InputFeed::SetTilt(0.5f, -0.5f);
     ExpectReading(Input::Acceleration(), {0, -1, 0});
     Frame();
     EXPECT_NEAR(Input::Acceleration().x, 0.5f, kTolerance);

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputFeed.h"
 
 namespace engine::testing {
 namespace {
@@ -58,7 +59,7 @@ TEST_F(PlatformSystemTest, RunningInTheBackgroundKeepsGoingWithoutFocus) {
 }
 
 TEST_F(PlatformSystemTest, LosingFocusLetsGoOfHeldKeys) {
-    Input::InjectKeyDown(KeyCode::RightArrow);
+    InputFeed::KeyDown(KeyCode::RightArrow);
     Frame();
     platform_->OnFocusChanged(false);
     Frame();
@@ -68,7 +69,7 @@ TEST_F(PlatformSystemTest, LosingFocusLetsGoOfHeldKeys) {
 
 TEST_F(PlatformSystemTest, TheSystemLeavesTheFrameWhenDestroyed) {
     platform_.reset();
-    Input::InjectKeyDown(KeyCode::A);
+    InputFeed::KeyDown(KeyCode::A);
     Frame();
     EXPECT_FALSE(Input::GetKey(KeyCode::A));
 }

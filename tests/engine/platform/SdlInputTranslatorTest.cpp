@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace engine {
 namespace {
 
@@ -74,6 +76,14 @@ TEST(SdlInputTranslatorTest, MouseButtonsAreNumberedLeftRightMiddle) {
     }
     EXPECT_FALSE(
         Translated<MouseButtonEvent>(translator, MouseButton(SDL_MOUSEBUTTONUP, 1, 0, 0)).down);
+}
+
+TEST(SdlInputTranslatorTest, TypedTextIsPassedOnAsUtf8) {
+    SdlInputTranslator translator;
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::snprintf(event.text.text, sizeof event.text.text, "%s", "\xE8\xBF\x87a");
+    EXPECT_EQ(Translated<TextEvent>(translator, event).utf8, "\xE8\xBF\x87a");
 }
 
 TEST(SdlInputTranslatorTest, MouseCopiesOfTouchesAndKeyRepeatsAreDropped) {

@@ -92,6 +92,26 @@ TEST_F(CameraTest, PerspectiveCameraRoundTripsAtTheGivenDistance) {
     EXPECT_GT(std::abs(farther.x), std::abs(world.x));
 }
 
+TEST_F(CameraTest, AScreenPointsRayPassesThroughTheWorldPointsUnderThatPixel) {
+    Camera* camera = MakeCamera("Main Camera", {1, 2, -10});
+    for (const bool orthographic : {true, false}) {
+        SCOPED_TRACE(orthographic ? "orthographic" : "perspective");
+        camera->orthographic = orthographic;
+        const Vector3 pixel{200, 1500, 0};
+        const Ray ray = camera->ScreenPointToRay(pixel);
+        EXPECT_NEAR(glm::length(ray.direction), 1, 1e-5f);
+        EXPECT_NEAR(camera->WorldToScreenPoint(ray.origin).z, camera->nearClipPlane, 1e-3f);
+        for (const float depth : {5.0f, 10.0f, 40.0f}) {
+            const Vector3 onRay = ray.GetPoint(glm::dot(
+                camera->ScreenToWorldPoint({pixel.x, pixel.y, depth}) - ray.origin, ray.direction));
+            ExpectNear(onRay, camera->ScreenToWorldPoint({pixel.x, pixel.y, depth}));
+        }
+    }
+    // Orthographic rays run straight along the view axis.
+    camera->orthographic = true;
+    ExpectNear(camera->ScreenPointToRay({0, 0, 0}).direction, {0, 0, 1});
+}
+
 TEST_F(CameraTest, MainIsTheActiveEnabledCameraTaggedMainCamera) {
     Camera* other = MakeCamera("Other");
     other->GetGameObject()->SetTag("Untagged");

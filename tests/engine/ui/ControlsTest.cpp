@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "UiTestFixture.h"
+#include "engine/platform/InputFeed.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ClickByName.h"
 #include "engine/ui/Image.h"
@@ -93,7 +94,7 @@ TEST_F(ButtonTest, APressTintsTheButtonUntilItIsReleased) {
     EXPECT_TRUE(button_->IsPressed());
     EXPECT_EQ(button_->TargetGraphic()->Tint(), button_->pressedColor);
     EXPECT_EQ(button_->TargetGraphic()->GetColor(), Color::White());
-    Input::InjectPointerUp();
+    InputFeed::PointerUp();
     engine_.RunFrame();
     EXPECT_FALSE(button_->IsPressed());
     EXPECT_EQ(button_->TargetGraphic()->Tint(), button_->normalColor);
@@ -172,7 +173,7 @@ TEST_F(SliderTest, PressingAndDraggingSetTheValueFromThePointer) {
     engine_.RunFrame();
     MoveTo({100, 5});  // held still: no new value
     engine_.RunFrame();
-    Input::InjectPointerUp();
+    InputFeed::PointerUp();
     engine_.RunFrame();
 
     ASSERT_EQ(heard_.size(), 2u);

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "UiTestFixture.h"
+#include "engine/platform/InputFeed.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/MeshGraphic.h"
@@ -84,7 +85,7 @@ TEST_F(EventSystemTest, AClickNeedsTheReleaseOverThePressedControl) {
     engine_.RunFrame();
     MoveTo({200, 0});
     engine_.RunFrame();
-    Input::InjectPointerUp();
+    InputFeed::PointerUp();
     engine_.RunFrame();
     EXPECT_TRUE(clicks_.empty());
     // Sliding off and back on before the release still clicks.
@@ -94,7 +95,7 @@ TEST_F(EventSystemTest, AClickNeedsTheReleaseOverThePressedControl) {
     engine_.RunFrame();
     MoveTo({-150, 10});
     engine_.RunFrame();
-    Input::InjectPointerUp();
+    InputFeed::PointerUp();
     engine_.RunFrame();
     EXPECT_EQ(clicks_, (std::vector<const char*>{"left"}));
 }
@@ -133,10 +134,10 @@ TEST_F(EventSystemTest, PointerOverUiFollowsTheRaycastTargets) {
 TEST_F(EventSystemTest, AMappedKeyClicksItsControl) {
     Button* jump = AddButton("jump", {0, 0}, {100, 100}, clicks_);
     events_.MapKey(KeyCode::Space, jump);
-    Input::InjectKey(KeyCode::Space);
+    InputFeed::KeyPress(KeyCode::Space);
     engine_.RunFrames(2);
     jump->SetInteractable(false);
-    Input::InjectKey(KeyCode::Space);
+    InputFeed::KeyPress(KeyCode::Space);
     engine_.RunFrames(2);
     EXPECT_EQ(clicks_, (std::vector<const char*>{"jump"}));
 }

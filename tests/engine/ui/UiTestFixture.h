@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputFeed.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -40,7 +41,7 @@ protected:
     }
     ~UiTest() override {
         engine_.RemoveSystem(&events_);
-        Input::Reset();
+        InputFeed::Reset();
     }
 
     RectTransform* CanvasRect() const {
@@ -71,16 +72,16 @@ protected:
     // A tap at a canvas point: pressed this frame, released the next.
     void Tap(const Vector2& canvasPoint) {
         PressAt(canvasPoint);
-        Input::InjectPointerUp();
+        InputFeed::PointerUp();
         engine_.RunFrames(2);
     }
     void PressAt(const Vector2& canvasPoint) {
         const Vector2 screen = ScreenPoint(canvasPoint);
-        Input::InjectPointerDown(screen.x / 1080.0f, 1.0f - screen.y / 1920.0f);
+        InputFeed::PointerDown(screen.x / 1080.0f, 1.0f - screen.y / 1920.0f);
     }
     void MoveTo(const Vector2& canvasPoint) {
         const Vector2 screen = ScreenPoint(canvasPoint);
-        Input::InjectPointerMove(screen.x / 1080.0f, 1.0f - screen.y / 1920.0f);
+        InputFeed::PointerMove(screen.x / 1080.0f, 1.0f - screen.y / 1920.0f);
     }
 
     int Warnings(const std::string& containing) const {

@@ -17,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputFeed.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSpace.h"
@@ -85,7 +86,7 @@ protected:
     ~GameFixture() override {
         systems_.reset();
         engine_.reset();
-        engine::Input::Reset();
+        engine::InputFeed::Reset();
         engine::SettingsStore::CloseDefault();
         engine::Application::SetDataPath({});
         engine::Application::SetPersistentDataPath({});
@@ -138,7 +139,7 @@ protected:
         const engine::Vector2 screen =
             engine::UiSpace::WorldToScreen((corners[0] + corners[2]) * 0.5f);
         const engine::Vector2 size = engine::UiSpace::ScreenSize();
-        engine::Input::InjectTap(screen.x / size.x, 1 - screen.y / size.y);
+        engine::InputFeed::Tap(screen.x / size.x, 1 - screen.y / size.y);
         engine_->RunFrames(2);
     }
 

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputFeed.h"
 #include "framework/core/MsgName.h"
 #include "framework/core/MsgParams.h"
 #include "tests/game/pages/GameFixture.h"
@@ -114,10 +115,10 @@ TEST_F(GameUIPageTest, EachJetClickOrKeySendsOneMessage) {
     TapOn(*GamePage()->right_Btn);
     EXPECT_EQ(jets.Count(MsgName::MSG_RIGHT_BUTTON), 1);
 
-    engine::Input::InjectKey(engine::KeyCode::A);
+    engine::InputFeed::KeyPress(engine::KeyCode::A);
     engine_->RunFrames(2);
     EXPECT_EQ(jets.Count(MsgName::MSG_LEFT_BUTTON), 2);
-    engine::Input::InjectKey(engine::KeyCode::RightArrow);
+    engine::InputFeed::KeyPress(engine::KeyCode::RightArrow);
     engine_->RunFrames(2);
     EXPECT_EQ(jets.Count(MsgName::MSG_RIGHT_BUTTON), 2);
 }
@@ -143,18 +144,18 @@ TEST_F(GameUIPageTest, TopButtonsOpenTheirPagesAndEscapePressesTheTopmostBackBut
     ASSERT_NE(Page("GameLevelMapPage"), nullptr);
     ASSERT_NE(Page("GameSettingPage"), nullptr);
 
-    engine::Input::InjectKey(engine::KeyCode::Escape);
+    engine::InputFeed::KeyPress(engine::KeyCode::Escape);
     engine_->RunFrames(2);
     EXPECT_EQ(Page("GameSettingPage"), nullptr) << "the page opened last lies on top";
     EXPECT_NE(Page("GameLevelMapPage"), nullptr);
-    engine::Input::InjectKey(engine::KeyCode::Escape);
+    engine::InputFeed::KeyPress(engine::KeyCode::Escape);
     engine_->RunFrames(2);
     EXPECT_EQ(Page("GameLevelMapPage"), nullptr);
 
     GamePage()->help_btn->Click();
     engine_->RunFrames(3);
     ASSERT_NE(Page("HelpPage"), nullptr);
-    engine::Input::InjectKey(engine::KeyCode::Escape);
+    engine::InputFeed::KeyPress(engine::KeyCode::Escape);
     engine_->RunFrames(2);
     EXPECT_EQ(Page("HelpPage"), nullptr) << "Escape presses the help page's back button";
 }

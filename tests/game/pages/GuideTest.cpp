@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/InputFeed.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/core/MsgName.h"
 #include "game/pages/GuidePage.h"
@@ -45,7 +46,7 @@ TEST_F(GuideTest, LeadsThroughTheFourStepsAndRecordsTheEnd) {
     EXPECT_TRUE(Shown(guide->right_guide));
     EXPECT_EQ(guide->guideMask->Target(), game->right_Btn->GetGameObject()->GetTransform());
 
-    engine::Input::InjectKey(engine::KeyCode::LeftArrow);
+    engine::InputFeed::KeyPress(engine::KeyCode::LeftArrow);
     engine_->RunFrames(2);
     EXPECT_EQ(presses.Count(MsgName::MSG_LEFT_BUTTON), 1) << "keys are held back by the mask too";
 

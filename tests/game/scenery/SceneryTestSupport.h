@@ -18,6 +18,7 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputFeed.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/NullRenderer.h"
@@ -47,7 +48,7 @@ protected:
         fs::create_directories(dataDir_);
         engine::Application::SetPersistentDataPath(dataDir_);
         engine::Resources::SetFolder(PackedData() / "Resources");
-        engine::Input::Reset();
+        engine::InputFeed::Reset();
         engine::Random::InitState(7);
         RegisterComponents();
         platform_ = engine::PlatformSystem::Create(engine_, engine::PlatformOptions::Headless());
@@ -63,7 +64,7 @@ protected:
                                             static_cast<engine::FrameSystem*>(&uiEvents_)}) {
             engine_.RemoveSystem(system);
         }
-        engine::Input::Reset();
+        engine::InputFeed::Reset();
         engine::SettingsStore::CloseDefault();
         engine::Resources::SetFolder({});
         engine::Application::SetPersistentDataPath({});

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
+#include "engine/platform/InputFeed.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -47,7 +48,7 @@ protected:
     engine::Vector4 Centre() const { return wave_->_Material()->GetVector("_startPos"); }
 
     void HoldFor(float fx, float fyFromTop, int frames) {
-        engine::Input::InjectPointerDown(fx, fyFromTop);
+        engine::InputFeed::PointerDown(fx, fyFromTop);
         engine_.RunFrames(frames);
     }
 
@@ -72,7 +73,7 @@ TEST_F(WaterWaveTest, HeldPressOnTheWaterKeepsRestartingTheWaveUnderThePointer) 
     EXPECT_NEAR(Centre().y, 0.8f, kWaveTolerance) << "measured from the bottom of the picture";
     EXPECT_NEAR(Value("_curWaveDis"), 0, kWaveTolerance);
 
-    engine::Input::InjectPointerUp();
+    engine::InputFeed::PointerUp();
     engine_.RunFrame();
     const float liftedAt = wave_->waveStartTime;
     RunSeconds(2);
