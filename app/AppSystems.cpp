@@ -61,30 +61,33 @@ private:
     std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
 };
 
-// On the simulated clock a frame takes no real time, so a load would finish after a number of
-// frames that depends on the machine. Headless runs let the asset worker catch up before each
-// frame instead: a load then completes at the first frame after it was asked for, every run.
+// A load would finish after a number of frames that depends on the machine (and on the simulated
+// clock a frame takes no real time at all). Runs let the asset worker catch up before each frame
+// instead: a load then completes at the first frame after it was asked for, every run, so that a
+// recorded session plays back frame for frame. The content is small; the wait is short.
 class AssetWorkerCatchUp final : public engine::FrameSystem {
 public:
     void PollEvents() override { engine::AssetWorker::Instance().WaitUntilIdle(); }
 };
 
-engine::PlatformOptions PlatformOptionsFor(RunMode mode) {
-    return mode == RunMode::Headless ? engine::PlatformOptions::Headless()
-                                     : engine::PlatformOptions{};
+engine::PlatformOptions PlatformOptionsFor(RunMode mode, InputSource input) {
+    engine::PlatformOptions options = mode == RunMode::Headless
+                                          ? engine::PlatformOptions::Headless()
+                                          : engine::PlatformOptions{};
+    options.deviceInput = input == InputSource::Devices;
+    return options;
 }
 
 }  // namespace
 
-AppSystems::AppSystems(engine::Engine& engine, RunMode mode) : engine_(engine) {
+AppSystems::AppSystems(engine::Engine& engine, RunMode mode, InputSource input)
+    : engine_(engine) {
     interruptWatch_ = std::make_unique<InterruptWatch>();
     Join(interruptWatch_.get());
-    if (mode == RunMode::Headless) {
-        workerCatchUp_ = std::make_unique<AssetWorkerCatchUp>();
-        Join(workerCatchUp_.get());
-    }
+    workerCatchUp_ = std::make_unique<AssetWorkerCatchUp>();
+    Join(workerCatchUp_.get());
     // The platform, sound and physics systems join the engine themselves when made.
-    platform_ = engine::PlatformSystem::Create(engine, PlatformOptionsFor(mode));
+    platform_ = engine::PlatformSystem::Create(engine, PlatformOptionsFor(mode, input));
     if (!platform_) {
         return;
     }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/NumberText.h"
+#include "app/ReplayRecorder.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Debug.h"
@@ -70,6 +71,10 @@ bool Click(const engine::Ref<engine::Button>& button) {
     engine::Button* target = button.Get();
     if (!target || !target->IsInteractable()) {
         return false;
+    }
+    // A click, not input: a recording of the run must be told.
+    if (ReplayRecorder* recorder = ReplayRecorder::Current()) {
+        recorder->RecordClick(target->GetGameObject()->Path());
     }
     target->Click();
     return true;

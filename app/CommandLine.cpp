@@ -84,6 +84,15 @@ void Describe(CLI::App& app, AppOptions& options) {
         [&options](double seed) { options.seed = static_cast<std::uint64_t>(seed); },
         "Seed of the random generator");
     DescribeAutoplay(app, options);
+    CLI::Option* record =
+        app.add_option("--record", options.record,
+                       "Record the session (seed, starting settings, every input) into this file")
+            ->check(CheckFolderName);
+    app.add_option("--replay", options.replay,
+                   "Play a recorded session back; a --script alongside may wait, dump and quit")
+        ->check(CLI::ExistingFile)
+        ->excludes(record)
+        ->excludes("--autoplay");
     app.set_version_flag("--version", VersionText(), "Print the version and exit");
 }
 

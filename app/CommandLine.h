@@ -16,6 +16,8 @@ struct AppOptions {
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> content;
     std::uint64_t seed = 0;
+    std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> replay;
     bool autoplay = false;
     AutoplayOptions autoplayOptions;
 };

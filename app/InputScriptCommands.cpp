@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/NumberText.h"
+#include "app/ReplayRecorder.h"
 #include "app/ScriptRunner.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
@@ -78,6 +79,8 @@ void AddInputScriptCommands(ScriptRunner& runner) {
     runner.AddCommand({"press", 1, CheckName, [](ScriptRunner& runner, const Arguments& arguments) {
                            if (!engine::ClickByName(arguments[0])) {
                                runner.Fail("press: nothing to click named " + arguments[0]);
+                           } else if (ReplayRecorder* recorder = ReplayRecorder::Current()) {
+                               recorder->RecordClick(arguments[0]);
                            }
                        }});
     runner.AddCommand(

@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/GameStateDump.h"
 #include "app/InputScriptCommands.h"
+#include "app/ReplaySession.h"
 #include "app/RunLimits.h"
 #include "app/ScriptRunner.h"
 #include "app/StartScene.h"
@@ -44,7 +45,13 @@ int main(int argc, char** argv) {
             return kBadUsage;
         }
     }
+    ReplaySession replay;
+    if (auto problem = replay.Prepare(options, script)) {
+        std::cerr << "ringtoss: " << *problem << '\n';
+        return kBadUsage;
+    }
     ApplyFolders(options);
+    replay.RestoreSettings();
     if (options.autoplay) {
         if (auto problem = PrepareAutoplayProgress(options.autoplayOptions)) {
             std::cerr << "ringtoss: " << *problem << '\n';
@@ -52,12 +59,16 @@ int main(int argc, char** argv) {
         }
     }
 
-    engine::Engine engine({.simulatedClock = options.headless, .seed = options.seed});
-    AppSystems systems(engine, options.headless ? RunMode::Headless : RunMode::Windowed);
+    engine::Engine engine({.simulatedClock = options.headless,
+                           .seed = replay.Seed(options.seed),
+                           .clock = replay.Clock(options.headless)});
+    AppSystems systems(engine, options.headless ? RunMode::Headless : RunMode::Windowed,
+                       replay.Input());
     if (!systems.Started()) {
         std::cerr << "ringtoss: no window (see the log above); --headless runs without one\n";
         return kFailed;
     }
+    const std::unique_ptr<ReplayRecorder> recorder = replay.Start(engine, options);
     RegisterAllComponents();
     LoadStartScene();
     if (options.autoplay) {
@@ -67,10 +78,12 @@ int main(int argc, char** argv) {
         return Autoplay(engine, options.autoplayOptions, std::cout).Run();
     }
 
-    const RunLimits limits{options.seconds, options.frames};
+    // A replay without a script or limits lasts as long as the recorded run did.
+    const bool bounded = options.script || options.seconds || options.frames;
+    const RunLimits limits{options.seconds, bounded ? options.frames : replay.Frames()};
     script.Run(engine, limits);
     // A script alone decides how long the run is; limits, or no script at all, run on.
-    if (!options.script || limits.Any()) {
+    if (!options.script || options.seconds || options.frames) {
         RunUntilStopped(engine, limits);
     }
     return script.Failed() ? kFailed : 0;

@@ -20,6 +20,9 @@ struct PlatformOptions {
     // No SDL video at all: no window, Screen reads the headless phone screen, haptics count.
     bool headless = false;
     WindowOptions window;
+    // Off while a replay feeds the recorded input: the window still answers (close, focus,
+    // full screen), but keys, pointer, touches, gamepads and sensors reach nothing.
+    bool deviceInput = true;
 
     static PlatformOptions Headless() {
         PlatformOptions options;
@@ -74,6 +77,7 @@ private:
     SdlInputTranslator translator_;
     std::vector<_SDL_Sensor*> accelerometers_;
     std::vector<EventObserver> observers_;
+    bool deviceInput_ = true;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 # Runs the real ringtoss once in a fresh folder and checks what it left behind.
 #   cmake -DRINGTOSS=<exe> -DWORK_DIR=<dir> -DARGS="a|b" [-DEXPECT_EXIT=n]
 #         [-DEXPECT_STDOUT=regex] [-DEXPECT_STDERR=regex] [-DCHECK_LOG=1] [-DCHECK_DUMP=file]
+#         [-DEXPECT_FILES=glob]
 #         -P RunRingtoss.cmake
 # Arguments may name @WORK_DIR@, which becomes the fresh folder.
 cmake_minimum_required(VERSION 3.25)
@@ -32,6 +33,13 @@ if(DEFINED EXPECT_STDOUT AND NOT out MATCHES "${EXPECT_STDOUT}")
 endif()
 if(DEFINED EXPECT_STDERR AND NOT err MATCHES "${EXPECT_STDERR}")
   fail("stderr does not match '${EXPECT_STDERR}'")
+endif()
+
+if(DEFINED EXPECT_FILES)
+  file(GLOB found "${WORK_DIR}/${EXPECT_FILES}")
+  if(NOT found)
+    fail("no file matches ${EXPECT_FILES}")
+  endif()
 endif()
 
 if(CHECK_LOG)
