@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 RELEASE := build/release
 ASAN := build/asan-ubsan
 
-.PHONY: run test soak bench fuzz format deps build build-asan autoplay
+.PHONY: run test soak bench fuzz format deps build build-asan autoplay package
 
 deps:
 	@./scripts/install-deps.sh
@@ -26,6 +26,10 @@ test: build build-asan
 # Not part of `make test`: 1,000 kills, and every level for many seeds under the sanitizers.
 soak: build build-asan
 	@./scripts/soak.sh
+
+# The Debian package of the release build: build/release/water-ring-toss_<version>_<arch>.deb
+package: build
+	cpack --preset release
 
 bench: build
 	@./scripts/run-benchmarks.sh $(RELEASE)

@@ -11,6 +11,7 @@
 #include "engine/assets/AssetWorker.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Debug.h"
+#include "engine/net/WebTransfers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/PlatformSystem.h"
@@ -61,13 +62,24 @@ private:
     std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
 };
 
-// A load would finish after a number of frames that depends on the machine (and on the simulated
-// clock a frame takes no real time at all). Runs let the asset worker catch up before each frame
-// instead: a load then completes at the first frame after it was asked for, every run, so that a
-// recorded session plays back frame for frame. The content is small; the wait is short.
-class AssetWorkerCatchUp final : public engine::FrameSystem {
+// A load or a web request would finish after a number of frames that depends on the machine (on
+// the simulated clock a frame takes no real time at all). Runs let the asset worker catch up
+// before each frame instead: a load then completes at the first frame after it was asked for,
+// every run, so that a recorded session plays back frame for frame. The content is small; the
+// wait is short. Headless runs wait for the requests in flight too; a window never stalls on the
+// network.
+class CatchUp final : public engine::FrameSystem {
 public:
-    void PollEvents() override { engine::AssetWorker::Instance().WaitUntilIdle(); }
+    explicit CatchUp(bool webRequests) : webRequests_(webRequests) {}
+    void PollEvents() override {
+        if (webRequests_) {
+            engine::WebTransfers::FinishInFlight();
+        }
+        engine::AssetWorker::Instance().WaitUntilIdle();
+    }
+
+private:
+    bool webRequests_;
 };
 
 engine::PlatformOptions PlatformOptionsFor(RunMode mode, InputSource input) {
@@ -84,8 +96,8 @@ AppSystems::AppSystems(engine::Engine& engine, RunMode mode, InputSource input)
     : engine_(engine) {
     interruptWatch_ = std::make_unique<InterruptWatch>();
     Join(interruptWatch_.get());
-    workerCatchUp_ = std::make_unique<AssetWorkerCatchUp>();
-    Join(workerCatchUp_.get());
+    catchUp_ = std::make_unique<CatchUp>(mode == RunMode::Headless);
+    Join(catchUp_.get());
     // The platform, sound and physics systems join the engine themselves when made.
     platform_ = engine::PlatformSystem::Create(engine, PlatformOptionsFor(mode, input));
     if (!platform_) {

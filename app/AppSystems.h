@@ -42,7 +42,7 @@ private:
 
     engine::Engine& engine_;
     std::unique_ptr<engine::FrameSystem> interruptWatch_;
-    std::unique_ptr<engine::FrameSystem> workerCatchUp_;
+    std::unique_ptr<engine::FrameSystem> catchUp_;
     std::unique_ptr<engine::PlatformSystem> platform_;
     std::unique_ptr<engine::AudioSystem> audio_;
     std::unique_ptr<engine::PhysicsWorld> physics_;

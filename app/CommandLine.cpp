@@ -83,6 +83,9 @@ void Describe(CLI::App& app, AppOptions& options) {
         app, "--seed", kSeedRule,
         [&options](double seed) { options.seed = static_cast<std::uint64_t>(seed); },
         "Seed of the random generator");
+    app.add_option("--update-url", options.updateUrl,
+                   "Resource server's content folder to update from, kept for later runs "
+                   "(\"\" clears it)");
     DescribeAutoplay(app, options);
     CLI::Option* record =
         app.add_option("--record", options.record,

@@ -15,6 +15,8 @@ struct AppOptions {
     std::optional<std::filesystem::path> script;
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> content;
+    // --update-url: the resource server to store; empty clears it.
+    std::optional<std::string> updateUrl;
     std::uint64_t seed = 0;
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> replay;

@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/render/RenderSystem.h"
+#include "framework/res/ResServerSetting.h"
 #include "game/GameComponents.h"
 
 namespace {
@@ -27,6 +28,14 @@ void ApplyFolders(const AppOptions& options) {
     if (options.content) {
         engine::Application::SetDataPath(*options.content);
     }
+}
+
+// A stored resource server makes the run update its content from there first.
+void ApplyUpdateServer(const AppOptions& options) {
+    if (options.updateUrl) {
+        Brix_Framework::ResServerSetting::SetUrl(*options.updateUrl);
+    }
+    Brix_Framework::ResServerSetting::ApplyMode();
 }
 
 }  // namespace
@@ -52,6 +61,7 @@ int main(int argc, char** argv) {
     }
     ApplyFolders(options);
     replay.RestoreSettings();
+    ApplyUpdateServer(options);
     if (options.autoplay) {
         if (auto problem = PrepareAutoplayProgress(options.autoplayOptions)) {
             std::cerr << "ringtoss: " << *problem << '\n';

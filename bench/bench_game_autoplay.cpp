@@ -1,10 +1,12 @@
 // Every shipped level with the most rings, each played headless through the whole game, frame
-// by frame with the tilt swinging so the rings keep moving, against a plain Bullet world holding
-// copies of that level's bodies (rings, walls, posts, bars), pushed by the same steering and
-// water and stepped at the same fixed rate in the same run. Also reports how many game seconds
-// one wall second simulates. `--content=DIR` plays another packed data folder than the build's.
+// by frame with the tilt swinging so the rings keep moving, against a plain Bullet world built
+// from that level's bodies (rings as 30-sphere compounds, walls, posts, bars), pushed by the
+// same steering and water and stepped at the same fixed rate in the same run. Reports how much
+// faster the game's physics step is than the plain world's, what the rest of the game frame
+// adds to it, and how many game seconds one wall second simulates. `--content=DIR` plays
+// another packed data folder than the build's.
 //
-// The plain world copies the bodies once the level's rings have settled into their first pose,
+// The plain world is built once the level's rings have settled into their first pose,
 // and from there the two take turns frame by frame: both play the same stretch from the same
 // start under the same tilt, and both meet the same moments of a busy machine. They still drift
 // apart chaotically, so the ratio is per level.
@@ -33,9 +35,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/FluidVolume.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/InputFeed.h"
@@ -72,6 +77,34 @@ btTransform Pose(const engine::Transform& transform) {
 engine::Vector2 TiltAt(double gameTime) {
     return {static_cast<float>(0.7 * std::sin(gameTime * 0.7)), -0.8f};
 }
+
+using Clock = std::chrono::steady_clock;
+
+// Stands in for the physics world in the engine's frame and keeps the time its steps take.
+// The world is the only system with a fixed step, so the frame order stays as it was.
+class TimedPhysics final : public engine::FrameSystem {
+public:
+    TimedPhysics(engine::Engine& engine, engine::PhysicsWorld& physics)
+        : engine_(engine), physics_(physics) {
+        engine_.RemoveSystem(&physics_);
+        engine_.AddSystem(this);
+    }
+    ~TimedPhysics() override {
+        engine_.RemoveSystem(this);
+        engine_.AddSystem(&physics_);
+    }
+    void FixedStep(float step) override {
+        const Clock::time_point start = Clock::now();
+        physics_.FixedStep(step);
+        spent += Clock::now() - start;
+    }
+
+    Clock::duration spent{};
+
+private:
+    engine::Engine& engine_;
+    engine::PhysicsWorld& physics_;
+};
 
 // The game headless in one level, its rings built.
 class PlayedLevel {
@@ -114,6 +147,7 @@ public:
     }
 
     int Level() const { return level_; }
+    engine::Engine& Engine() { return *engine_; }
 
 private:
     int level_;
@@ -173,30 +207,40 @@ private:
     btVector3 levelAxis_{0, 0, 0};
 };
 
-// A bare Bullet world holding copies of the game world's solid bodies, sharing their shapes,
-// with the same masses, inertia, damping, axis locks, gravity, sleep thresholds, surface
-// combination and collision filters, stepped like the engine steps (fixed 0.02 s steps out of
-// 1/60 s frames). Before each step it does what the game does to its rings: the tilt steering
-// impulse and the water. The game's triggers have no counterpart here: the overhead of keeping
-// them is part of what the game frame is measured for.
+// A bare Bullet world built from the game's own bodies and colliders as a game written straight
+// on Bullet would hold them: every ring a compound of its 30 balls, every other body a compound
+// of its colliders, every solid without a body a static object. Same masses, centres of mass,
+// inertia, damping, axis locks, gravity, sleep thresholds, surfaces and collision filters as the
+// engine gives them, stepped like the engine steps (fixed 0.02 s steps out of 1/60 s frames).
+// Before each step it does what the game does to its rings: the tilt steering impulse and the
+// water. The game's triggers have no counterpart here: the overhead of keeping them is part of
+// what the game frame is measured for.
 class PlainWorld {
 public:
     explicit PlainWorld(const GameCore& core) : gameTime_(engine::Time::GameTime()) {
         world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_,
                                                            &configuration_);
-        btDiscreteDynamicsWorld& game = engine::PhysicsWorld::Current()->Bullet();
-        world_->setGravity(game.getGravity());
-        world_->getSolverInfo() = game.getSolverInfo();
-        const btCollisionObjectArray& objects = game.getCollisionObjectArray();
-        for (int i = 0; i < objects.size(); ++i) {
-            if (!(objects[i]->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
-                Copy(*objects[i]);
+        world_->setGravity(ToBullet(engine::Physics::Gravity()));
+        const engine::Scene& scene = *engine::Scene::Active();
+        for (engine::Collider* collider : scene.FindObjectsOfType<engine::Collider>()) {
+            if (collider->IsActiveAndEnabled() && !collider->IsTrigger() &&
+                !collider->AttachedRigidbody()) {
+                AddStatic(*collider);
+            }
+        }
+        for (engine::Rigidbody* body : scene.FindObjectsOfType<engine::Rigidbody>()) {
+            if (body->IsActiveAndEnabled() && !body->IsKinematic()) {
+                AddBody(*body);
             }
         }
         for (const RingController* ring : core.Rings()) {
-            AddRing(*ring->GetGameObject());
+            const auto copy =
+                copies_.find(ring->GetGameObject()->GetComponent<engine::Rigidbody>());
+            if (copy != copies_.end()) {
+                rings_.push_back(copy->second);
+            }
         }
-        if (const auto* water = engine::Scene::Active()->FindObjectOfType<engine::FluidVolume>()) {
+        if (const auto* water = scene.FindObjectOfType<engine::FluidVolume>()) {
             water_.emplace(*water);
         }
         if (const GameConfig* config = GameConfig::Instance()) {
@@ -218,7 +262,6 @@ public:
             world_->stepSimulation(kFixedStep, 0, kFixedStep);
         }
     }
-    std::size_t Bodies() const { return objects_.size(); }
     std::size_t Rings() const { return rings_.size(); }
 
 private:
@@ -228,81 +271,122 @@ private:
         btMatrix3x3 toObject;
     };
 
-    void Copy(const btCollisionObject& original) {
-        const btRigidBody* body = btRigidBody::upcast(&original);
-        if (body && body->getInvMass() > 0) {
-            CopyBody(*body);
+    // The collider's solid at its object's scale, as the engine's colliders make it.
+    btCollisionShape* ShapeOf(const engine::Collider& collider) {
+        const engine::Vector3 scale = collider.GetTransform()->LossyScale();
+        std::unique_ptr<btCollisionShape> shape;
+        if (const auto* sphere = dynamic_cast<const engine::SphereCollider*>(&collider)) {
+            const float largest =
+                std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+            shape = std::make_unique<btSphereShape>(std::abs(sphere->Radius()) * largest);
+        } else if (const auto* box = dynamic_cast<const engine::BoxCollider*>(&collider)) {
+            const engine::Vector3 half = glm::abs(box->Size() * scale) * 0.5f;
+            auto made = std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z));
+            made->setMargin(std::min(0.04f, std::min({half.x, half.y, half.z}) * 0.5f));
+            shape = std::move(made);
         } else {
-            objects_.push_back(std::make_unique<btCollisionObject>());
-            CopySurface(original, *objects_.back());
-            Add(original);
+            return nullptr;
         }
+        // The engine's surface combination reads the collider from here.
+        shape->setUserPointer(const_cast<engine::Collider*>(&collider));
+        shapes_.push_back(std::move(shape));
+        return shapes_.back().get();
     }
 
-    void CopyBody(const btRigidBody& original) {
-        const btVector3& inverse = original.getInvInertiaDiagLocal();
-        const auto invert = [](btScalar value) { return value > 0 ? 1 / value : btScalar(0); };
-        btRigidBody::btRigidBodyConstructionInfo info(
-            1 / original.getInvMass(), nullptr,
-            const_cast<btCollisionShape*>(original.getCollisionShape()),
-            btVector3(invert(inverse.x()), invert(inverse.y()), invert(inverse.z())));
-        info.m_linearDamping = original.getLinearDamping();
-        info.m_angularDamping = original.getAngularDamping();
-        info.m_linearSleepingThreshold = original.getLinearSleepingThreshold();
-        info.m_angularSleepingThreshold = original.getAngularSleepingThreshold();
-        auto body = std::make_unique<btRigidBody>(info);
-        CopySurface(original, *body);
-        body->setFlags(original.getFlags());
-        body->setLinearFactor(original.getLinearFactor());
-        body->setAngularFactor(original.getAngularFactor());
-        body->setLinearVelocity(original.getLinearVelocity());
-        body->setAngularVelocity(original.getAngularVelocity());
-        objects_.push_back(std::move(body));
-        Add(original);
-        // Added first: adding a body gives it the world's gravity unless it opted out.
-        static_cast<btRigidBody&>(*objects_.back()).setGravity(original.getGravity());
-        copies_.emplace(&original, static_cast<btRigidBody*>(objects_.back().get()));
+    static btTransform PoseOf(const engine::Collider& collider) {
+        const engine::Transform& transform = *collider.GetTransform();
+        const engine::Quaternion q = transform.Rotation();
+        return btTransform(btQuaternion(q.x, q.y, q.z, q.w),
+                           ToBullet(transform.TransformPoint(collider.Center())));
     }
 
-    static void CopySurface(const btCollisionObject& original, btCollisionObject& copy) {
-        copy.setCollisionShape(const_cast<btCollisionShape*>(original.getCollisionShape()));
-        copy.setWorldTransform(original.getWorldTransform());
-        copy.setInterpolationWorldTransform(original.getWorldTransform());
-        copy.setCollisionFlags(original.getCollisionFlags());
-        copy.setFriction(original.getFriction());
-        copy.setRestitution(original.getRestitution());
-        copy.setRollingFriction(original.getRollingFriction());
-        copy.setActivationState(original.getActivationState());
-    }
-
-    void Add(const btCollisionObject& original) {
-        const btBroadphaseProxy* proxy = original.getBroadphaseHandle();
-        btCollisionObject* copy = objects_.back().get();
-        if (auto* body = btRigidBody::upcast(copy)) {
-            world_->addRigidBody(body, proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask);
-        } else {
-            world_->addCollisionObject(copy, proxy->m_collisionFilterGroup,
-                                       proxy->m_collisionFilterMask);
-        }
-    }
-
-    void AddRing(const engine::GameObject& ring) {
-        const auto* rigidbody = ring.GetComponent<engine::Rigidbody>();
-        const btCollisionObject* original = nullptr;
-        const btCollisionObjectArray& objects =
-            engine::PhysicsWorld::Current()->Bullet().getCollisionObjectArray();
-        for (int i = 0; i < objects.size() && !original; ++i) {
-            if (objects[i]->getUserPointer() == rigidbody) {
-                original = objects[i];
-            }
-        }
-        const auto copy = copies_.find(original);
-        if (copy == copies_.end()) {
+    void AddStatic(const engine::Collider& collider) {
+        btCollisionShape* shape = ShapeOf(collider);
+        if (!shape) {
             return;
         }
-        const btTransform toObject =
-            original->getWorldTransform().inverse() * Pose(*ring.GetTransform());
-        rings_.push_back({copy->second, toObject.getBasis()});
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(shape);
+        object->setWorldTransform(PoseOf(collider));
+        object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                  btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        world_->addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter,
+                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        objects_.push_back(std::move(object));
+    }
+
+    // A compound about the body's centre of mass, along its principal axes, each collider's
+    // share of the mass by its volume, as the engine builds a body.
+    void AddBody(engine::Rigidbody& body) {
+        const btTransform objectFrame = Pose(*body.GetTransform());
+        btCompoundShape placed(false);
+        std::vector<btScalar> masses;
+        btScalar total = 0;
+        for (engine::Collider* collider :
+             body.GetGameObject()->GetComponentsInChildren<engine::Collider>()) {
+            btCollisionShape* shape = collider->IsActiveAndEnabled() && !collider->IsTrigger() &&
+                                              collider->AttachedRigidbody() == &body
+                                          ? ShapeOf(*collider)
+                                          : nullptr;
+            if (!shape) {
+                continue;
+            }
+            placed.addChildShape(objectFrame.inverse() * PoseOf(*collider), shape);
+            masses.push_back(Volume(*shape));
+            total += masses.back();
+        }
+        if (total <= 0) {
+            return;
+        }
+        for (btScalar& share : masses) {
+            share /= total;
+        }
+        btTransform principal;
+        btVector3 inertia;
+        placed.calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+        auto compound = std::make_unique<btCompoundShape>(true, placed.getNumChildShapes());
+        for (int i = 0; i < placed.getNumChildShapes(); ++i) {
+            compound->addChildShape(principal.inverse() * placed.getChildTransform(i),
+                                    placed.getChildShape(i));
+        }
+        btRigidBody::btRigidBodyConstructionInfo info(body.Mass(), nullptr, compound.get(),
+                                                      inertia * body.Mass());
+        info.m_startWorldTransform = objectFrame * principal;
+        info.m_linearDamping = StepDamping(body.Drag());
+        info.m_angularDamping = StepDamping(body.AngularDrag());
+        info.m_linearSleepingThreshold = 0.1f;
+        info.m_angularSleepingThreshold = 0.1f;
+        auto copy = std::make_unique<btRigidBody>(info);
+        copy->setCollisionFlags(copy->getCollisionFlags() |
+                                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        copy->setLinearFactor(ToBullet(body.LinearFactor()));
+        copy->setAngularFactor(ToBullet(body.AngularFactor()));
+        copy->setLinearVelocity(ToBullet(body.Velocity()));
+        copy->setAngularVelocity(ToBullet(body.AngularVelocity()));
+        world_->addRigidBody(copy.get(), btBroadphaseProxy::DefaultFilter,
+                             btBroadphaseProxy::AllFilter);
+        if (!body.UseGravity()) {
+            copy->setFlags(copy->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            copy->setGravity(btVector3(0, 0, 0));
+        }
+        copies_.emplace(&body, Ring{copy.get(), principal.getBasis().transpose()});
+        compounds_.push_back(std::move(compound));
+        objects_.push_back(std::move(copy));
+    }
+
+    static btScalar Volume(const btCollisionShape& shape) {
+        if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            return 8 * half.x() * half.y() * half.z();
+        }
+        const btScalar r = static_cast<const btSphereShape&>(shape).getRadius();
+        return btScalar(4.18879) * r * r * r;
+    }
+
+    // The engine's drag takes the fraction drag * step per step; Bullet's damping is per second.
+    static btScalar StepDamping(float drag) {
+        const float kept = std::max(0.0f, 1.0f - drag * kFixedStep);
+        return 1.0f - std::pow(kept, 1.0f / kFixedStep);
     }
 
     // The ring's tilt steering (RingController) and the water (FluidVolume), as the game's
@@ -333,8 +417,10 @@ private:
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+    std::vector<std::unique_ptr<btCompoundShape>> compounds_;
     std::vector<std::unique_ptr<btCollisionObject>> objects_;
-    std::map<const btCollisionObject*, btRigidBody*> copies_;
+    std::map<const engine::Rigidbody*, Ring> copies_;
     std::vector<Ring> rings_;
     std::optional<PlainWater> water_;
     float steering_ = 0.8f;
@@ -369,14 +455,21 @@ std::vector<int> BusiestLevels() {
 constexpr int kWarmUpFrames = 30;
 // The same fixed number of frames on both sides, so that every run measures the same stretch.
 constexpr int kFrames = 3000;
-constexpr double kTarget = 1.3;
+// The plain world's step over the game's own, the game frame over its physics step, and game
+// seconds per wall second.
+constexpr double kSpeedUpTarget = 5.0;
+constexpr double kFrameOverStepTarget = 1.1;
+constexpr double kGameSecondsTarget = 1000;
 
-using Clock = std::chrono::steady_clock;
-
-// Game and plain world ratios measured so far, by level, for the lines after the table.
-std::map<int, double>& Ratios() {
-    static std::map<int, double> ratios;
-    return ratios;
+struct LevelFigures {
+    double speedUp;
+    double frameOverStep;
+    double gameSeconds;
+};
+// Figures measured so far, by level, for the lines after the table.
+std::map<int, LevelFigures>& Figures() {
+    static std::map<int, LevelFigures> figures;
+    return figures;
 }
 
 double Microseconds(Clock::duration total, benchmark::IterationCount frames) {
@@ -393,6 +486,7 @@ void GameAgainstPlain(benchmark::State& state, int levelNumber) {
         level.Frame();
     }
     PlainWorld plain(*level.Core());
+    TimedPhysics physics(level.Engine(), *engine::PhysicsWorld::Current());
     Clock::duration game{};
     Clock::duration bare{};
     std::size_t gameAllocations = 0;
@@ -407,9 +501,13 @@ void GameAgainstPlain(benchmark::State& state, int levelNumber) {
         bare += Clock::now() - between;
     }
     const double gameMicroseconds = Microseconds(game, state.iterations());
+    const double physicsMicroseconds = Microseconds(physics.spent, state.iterations());
     const double plainMicroseconds = Microseconds(bare, state.iterations());
-    Ratios()[levelNumber] = gameMicroseconds / plainMicroseconds;
+    Figures()[levelNumber] = {plainMicroseconds / physicsMicroseconds,
+                              gameMicroseconds / physicsMicroseconds,
+                              kFrame * 1e6 / gameMicroseconds};
     state.counters["game_us"] = gameMicroseconds;
+    state.counters["physics_us"] = physicsMicroseconds;
     state.counters["plain_us"] = plainMicroseconds;
     state.counters["rings"] = static_cast<double>(plain.Rings());
     // Rings settling and leaving send messages and write log lines; the rest of a frame
@@ -447,10 +545,18 @@ int main(int argc, char** argv) {
         RegisterLevel(level);
     }
     benchmark::RunSpecifiedBenchmarks();
-    for (const auto& [level, ratio] : Ratios()) {
-        bench::RatioReporter::PrintRatio(
-            "game frame of level " + std::to_string(level) + " (most rings) / plain Bullet world",
-            ratio, kTarget);
+    for (const auto& [level, figures] : Figures()) {
+        const std::string name = "level " + std::to_string(level) + " (most rings): ";
+        std::printf(
+            "%sphysics step %.2fx faster than the plain compound world (target at least "
+            "%gx)%s\n",
+            name.c_str(), figures.speedUp, kSpeedUpTarget,
+            figures.speedUp >= kSpeedUpTarget ? "" : "  UNDER TARGET");
+        bench::RatioReporter::PrintRatio(name + "game frame / its physics step",
+                                         figures.frameOverStep, kFrameOverStepTarget);
+        std::printf("%s%.0f game s per wall s (target at least %g)%s\n", name.c_str(),
+                    figures.gameSeconds, kGameSecondsTarget,
+                    figures.gameSeconds >= kGameSecondsTarget ? "" : "  UNDER TARGET");
     }
     benchmark::Shutdown();
     return 0;

@@ -1,5 +1,5 @@
 # Build helpers shared by every layer. A module is one folder compiled into one static library;
-# its sources are the folder's .cpp files.
+# its sources are the folder's .cpp files and those of its detail/ folder.
 
 function(wrt_apply_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -23,7 +23,9 @@ add_link_options(-rdynamic)
 # wrt_module(<target> [DEPS <targets>...] [SYSTEM_INCLUDES <dirs>...])
 function(wrt_module target)
   cmake_parse_arguments(M "" "" "DEPS;SYSTEM_INCLUDES" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # A module's detail/ folder holds the parts it keeps to itself.
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+                                      ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})

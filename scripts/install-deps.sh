@@ -10,6 +10,7 @@ PACKAGES=(
   libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei libssl-dev libcli11-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri zip unzip clang libclang-rt-14-dev
+  python3 desktop-file-utils appstream lintian dpkg-dev file
 )
 
 missing=()

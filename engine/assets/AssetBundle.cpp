@@ -69,6 +69,13 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path) 
     return FromArchive(path, std::move(opened.archive), opened.error);
 }
 
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_t> bytes,
+                                                      const std::string& name) {
+    std::string error;
+    std::unique_ptr<ZipArchive> archive = ZipArchive::OpenBytes(std::move(bytes), error);
+    return FromArchive(name, std::move(archive), name + ": " + error);
+}
+
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path) {
     auto request = std::make_shared<AssetBundleCreateRequest>();
     const bool started = AssetWorker::Run<OpenedArchive>(

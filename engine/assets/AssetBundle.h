@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ public:
 
     // Null (and an error in the log) when the file is missing or not an archive.
     static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path);
+    // Opens an archive held in memory (a download); `name` stands in when it records none.
+    static std::shared_ptr<AssetBundle> LoadFromMemory(std::vector<std::uint8_t> bytes,
+                                                       const std::string& name);
     // Opens on the asset worker; completes at the start of a later frame. Null without an engine.
     static std::shared_ptr<AssetBundleCreateRequest> LoadFromFileAsync(const std::string& path);
 

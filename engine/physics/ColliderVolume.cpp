@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "engine/physics/BulletConversions.h"
+#include "engine/physics/detail/BulletConversions.h"
 
 namespace engine {
 

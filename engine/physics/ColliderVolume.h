@@ -19,6 +19,12 @@ struct ColliderVolume {
     Vector3 halfExtents{0, 0, 0};
     float radius = 0;
 
+    static ColliderVolume Ball(const Vector3& centre, float radius) {
+        ColliderVolume volume;
+        volume.center = centre;
+        volume.radius = radius;
+        return volume;
+    }
     // The volume of a sphere or box shape placed at `pose`.
     static ColliderVolume FromShape(const btCollisionShape& shape, const btTransform& pose);
 

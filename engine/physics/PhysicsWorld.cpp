@@ -10,10 +10,13 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/physics/BulletConversions.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TriggerListener.h"
+#include "engine/physics/detail/BodyShape.h"
+#include "engine/physics/detail/BulletConversions.h"
+#include "engine/physics/detail/RingCollision.h"
+#include "engine/physics/detail/RingShape.h"
 
 namespace engine {
 
@@ -29,10 +32,6 @@ constexpr int kSolidMask = btBroadphaseProxy::AllFilter & ~kTriggerGroup;
 // Below this speed (units or radians per second) for two seconds a body goes to sleep. Bullet's
 // own default (0.8) would stop a ring drifting slowly through the water in mid-air.
 constexpr btScalar kSleepSpeed = 0.1f;
-
-Collider* ColliderOfShape(const btCollisionShape* shape) {
-    return shape ? static_cast<Collider*>(shape->getUserPointer()) : nullptr;
-}
 
 // Surfaces meet as the average of their friction and of their bounciness, each side using the
 // material of the collider that touches (a compound's child included).
@@ -101,6 +100,10 @@ public:
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (object->getUserIndex() == kBodyObject) {
+            if (const RingShape* ring = RingShape::Of(*object->getCollisionShape())) {
+                const_cast<LayerRayCallback*>(this)->HitBalls(*ring, *object);
+                return false;  // Bullet has no ray test for a ring; its balls are tested here
+            }
             return true;  // children are sorted out one by one
         }
         const auto* collider = static_cast<const Collider*>(object->getUserPointer());
@@ -120,6 +123,36 @@ public:
     Collider* hitCollider = nullptr;
 
 private:
+    // Where the ray enters the nearest ball of the ring that lies before the nearest hit so far.
+    void HitBalls(const RingShape& ring, const btCollisionObject& object) {
+        const btTransform& pose = object.getWorldTransform();
+        const btVector3 along = m_rayToWorld - m_rayFromWorld;
+        const btScalar length2 = along.length2();
+        const btScalar radius2 = ring.Radius() * ring.Radius();
+        for (int i = 0; i < ring.Count(); ++i) {
+            Collider* collider = ring.ColliderOf(i);
+            if (!InMask(*collider)) {
+                continue;
+            }
+            const btVector3 centre = pose * ring.Centre(i);
+            const btVector3 toCentre = centre - m_rayFromWorld;
+            const btScalar closest = toCentre.dot(along) / length2;
+            const btScalar miss2 = (toCentre - along * closest).length2();
+            if (miss2 > radius2 || toCentre.length2() <= radius2) {
+                continue;  // passes by, or starts inside
+            }
+            const btScalar fraction = closest - std::sqrt((radius2 - miss2) / length2);
+            if (fraction < 0 || fraction >= m_closestHitFraction) {
+                continue;
+            }
+            m_closestHitFraction = fraction;
+            m_collisionObject = &object;
+            m_hitPointWorld = m_rayFromWorld + along * fraction;
+            m_hitNormalWorld = (m_hitPointWorld - centre).normalized();
+            hitCollider = collider;
+        }
+    }
+
     static Collider* ColliderOf(const btCollisionWorld::LocalRayResult& result) {
         const btCollisionObject* object = result.m_collisionObject;
         if (object->getUserIndex() != kBodyObject) {
@@ -189,6 +222,35 @@ void ForEachChildMeeting(const btCompoundShape& compound, const btTransform& pos
     }
 }
 
+// The body's solid from its colliders' shapes placed about its centre of mass: a ring of equal
+// balls gets the ring's own shape and collision path, anything else a compound.
+std::unique_ptr<btCollisionShape> BodyShape(btCompoundShape& placed,
+                                            const btTransform& fromPrincipal) {
+    std::vector<RingShape::Sphere> balls;
+    for (int i = 0; i < placed.getNumChildShapes(); ++i) {
+        const btCollisionShape* child = placed.getChildShape(i);
+        if (child->getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
+            balls.clear();
+            break;
+        }
+        balls.push_back({(fromPrincipal * placed.getChildTransform(i)).getOrigin(),
+                         static_cast<const btSphereShape*>(child)->getRadius(),
+                         ColliderOfShape(child)});
+    }
+    if (!balls.empty()) {
+        if (std::unique_ptr<RingShape> ring = RingShape::Recognise(balls)) {
+            ring->setUserPointer(balls.front().collider);
+            return ring;
+        }
+    }
+    auto compound = std::make_unique<btCompoundShape>(true, placed.getNumChildShapes());
+    for (int i = 0; i < placed.getNumChildShapes(); ++i) {
+        compound->addChildShape(fromPrincipal * placed.getChildTransform(i),
+                                placed.getChildShape(i));
+    }
+    return compound;
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
@@ -201,6 +263,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), configuration_.get())),
       step_(engine.Options().fixedDeltaTime) {
+    RegisterRingCollisions(*dispatcher_);
     gContactAddedCallback = CombineSurfaces;
     world_->setGravity(ToBullet(gravity_));
     current_ = this;
@@ -217,7 +280,7 @@ PhysicsWorld::~PhysicsWorld() {
         body->velocity_ = ToVector(body->body_->getLinearVelocity());
         body->angularVelocity_ = ToVector(body->body_->getAngularVelocity());
         body->body_.reset();
-        body->compound_.reset();
+        body->shape_.reset();
         body->inWorld_ = false;
         body->world_ = nullptr;
     }
@@ -269,10 +332,7 @@ void PhysicsWorld::Register(Collider& collider) {
 void PhysicsWorld::Unregister(Collider& collider, bool deliverExits) {
     std::erase(colliders_, &collider);
     if (Rigidbody* owner = collider.owner_) {
-        if (owner->compound_ && collider.shape_) {
-            owner->compound_->removeChildShape(collider.shape_.get());
-        }
-        owner->compoundChanged_ = true;
+        DetachSolid(*owner, collider);
     }
     DropStandalone(collider);
     collider.shape_.reset();
@@ -294,8 +354,8 @@ void PhysicsWorld::Register(Rigidbody& body) {
         return;
     }
     body.world_ = this;
-    body.compound_ = std::make_unique<btCompoundShape>();
-    btRigidBody::btRigidBodyConstructionInfo info(body.mass_, nullptr, body.compound_.get(),
+    body.shape_ = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(body.mass_, nullptr, body.shape_.get(),
                                                   body.inertiaPerMass_ * body.mass_);
     body.body_ = std::make_unique<btRigidBody>(info);
     body.body_->setSleepingThresholds(kSleepSpeed, kSleepSpeed);
@@ -324,10 +384,19 @@ void PhysicsWorld::Unregister(Rigidbody& body) {
         }
     }
     body.body_.reset();
-    body.compound_.reset();
+    body.shape_.reset();
     body.inWorld_ = false;
     body.world_ = nullptr;
     ownershipChanged_ = true;
+}
+
+// A collider leaves its body: a compound lets go of its shape at once, since the shape is
+// about to go; a ring keeps only copies of its balls. Either way the body is rebuilt.
+void PhysicsWorld::DetachSolid(Rigidbody& owner, Collider& collider) {
+    if (owner.shape_ && owner.shape_->isCompound() && collider.shape_) {
+        static_cast<btCompoundShape&>(*owner.shape_).removeChildShape(collider.shape_.get());
+    }
+    owner.compoundChanged_ = true;
 }
 
 // ---- Structure and placement ----------------------------------------------------------------
@@ -373,10 +442,7 @@ void PhysicsWorld::ResolveOwners() {
             continue;
         }
         if (Rigidbody* previous = collider->owner_) {
-            if (previous->compound_ && collider->shape_) {
-                previous->compound_->removeChildShape(collider->shape_.get());
-            }
-            previous->compoundChanged_ = true;
+            DetachSolid(*previous, *collider);
         }
         if (owner) {
             owner->compoundChanged_ = true;
@@ -493,14 +559,8 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
         SnapRoundOff(body.principal_.getOrigin());
     }
     const btTransform fromPrincipal = body.principal_.inverse();
-    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(solids.size()));
-    for (int i = 0; i < placed.getNumChildShapes(); ++i) {
-        compound->addChildShape(fromPrincipal * placed.getChildTransform(i),
-                                placed.getChildShape(i));
-    }
-
-    body.body_->setCollisionShape(compound.get());
-    body.compound_ = std::move(compound);
+    body.shape_ = BodyShape(placed, fromPrincipal);
+    body.body_->setCollisionShape(body.shape_.get());
     const btTransform pose = objectFrame * body.principal_;
     body.body_->setWorldTransform(pose);
     body.body_->setInterpolationWorldTransform(pose);
@@ -684,10 +744,21 @@ void PhysicsWorld::CollectOverlapsOf(Collider& trigger) {
         if (body == trigger.owner_) {
             continue;
         }
-        // A ring of spheres meets a trigger with a few of them at most: only the children whose
-        // bounds meet the trigger's are tested exactly.
-        const btCompoundShape& compound = *body->compound_;
+        // A ring of spheres meets a trigger with a few of them at most: only the balls near the
+        // trigger's bounds are tested exactly.
         const btTransform& pose = object->getWorldTransform();
+        if (const RingShape* ring = RingShape::Of(*body->shape_)) {
+            const btScalar reach = triggerVolume.kind == ColliderVolume::Kind::Box
+                                       ? glm::length(triggerVolume.halfExtents)
+                                       : triggerVolume.radius;
+            ring->ForEachNear(pose.invXform(ToBullet(triggerVolume.center)), reach, [&](int i) {
+                ConsiderPair(
+                    trigger, triggerVolume, *ring->ColliderOf(i),
+                    ColliderVolume::Ball(ToVector(pose * ring->Centre(i)), ring->Radius()));
+            });
+            continue;
+        }
+        const auto& compound = static_cast<const btCompoundShape&>(*body->shape_);
         ForEachChildMeeting(
             compound, pose, proxy->m_aabbMin, proxy->m_aabbMax, childStack_, [&](int i) {
                 const btCollisionShape& shape = *compound.getChildShape(i);

@@ -61,8 +61,6 @@ public:
 
     void FixedStep(float step) override;
 
-    btDiscreteDynamicsWorld& Bullet() { return *world_; }
-
 private:
     friend class Collider;
     friend class Rigidbody;
@@ -98,6 +96,7 @@ private:
     void DetectColliderChanges();
     void PlaceBody(Rigidbody& body);
     void RebuildBody(Rigidbody& body);
+    void DetachSolid(Rigidbody& owner, Collider& collider);
     void BuildStandalone(Collider& collider);
     void AddTriggerObject(Collider& collider);
     void DropStandalone(Collider& collider);

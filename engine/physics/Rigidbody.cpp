@@ -1,15 +1,15 @@
 #include "engine/physics/Rigidbody.h"
 
-#include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
 #include <limits>
 
 #include "engine/core/Transform.h"
-#include "engine/physics/BulletConversions.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/BodyShape.h"
+#include "engine/physics/detail/BulletConversions.h"
 
 namespace engine {
 
@@ -226,17 +226,16 @@ void Rigidbody::AddExplosionForce(float force, const Vector3& position, float ra
     const Vector3 centreOfMass = ToVector(body->getCenterOfMassPosition());
     Vector3 nearest = centreOfMass;
     float nearestDistance = glm::length(centreOfMass - position);
-    const btTransform& pose = body->getWorldTransform();
-    for (int i = 0; i < compound_->getNumChildShapes(); ++i) {
-        const ColliderVolume volume = ColliderVolume::FromShape(
-            *compound_->getChildShape(i), pose * compound_->getChildTransform(i));
+    bool first = true;
+    ForEachSolid(*shape_, body->getWorldTransform(), [&](Collider&, const ColliderVolume& volume) {
         const Vector3 point = volume.ClosestPoint(position);
         const float distance = glm::length(point - position);
-        if (i == 0 || distance < nearestDistance) {
+        if (first || distance < nearestDistance) {
             nearest = point;
             nearestDistance = distance;
+            first = false;
         }
-    }
+    });
     if (radius > 0 && nearestDistance > radius) {
         return;
     }

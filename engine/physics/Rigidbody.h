@@ -7,7 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/physics/ForceMode.h"
 
-class btCompoundShape;
+class btCollisionShape;
 class btRigidBody;
 
 namespace engine {
@@ -107,7 +107,8 @@ private:
     PhysicsWorld* world_ = nullptr;
     bool compoundChanged_ = true;
     bool inWorld_ = false;
-    std::unique_ptr<btCompoundShape> compound_;
+    // A compound of the colliders' shapes, or a ring's own shape.
+    std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btRigidBody> body_;
     // The physics frame (centre of mass, principal axes) relative to the object's frame.
     btTransform principal_ = btTransform::getIdentity();

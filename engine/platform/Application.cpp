@@ -88,7 +88,7 @@ void Application::SetPersistentDataPath(const fs::path& path) {
 
 std::string Application::StreamingAssetsPath() {
     return DataFolders::ResolveContent(AppState().contentOverride,
-                                       DataFolders::ExecutableDirectory())
+                                       DataFolders::ExecutableDirectory(), WRT_INSTALLED_CONTENT)
         .string();
 }
 

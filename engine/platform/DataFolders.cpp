@@ -38,14 +38,17 @@ fs::path DataFolders::ResolvePersistent(const PersistentInputs& inputs,
 }
 
 fs::path DataFolders::ResolveContent(const std::optional<fs::path>& commandLine,
-                                     const fs::path& executableDirectory) {
+                                     const fs::path& executableDirectory,
+                                     const fs::path& installedContent) {
     if (commandLine && !commandLine->empty()) {
         return *commandLine;
     }
-    std::error_code error;
-    const fs::path buildTreeData = (executableDirectory / ".." / "data").lexically_normal();
-    if (fs::is_directory(buildTreeData, error)) {
-        return buildTreeData;
+    for (const fs::path& candidate : {fs::path("..") / "data", installedContent}) {
+        std::error_code error;
+        const fs::path folder = (executableDirectory / candidate).lexically_normal();
+        if (!candidate.empty() && fs::is_directory(folder, error)) {
+            return folder;
+        }
     }
     return executableDirectory / "data";
 }

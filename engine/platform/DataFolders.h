@@ -24,10 +24,12 @@ struct DataFolders {
                                                    const std::string& productName);
 
     // The --content folder when given; else <executable dir>/../data (the build tree's data
-    // folder); else a "data" folder next to the executable.
+    // folder); else the installed content folder, given relative to the executable's folder
+    // (../share/<package> beside games/); else a "data" folder next to the executable.
     static std::filesystem::path ResolveContent(
         const std::optional<std::filesystem::path>& commandLine,
-        const std::filesystem::path& executableDirectory);
+        const std::filesystem::path& executableDirectory,
+        const std::filesystem::path& installedContent);
 
     // The directory of the running executable, from /proc/self/exe.
     static std::filesystem::path ExecutableDirectory();

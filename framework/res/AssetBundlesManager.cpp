@@ -9,6 +9,7 @@
 #include "framework/core/AppConfig.h"
 #include "framework/diag/LogTool.h"
 #include "framework/res/AssetBundleNames.h"
+#include "framework/res/ContentRoot.h"
 
 namespace Brix_Framework {
 
@@ -43,7 +44,7 @@ void AssetBundlesManager::LoadAssetBundleManifest() {
     if (InEditorSimulation()) {
         return;
     }
-    assetbundlePath_ = (std::filesystem::path(AppConfig::ABPath()) / "assetbundle").string();
+    assetbundlePath_ = (std::filesystem::path(ContentRoot::Folder()) / "assetbundle").string();
     std::shared_ptr<AssetBundle> archive = AssetBundle::LoadFromFile(BundleFile("assetbundle"));
     if (!archive) {
         engine::Debug::LogError("AssetBundlesManager: no archive manifest in " + assetbundlePath_ +

@@ -1,5 +1,6 @@
 #include "game/pages/LogoPage.h"
 
+#include <charconv>
 #include <exception>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "framework/core/Timer.h"
 #include "framework/diag/LogTool.h"
 #include "framework/res/AssetBundlesManager.h"
+#include "framework/res/ResourceUpdateManager.h"
 #include "framework/ui/UIConst.h"
 #include "framework/ui/UIManager.h"
 #include "game/GameLevelConfig.h"
@@ -49,6 +51,9 @@ void LogoPage::Dispose() {
 
 void LogoPage::CheckLoadRes() {
     if (AppConfig::IsEmulation) {
+        ResourceUpdateManager::Instance()->StartUpdateRes(BIND(this, &LogoPage::UpdateStart),
+                                                          BIND(this, &LogoPage::UpdateEnd),
+                                                          BIND(this, &LogoPage::UpdateProgress));
         return;
     }
     Timer::AddTimer(kLoadingSeconds)
@@ -60,6 +65,22 @@ void LogoPage::UpdateProgress(float f) {
     if (engine::Slider* slider = loadingSlider.Get()) {
         slider->SetValue(f);
     }
+}
+
+std::string LogoPage::UpdateSizeLine(std::int64_t size) {
+    const float megabytes = static_cast<float>(size) / 1024 / 1024;
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, megabytes).ptr;
+    return "开始更新资源，大小：" + std::string(text, end) + "m";
+}
+
+void LogoPage::UpdateStart(std::int64_t size) {
+    LogTool::Instance()->Log(size <= 0 ? std::string("没有需要更新的资源") : UpdateSizeLine(size));
+}
+
+void LogoPage::UpdateEnd() {
+    UpdateProgress(1.0f);
+    Loaded();
 }
 
 void LogoPage::Loaded() {

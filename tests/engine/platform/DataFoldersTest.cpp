@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -53,7 +55,15 @@ INSTANTIATE_TEST_SUITE_P(
                                      ".local/share/Brix/Water Ring Toss"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-class DataFoldersContentTest : public ::testing::Test {
+// Folders that exist around an executable in root/app, and the content folder it should pick.
+struct ContentCase {
+    const char* label;
+    std::vector<fs::path> folders;
+    std::optional<fs::path> commandLine;
+    fs::path expected;
+};
+
+class DataFoldersContentTest : public ::testing::TestWithParam<ContentCase> {
 protected:
     void SetUp() override {
         root_ = UniqueTempDir("wrt_content");
@@ -64,19 +74,27 @@ protected:
     fs::path root_;
 };
 
-TEST_F(DataFoldersContentTest, CommandLineWins) {
-    fs::create_directories(root_ / "data");
-    EXPECT_EQ(DataFolders::ResolveContent(root_ / "mine", root_ / "app"), root_ / "mine");
+TEST_P(DataFoldersContentTest, PicksTheFirstFolderThere) {
+    const ContentCase& c = GetParam();
+    for (const fs::path& folder : c.folders) {
+        fs::create_directories(root_ / folder);
+    }
+    const std::optional<fs::path> commandLine =
+        c.commandLine ? std::optional<fs::path>(root_ / *c.commandLine) : std::nullopt;
+    EXPECT_EQ(DataFolders::ResolveContent(commandLine, root_ / "app", "../share/pkg"),
+              root_ / c.expected);
 }
 
-TEST_F(DataFoldersContentTest, BuildTreeDataBesideTheExecutableFolder) {
-    fs::create_directories(root_ / "data");
-    EXPECT_EQ(DataFolders::ResolveContent(std::nullopt, root_ / "app"), root_ / "data");
-}
-
-TEST_F(DataFoldersContentTest, FallsBackToDataNextToTheExecutable) {
-    EXPECT_EQ(DataFolders::ResolveContent(std::nullopt, root_ / "app"), root_ / "app" / "data");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Sources, DataFoldersContentTest,
+    ::testing::Values(
+        ContentCase{"CommandLineWins", {"data", "share/pkg"}, fs::path("mine"), "mine"},
+        ContentCase{"BuildTreeBeforeInstalled", {"data", "share/pkg"}, std::nullopt, "data"},
+        ContentCase{"InstalledUnderTheSharedFolder", {"share/pkg"}, std::nullopt, "share/pkg"},
+        ContentCase{"InstalledFolderOfAnotherPackageIgnored", {"share/other"}, std::nullopt,
+                    "app/data"},
+        ContentCase{"FallsBackToDataNextToTheExecutable", {}, std::nullopt, "app/data"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ApplicationFolderTest, CommandLineThenVariableAndTheFolderIsCreated) {
     const fs::path root = UniqueTempDir("wrt_app_data");

@@ -1,0 +1,344 @@
+#include "engine/physics/detail/RingCollision.h"
+
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "engine/physics/detail/RingShape.h"
+
+namespace engine {
+
+namespace {
+
+// A touch seen from the ring: `normal` leaves the other solid towards the ring's ball,
+// `onOther` is the other solid's surface point, `depth` is negative while they overlap.
+struct Touch {
+    btVector3 normal;
+    btVector3 onOther;
+    btScalar depth;
+};
+
+// The touches of one pair in one step, and the four of them that hold it best: the deepest,
+// the one farthest from it, and the farthest on either side of the line through those two.
+// Handing Bullet the same few points step after step lets them persist and the pair come to
+// rest; thirty balls on a floor would otherwise displace each other in its four-point cache.
+class TouchSet {
+public:
+    static constexpr int kKept = 4;
+
+    void Clear() { count_ = 0; }
+    void Add(const Touch& touch) {
+        if (count_ < kCapacity) {
+            touches_[count_++] = touch;
+            return;
+        }
+        // Full (rings crossing each other in many places): the shallowest gives way.
+        Touch* shallowest =
+            std::max_element(touches_, touches_ + count_,
+                             [](const Touch& a, const Touch& b) { return a.depth < b.depth; });
+        if (touch.depth < shallowest->depth) {
+            *shallowest = touch;
+        }
+    }
+
+    // Calls `keep(touch)` for at most four touches that span the set.
+    template <class Keep>
+    void ForEachKept(Keep&& keep) const {
+        if (count_ <= kKept) {
+            for (int i = 0; i < count_; ++i) {
+                keep(touches_[i]);
+            }
+            return;
+        }
+        const int deepest = Best([&](const Touch& t) { return -t.depth; });
+        const btVector3 origin = touches_[deepest].onOther;
+        const int farthest = Best([&](const Touch& t) { return (t.onOther - origin).length2(); });
+        const btVector3 line = touches_[farthest].onOther - origin;
+        const btVector3 normal = touches_[deepest].normal;
+        const auto side = [&](const Touch& t) {
+            return (t.onOther - origin).cross(line).dot(normal);
+        };
+        const int left = Best(side);
+        const int right = Best([&](const Touch& t) { return -side(t); });
+        keep(touches_[deepest]);
+        keep(touches_[farthest]);
+        if (side(touches_[left]) > SIMD_EPSILON) {
+            keep(touches_[left]);
+        }
+        if (side(touches_[right]) < -SIMD_EPSILON) {
+            keep(touches_[right]);
+        }
+    }
+
+private:
+    static constexpr int kCapacity = 32;
+
+    template <class Score>
+    int Best(Score&& score) const {
+        int best = 0;
+        btScalar top = score(touches_[0]);
+        for (int i = 1; i < count_; ++i) {
+            const btScalar value = score(touches_[i]);
+            if (value > top) {
+                top = value;
+                best = i;
+            }
+        }
+        return best;
+    }
+
+    Touch touches_[kCapacity];
+    int count_ = 0;
+};
+
+bool SphereOnSphere(const btVector3& ball, btScalar radius, const btVector3& other,
+                    btScalar otherRadius, btScalar threshold, Touch& touch) {
+    const btVector3 offset = ball - other;
+    const btScalar reach = radius + otherRadius + threshold;
+    const btScalar distance2 = offset.length2();
+    if (distance2 > reach * reach) {
+        return false;
+    }
+    const btScalar distance = std::sqrt(distance2);
+    touch.normal = distance > SIMD_EPSILON ? offset / distance : btVector3(0, 1, 0);
+    touch.onOther = other + touch.normal * otherRadius;
+    touch.depth = distance - radius - otherRadius;
+    return true;
+}
+
+// `ball` in the box's own frame; the touch comes back in that frame too.
+bool SphereOnBox(const btVector3& ball, btScalar radius, const btVector3& half, btScalar threshold,
+                 Touch& touch) {
+    const btVector3 nearest(std::clamp(ball.x(), -half.x(), half.x()),
+                            std::clamp(ball.y(), -half.y(), half.y()),
+                            std::clamp(ball.z(), -half.z(), half.z()));
+    const btVector3 outside = ball - nearest;
+    const btScalar distance2 = outside.length2();
+    if (distance2 > SIMD_EPSILON * SIMD_EPSILON) {
+        const btScalar reach = radius + threshold;
+        if (distance2 > reach * reach) {
+            return false;
+        }
+        const btScalar distance = std::sqrt(distance2);
+        touch.normal = outside / distance;
+        touch.onOther = nearest;
+        touch.depth = distance - radius;
+        return true;
+    }
+    // The centre is inside: out through the nearest face.
+    int face = 0;
+    btScalar least = half.x() - std::abs(ball.x());
+    for (int i = 1; i < 3; ++i) {
+        const btScalar gap = half[i] - std::abs(ball[i]);
+        if (gap < least) {
+            least = gap;
+            face = i;
+        }
+    }
+    touch.normal.setZero();
+    touch.normal[face] = ball[face] < 0 ? btScalar(-1) : btScalar(1);
+    touch.onOther = ball;
+    touch.onOther[face] = touch.normal[face] * half[face];
+    touch.depth = -least - radius;
+    return true;
+}
+
+// The touches of the pair being processed. Bullet processes pairs one after another, and the
+// algorithm itself must stay small enough for the dispatcher's pool.
+TouchSet pairTouches;
+
+class RingCollisionAlgorithm final : public btActivatingCollisionAlgorithm {
+public:
+    RingCollisionAlgorithm(const btCollisionAlgorithmConstructionInfo& info,
+                           const btCollisionObjectWrapper* body0,
+                           const btCollisionObjectWrapper* body1)
+        : btActivatingCollisionAlgorithm(info, body0, body1), manifold_(info.m_manifold) {
+        if (!manifold_) {
+            manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(),
+                                                     body1->getCollisionObject());
+            ownManifold_ = true;
+        }
+    }
+    ~RingCollisionAlgorithm() override {
+        if (ownManifold_ && manifold_) {
+            m_dispatcher->releaseManifold(manifold_);
+        }
+    }
+
+    void processCollision(const btCollisionObjectWrapper* body0,
+                          const btCollisionObjectWrapper* body1, const btDispatcherInfo&,
+                          btManifoldResult* result) override {
+        result->setPersistentManifold(manifold_);
+        threshold_ = manifold_->getContactBreakingThreshold();
+        result_ = result;
+        ringFirst_ = RingShape::Of(*body0->getCollisionShape()) != nullptr;
+        const btCollisionObjectWrapper* ring = ringFirst_ ? body0 : body1;
+        const btCollisionObjectWrapper* other = ringFirst_ ? body1 : body0;
+        Collide(*RingShape::Of(*ring->getCollisionShape()), ring->getWorldTransform(), *other);
+        Flush();
+        if (ownManifold_) {
+            result->refreshContactPoints();
+        }
+    }
+
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+
+    void getAllContactManifolds(btManifoldArray& manifolds) override {
+        if (manifold_ && ownManifold_) {
+            manifolds.push_back(manifold_);
+        }
+    }
+
+    struct CreateFunc final : btCollisionAlgorithmCreateFunc {
+        btCollisionAlgorithm* CreateCollisionAlgorithm(
+            btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* body0,
+            const btCollisionObjectWrapper* body1) override {
+            void* memory =
+                info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(RingCollisionAlgorithm));
+            return new (memory) RingCollisionAlgorithm(info, body0, body1);
+        }
+    };
+
+private:
+    void Collide(const RingShape& ring, const btTransform& pose,
+                 const btCollisionObjectWrapper& other) {
+        const btCollisionShape& shape = *other.getCollisionShape();
+        if (const RingShape* otherRing = RingShape::Of(shape)) {
+            AgainstRing(ring, pose, *otherRing, other.getWorldTransform());
+        } else if (shape.isCompound()) {
+            AgainstCompound(ring, pose, static_cast<const btCompoundShape&>(shape), other);
+        } else {
+            AgainstSolid(ring, pose, shape, other.getWorldTransform());
+        }
+    }
+
+    void AgainstSolid(const RingShape& ring, const btTransform& pose, const btCollisionShape& shape,
+                      const btTransform& otherPose) {
+        if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            AgainstBox(ring, pose, static_cast<const btBoxShape&>(shape), otherPose);
+        } else if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            AgainstSphere(ring, pose, static_cast<const btSphereShape&>(shape).getRadius(),
+                          otherPose.getOrigin());
+        }
+    }
+
+    // Each child as a solid of its own, the result told which child it is so that the
+    // child's surface takes part in the contact.
+    void AgainstCompound(const RingShape& ring, const btTransform& pose,
+                         const btCompoundShape& compound, const btCollisionObjectWrapper& other) {
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+            const btTransform childPose = other.getWorldTransform() * compound.getChildTransform(i);
+            const btCollisionShape* child = compound.getChildShape(i);
+            const btCollisionObjectWrapper childWrap(&other, child, other.getCollisionObject(),
+                                                     childPose, -1, i);
+            const btCollisionObjectWrapper* kept =
+                ringFirst_ ? result_->getBody1Wrap() : result_->getBody0Wrap();
+            SetOtherWrap(&childWrap);
+            AgainstSolid(ring, pose, *child, childPose);
+            Flush();
+            SetOtherWrap(kept);
+        }
+    }
+
+    void AgainstBox(const RingShape& ring, const btTransform& pose, const btBoxShape& box,
+                    const btTransform& boxPose) {
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        const btTransform toBox = boxPose.inverseTimes(pose);
+        const btScalar radius = ring.Radius();
+        const btVector3 reach = half + btVector3(1, 1, 1) * (radius + threshold_);
+        for (int i = 0; i < ring.Count(); ++i) {
+            const btVector3 ball = toBox * ring.Centre(i);
+            if (std::abs(ball.x()) > reach.x() || std::abs(ball.y()) > reach.y() ||
+                std::abs(ball.z()) > reach.z()) {
+                continue;
+            }
+            Touch touch;
+            if (SphereOnBox(ball, radius, half, threshold_, touch)) {
+                touch.normal = boxPose.getBasis() * touch.normal;
+                touch.onOther = boxPose * touch.onOther;
+                Add(touch);
+            }
+        }
+    }
+
+    void AgainstSphere(const RingShape& ring, const btTransform& pose, btScalar radius,
+                       const btVector3& centre) {
+        ring.ForEachNear(pose.invXform(centre), radius + threshold_, [&](int i) {
+            Touch touch;
+            if (SphereOnSphere(pose * ring.Centre(i), ring.Radius(), centre, radius, threshold_,
+                               touch)) {
+                Add(touch);
+            }
+        });
+    }
+
+    // Ball against ball, each of this ring's balls only against the other's nearby arc.
+    void AgainstRing(const RingShape& ring, const btTransform& pose, const RingShape& other,
+                     const btTransform& otherPose) {
+        const btTransform toOther = otherPose.inverseTimes(pose);
+        for (int i = 0; i < ring.Count(); ++i) {
+            const btVector3 ball = toOther * ring.Centre(i);
+            other.ForEachNear(ball, ring.Radius() + threshold_, [&](int j) {
+                Touch touch;
+                if (SphereOnSphere(ball, ring.Radius(), other.Centre(j), other.Radius(), threshold_,
+                                   touch)) {
+                    touch.normal = otherPose.getBasis() * touch.normal;
+                    touch.onOther = otherPose * touch.onOther;
+                    Add(touch);
+                }
+            });
+        }
+    }
+
+    void SetOtherWrap(const btCollisionObjectWrapper* wrap) {
+        if (ringFirst_) {
+            result_->setBody1Wrap(wrap);
+        } else {
+            result_->setBody0Wrap(wrap);
+        }
+    }
+
+    static void Add(const Touch& touch) { pairTouches.Add(touch); }
+
+    // Bullet takes a contact as a normal on the second body pointing at the first, with the
+    // point on the second.
+    void Flush() {
+        pairTouches.ForEachKept([&](const Touch& touch) {
+            if (ringFirst_) {
+                result_->addContactPoint(touch.normal, touch.onOther, touch.depth);
+            } else {
+                result_->addContactPoint(-touch.normal, touch.onOther + touch.normal * touch.depth,
+                                         touch.depth);
+            }
+        });
+        pairTouches.Clear();
+    }
+
+    btPersistentManifold* manifold_;
+    bool ownManifold_ = false;
+    // Of the pair being processed.
+    btManifoldResult* result_ = nullptr;
+    bool ringFirst_ = true;
+    btScalar threshold_ = 0;
+};
+
+}  // namespace
+
+void RegisterRingCollisions(btCollisionDispatcher& dispatcher) {
+    static RingCollisionAlgorithm::CreateFunc create;
+    for (const int other :
+         {static_cast<int>(BOX_SHAPE_PROXYTYPE), static_cast<int>(SPHERE_SHAPE_PROXYTYPE),
+          static_cast<int>(COMPOUND_SHAPE_PROXYTYPE), RingShape::kShapeType}) {
+        dispatcher.registerCollisionCreateFunc(RingShape::kShapeType, other, &create);
+        dispatcher.registerCollisionCreateFunc(other, RingShape::kShapeType, &create);
+    }
+}
+
+}  // namespace engine

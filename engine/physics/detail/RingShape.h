@@ -1,0 +1,110 @@
+#pragma once
+
+#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+#include <BulletCollision/CollisionShapes/btConcaveShape.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Collider;
+
+// The solid of a body whose colliders are equal spheres spaced evenly around a circle (a ring
+// as the game builds it out of 30 balls). Bullet would take it as a compound and test every
+// ball on its own, against every ball of another ring too; the ring's own collision path
+// (RingCollision) knows where the balls are and tests only the few that can touch, into one
+// contact set per pair. The balls stay exact: the ring collides as its spheres do.
+//
+// Held in the body's own frame (centre of mass, principal axes). Rays and other queries that
+// Bullet would make of a concave shape are answered by the physics world, sphere by sphere.
+class RingShape final : public btConcaveShape {
+public:
+    static constexpr int kShapeType = CUSTOM_CONCAVE_SHAPE_TYPE;
+    // Fewer balls than this are left to the compound: they hardly form a ring.
+    static constexpr int kMinSpheres = 6;
+
+    struct Sphere {
+        btVector3 centre;
+        btScalar radius;
+        Collider* collider;
+    };
+
+    // The ring the spheres form, or null when they are not equal spheres of one surface spaced
+    // evenly around one circle.
+    static std::unique_ptr<RingShape> Recognise(const std::vector<Sphere>& spheres);
+
+    static const RingShape* Of(const btCollisionShape& shape) {
+        return shape.getShapeType() == kShapeType ? static_cast<const RingShape*>(&shape) : nullptr;
+    }
+
+    int Count() const { return static_cast<int>(spheres_.size()); }
+    btScalar Radius() const { return radius_; }
+    const btVector3& Centre(int i) const { return spheres_[static_cast<std::size_t>(i)].centre; }
+    Collider* ColliderOf(int i) const { return spheres_[static_cast<std::size_t>(i)].collider; }
+
+    // Calls `visit(i)` for every ball that comes within `reach` of `point` (both in the shape's
+    // frame), and for no other: those off the circle's nearby arc are skipped without being
+    // looked at.
+    template <class Visit>
+    void ForEachNear(const btVector3& point, btScalar reach, Visit&& visit) const {
+        const btVector3 offset = point - centre_;
+        const btScalar x = offset.dot(u_);
+        const btScalar y = offset.dot(v_);
+        const btScalar z = offset.dot(w_);
+        const btScalar limit = reach + radius_;
+        const btScalar offCircle = std::sqrt(x * x + y * y) - mid_;
+        if (offCircle * offCircle + z * z > limit * limit) {
+            return;
+        }
+        const int count = Count();
+        int half = count;
+        if (limit < mid_) {
+            // A ball an angle a away along the circle is at least mid * sin(a) from the point.
+            half = static_cast<int>(std::ceil(std::asin(limit / mid_) / step_));
+        }
+        const auto visitIfNear = [&](int i) {
+            if ((spheres_[static_cast<std::size_t>(i)].centre - point).length2() <= limit * limit) {
+                visit(i);
+            }
+        };
+        if (2 * half + 1 >= count) {
+            for (int i = 0; i < count; ++i) {
+                visitIfNear(i);
+            }
+            return;
+        }
+        const int nearest = static_cast<int>(std::lround(std::atan2(y, x) / step_));
+        for (int k = -half; k <= half; ++k) {
+            visitIfNear(((nearest + k) % count + count) % count);
+        }
+    }
+
+    void getAabb(const btTransform& pose, btVector3& aabbMin, btVector3& aabbMax) const override;
+    void setLocalScaling(const btVector3& scaling) override { scaling_ = scaling; }
+    const btVector3& getLocalScaling() const override { return scaling_; }
+    void calculateLocalInertia(btScalar mass, btVector3& inertia) const override;
+    const char* getName() const override { return "Ring"; }
+    // Never called: every pair with a ring has the ring's own algorithm.
+    void processAllTriangles(btTriangleCallback*, const btVector3&,
+                             const btVector3&) const override {}
+
+private:
+    RingShape(const btVector3& centre, const btVector3& u, const btVector3& v,
+              std::vector<Sphere> spheres);
+
+    btVector3 centre_;
+    // The circle's plane is spanned by u and v; w is its axis.
+    btVector3 u_;
+    btVector3 v_;
+    btVector3 w_;
+    btScalar mid_;
+    btScalar radius_;
+    btScalar step_;
+    // In order around the circle from u towards v: ball i sits at angle i * step.
+    std::vector<Sphere> spheres_;
+    btVector3 scaling_{1, 1, 1};
+};
+
+}  // namespace engine
