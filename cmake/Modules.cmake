@@ -14,8 +14,10 @@ if(WRT_SANITIZE)
 endif()
 # The fuzz build gives every library coverage feedback, not only the targets' own files: a
 # parser's branches live in the engine and framework, and a fuzzer blind to them only guesses.
+# clang 14's function-type check cannot compile a coroutine ("Cannot represent a difference
+# across sections", llvm issue 49689); the other undefined-behaviour checks stay.
 if(WRT_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize=function)
 endif()
 # Symbol names for the log's stack traces.
 add_link_options(-rdynamic)

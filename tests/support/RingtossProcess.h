@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +113,27 @@ private:
     fs::path outPath_;
     fs::path errPath_;
     pid_t pid_ = -1;
+};
+
+// A fresh folder for one test's runs; it stays behind when the test failed, for a look.
+class RunFolder {
+public:
+    explicit RunFolder(const fs::path& path) : path_(path) {
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~RunFolder() {
+        if (!::testing::Test::HasFailure()) {
+            fs::remove_all(path_);
+        }
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
 };
 
 // Runs ringtoss to its end (or its deadline).

@@ -122,8 +122,8 @@ std::string LogFileText(const fs::path& data) {
 
 TEST_P(DamagedStartTest, GivesAClearLineAndRunsOn) {
     const Damage& damage = GetParam();
-    const fs::path root = UniqueTempDir("wrt_damaged");
-    fs::remove_all(root);
+    const RunFolder folder(UniqueTempDir("wrt_damaged"));
+    const fs::path& root = folder.Path();
     const Folders folders{root / "data", root / "content"};
     fs::create_directories(folders.data);
     fs::copy(fs::path(WRT_BINARY_DIR) / "data", folders.content, fs::copy_options::recursive);
@@ -139,15 +139,12 @@ TEST_P(DamagedStartTest, GivesAClearLineAndRunsOn) {
     const std::string text = damage.where == Where::Stderr ? run.err : LogFileText(folders.data);
     EXPECT_TRUE(std::regex_search(text, std::regex(damage.expected)))
         << "no line matching '" << damage.expected << "' in\n" << text;
-    if (!HasFailure()) {
-        fs::remove_all(root);
-    }
 }
 
 // Settings, log and captures all live in the data folder: one line says it cannot be made.
 TEST(UnusableDataFolderTest, IsReportedOnceAndTheRunGoesOn) {
-    const fs::path root = UniqueTempDir("wrt_unusable");
-    fs::remove_all(root);
+    const RunFolder folder(UniqueTempDir("wrt_unusable"));
+    const fs::path& root = folder.Path();
     WriteBytes(root / "file", "x");
 
     const Finished run = RunRingtoss(
@@ -159,7 +156,6 @@ TEST(UnusableDataFolderTest, IsReportedOnceAndTheRunGoesOn) {
     const auto reports = std::distance(
         std::sregex_iterator(run.err.begin(), run.err.end(), problem), std::sregex_iterator());
     EXPECT_EQ(reports, 1) << run.err;
-    fs::remove_all(root);
 }
 
 INSTANTIATE_TEST_SUITE_P(StartUpFiles, DamagedStartTest, ::testing::ValuesIn(kDamages),

@@ -78,15 +78,6 @@ double DumpedSetting(const fs::path& dumps, int step, const char* key) {
 
 class KillTest : public ::testing::Test {
 protected:
-    KillTest() : root_(UniqueTempDir("wrt_kill")) {
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    ~KillTest() override {
-        if (!HasFailure()) {
-            fs::remove_all(root_);
-        }
-    }
 
     std::vector<std::string> AutoplayArguments() const {
         return {"--headless", "--autoplay", "--data-dir", (root_ / "autoplay").string()};
@@ -116,7 +107,8 @@ protected:
         EXPECT_FALSE(run.SanitizerReport()) << run.err;
     }
 
-    fs::path root_;
+    RunFolder folder_{UniqueTempDir("wrt_kill")};
+    const fs::path& root_ = folder_.Path();
     std::mt19937 random_{20261225};
 };
 

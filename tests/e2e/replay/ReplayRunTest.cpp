@@ -41,15 +41,6 @@ dump @/replayed.json
 
 class ReplayRunTest : public ::testing::Test {
 protected:
-    ReplayRunTest() : root_(UniqueTempDir("wrt_replay")) {
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    ~ReplayRunTest() override {
-        if (!HasFailure()) {
-            fs::remove_all(root_);
-        }
-    }
 
     fs::path Script(const std::string& name, std::string text) const {
         for (auto at = text.find('@'); at != std::string::npos; at = text.find('@')) {
@@ -67,7 +58,8 @@ protected:
                            root_ / "record");
     }
 
-    fs::path root_;
+    RunFolder folder_{UniqueTempDir("wrt_replay")};
+    const fs::path& root_ = folder_.Path();
 };
 
 TEST_F(ReplayRunTest, PlaysBackToTheSameStateFrameForFrame) {
