@@ -11,12 +11,15 @@
 #include "engine/assets/AssetWorker.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Debug.h"
+#include "engine/gui/GuiSystem.h"
 #include "engine/net/WebTransfers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/PlatformSystem.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/EventSystem.h"
@@ -33,7 +36,7 @@ extern "C" void OnInterrupt(int) {
 // cleanly instead of dying mid-write.
 class InterruptWatch final : public engine::FrameSystem {
 public:
-    InterruptWatch() {
+    explicit InterruptWatch(engine::Engine& engine) : FrameSystem(engine) {
         std::signal(SIGINT, OnInterrupt);
         std::signal(SIGTERM, OnInterrupt);
     }
@@ -51,6 +54,8 @@ public:
 // Holds a windowed run to 60 frames a second until a display's vertical sync paces it.
 class FramePacer final : public engine::FrameSystem {
 public:
+    using FrameSystem::FrameSystem;
+
     void EndFrame() override {
         using namespace std::chrono;
         constexpr auto kFrame = duration_cast<steady_clock::duration>(duration<double>(1.0 / 60.0));
@@ -70,7 +75,8 @@ private:
 // network.
 class CatchUp final : public engine::FrameSystem {
 public:
-    explicit CatchUp(bool webRequests) : webRequests_(webRequests) {}
+    CatchUp(engine::Engine& engine, bool webRequests)
+        : FrameSystem(engine), webRequests_(webRequests) {}
     void PollEvents() override {
         if (webRequests_) {
             engine::WebTransfers::FinishInFlight();
@@ -92,13 +98,11 @@ engine::PlatformOptions PlatformOptionsFor(RunMode mode, InputSource input) {
 
 }  // namespace
 
-AppSystems::AppSystems(engine::Engine& engine, RunMode mode, InputSource input)
-    : engine_(engine) {
-    interruptWatch_ = std::make_unique<InterruptWatch>();
-    Join(interruptWatch_.get());
-    catchUp_ = std::make_unique<CatchUp>(mode == RunMode::Headless);
-    Join(catchUp_.get());
-    // The platform, sound and physics systems join the engine themselves when made.
+// Each system joins the engine's frame as it is made (FrameSystem), so the order made here is the
+// frame order.
+AppSystems::AppSystems(engine::Engine& engine, RunMode mode, FramePacing pacing, InputSource input) {
+    interruptWatch_ = std::make_unique<InterruptWatch>(engine);
+    catchUp_ = std::make_unique<CatchUp>(engine, mode == RunMode::Headless);
     platform_ = engine::PlatformSystem::Create(engine, PlatformOptionsFor(mode, input));
     if (!platform_) {
         return;
@@ -106,26 +110,24 @@ AppSystems::AppSystems(engine::Engine& engine, RunMode mode, InputSource input)
     audio_ = std::make_unique<engine::AudioSystem>(
         engine, engine::AudioSystem::CreateBackend(mode == RunMode::Headless));
     physics_ = std::make_unique<engine::PhysicsWorld>(engine);
-    uiEvents_ = std::make_unique<engine::EventSystem>();
-    Join(uiEvents_.get());
-    tweens_ = std::make_unique<engine::TweenSystem>();
-    Join(tweens_.get());
-    StartRendering(mode);
+    uiEvents_ = std::make_unique<engine::EventSystem>(engine);
+    tweens_ = std::make_unique<engine::TweenSystem>(engine);
+    engine::QualitySettings::UseStore(&engine::SettingsStore::Default());
+    StartRendering(engine, mode);
     if (mode == RunMode::Windowed) {
-        screenshotHotkey_ = std::make_unique<ScreenshotHotkey>(*render_);
-        Join(screenshotHotkey_.get());
-        pacer_ = std::make_unique<FramePacer>();
-        Join(pacer_.get());
+        screenshotHotkey_ = std::make_unique<ScreenshotHotkey>(engine, *render_);
+    }
+    if (mode == RunMode::Windowed && pacing == FramePacing::Paced) {
+        pacer_ = std::make_unique<FramePacer>(engine);
     }
 }
 
+// The members go in the reverse of the order they were made, each leaving the engine as it goes.
 AppSystems::~AppSystems() {
-    for (auto system = joined_.rbegin(); system != joined_.rend(); ++system) {
-        engine_.RemoveSystem(*system);
-    }
+    engine::QualitySettings::UseStore(nullptr);
 }
 
-void AppSystems::StartRendering(RunMode mode) {
+void AppSystems::StartRendering(engine::Engine& engine, RunMode mode) {
     std::unique_ptr<engine::RenderBackend> backend;
     if (mode == RunMode::Windowed) {
         backend = engine::GlRenderer::Create();
@@ -136,14 +138,12 @@ void AppSystems::StartRendering(RunMode mode) {
     if (!backend) {
         backend = std::make_unique<engine::NullRenderer>();
     }
-    render_ = std::make_unique<engine::RenderSystem>(std::move(backend));
+    // The GUI lays its frame out in the render step before the picture is drawn, so it is made
+    // (and joins the frame) first; the render system's GUI pass then draws it.
+    gui_ = std::make_unique<engine::GuiSystem>(engine);
+    render_ = std::make_unique<engine::RenderSystem>(engine, std::move(backend));
+    gui_->DrawIn(*render_);
     if (engine::Window* window = platform_->GetWindow()) {
         render_->SetPresenter([window] { window->SwapBuffers(); });
     }
-    Join(render_.get());
-}
-
-void AppSystems::Join(engine::FrameSystem* system) {
-    engine_.AddSystem(system);
-    joined_.push_back(system);
 }

@@ -65,6 +65,9 @@ void DescribeAutoplay(CLI::App& app, AppOptions& options) {
 void Describe(CLI::App& app, AppOptions& options) {
     app.add_flag("--headless", options.headless,
                  "Run without window or sound, on a simulated clock (1/60 s a frame)");
+    app.add_flag("--verbose", options.verbose,
+                 "Print every log message on the terminal, not only warnings and errors (the log "
+                 "file keeps them all)");
     AddNumber(
         app, "--seconds", kSecondsRule, [&options](double seconds) { options.seconds = seconds; },
         "Stop after this many seconds of clock time");
@@ -75,7 +78,7 @@ void Describe(CLI::App& app, AppOptions& options) {
     app.add_option("--script", options.script, "Run the commands of this script file")
         ->check(CLI::ExistingFile);
     app.add_option("--data-dir", options.dataDir,
-                   "Writable data folder (settings, log/, CaptureScreen/)")
+                   "Writable data folder (settings, log/, Screenshots/, CaptureScreen/)")
         ->check(CheckFolderName);
     app.add_option("--content", options.content, "Packaged content folder")
         ->check(CLI::ExistingDirectory);
@@ -83,9 +86,12 @@ void Describe(CLI::App& app, AppOptions& options) {
         app, "--seed", kSeedRule,
         [&options](double seed) { options.seed = static_cast<std::uint64_t>(seed); },
         "Seed of the random generator");
+    app.add_flag("--debug-console", options.debugConsole,
+                 "Start with the debug console on (the backquote key toggles it in any run)");
     app.add_option("--update-url", options.updateUrl,
                    "Resource server's content folder to update from, kept for later runs "
-                   "(\"\" clears it)");
+                   "(\"\" clears it)")
+        ->type_name("URL");
     DescribeAutoplay(app, options);
     CLI::Option* record =
         app.add_option("--record", options.record,

@@ -10,6 +10,8 @@
 // What the command line asked for.
 struct AppOptions {
     bool headless = false;
+    // The terminal shows every log message, not only warnings and errors.
+    bool verbose = false;
     std::optional<double> seconds;
     std::optional<std::int64_t> frames;
     std::optional<std::filesystem::path> script;
@@ -20,6 +22,7 @@ struct AppOptions {
     std::uint64_t seed = 0;
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> replay;
+    bool debugConsole = false;
     bool autoplay = false;
     AutoplayOptions autoplayOptions;
 };

@@ -6,24 +6,8 @@
 #include "engine/platform/Screen.h"
 #include "engine/ui/ClickByName.h"
 
-ReplayPlayer::ReplayPlayer(ReplayFile::Contents contents) : contents_(std::move(contents)) {}
-
-std::shared_ptr<engine::Clock> ReplayPlayer::Clock() const {
-    if (!contents_.header.recordedClock) {
-        return nullptr;
-    }
-    std::vector<double> readings;
-    for (const ReplayRecord& record : contents_.records) {
-        if (record.kind == ReplayRecord::Kind::Clock) {
-            readings.push_back(record.clock);
-        }
-    }
-    return std::make_shared<engine::PlaybackClock>(std::move(readings));
-}
-
-std::int64_t ReplayPlayer::Frames() const {
-    return contents_.records.empty() ? 0 : contents_.records.back().frame;
-}
+ReplayPlayer::ReplayPlayer(engine::Engine& engine, ReplayFile::Contents contents)
+    : FrameSystem(engine), contents_(std::move(contents)) {}
 
 void ReplayPlayer::StartFrame() {
     const std::int64_t frame = engine::Time::FrameCount();

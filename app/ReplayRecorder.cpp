@@ -22,9 +22,8 @@ std::unique_ptr<ReplayRecorder> ReplayRecorder::Start(engine::Engine& engine,
 }
 
 ReplayRecorder::ReplayRecorder(engine::Engine& engine, std::FILE* file, bool recordedClock)
-    : engine_(engine), file_(file), recordedClock_(recordedClock) {
+    : FrameSystem(engine), engine_(engine), file_(file), recordedClock_(recordedClock) {
     current_ = this;
-    engine_.AddSystem(this);
     engine::InputFeed::SetListener([this](const engine::InputEvent& event) {
         Write({.frame = FrameOfInput(),
                .kind = ReplayRecord::Kind::Event,
@@ -35,7 +34,6 @@ ReplayRecorder::ReplayRecorder(engine::Engine& engine, std::FILE* file, bool rec
 
 ReplayRecorder::~ReplayRecorder() {
     engine::InputFeed::SetListener(nullptr);
-    engine_.RemoveSystem(this);
     Write({.frame = engine::Time::FrameCount(), .kind = ReplayRecord::Kind::End});
     std::fclose(file_);
     current_ = nullptr;

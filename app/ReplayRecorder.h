@@ -13,7 +13,7 @@
 // Writes the session of this run as it happens: the header first, then every input event fed,
 // every button clicked by name, every pause and (for a window) every frame's clock reading, each
 // with the frame it takes effect in. What a frame added is on disk when the frame ends, so a
-// crash leaves the recording up to the frame before it. Join it after the platform system.
+// crash leaves the recording up to the frame before it. Make it after the platform system.
 class ReplayRecorder final : public engine::FrameSystem {
 public:
     // None, with the reason logged, when `path` cannot be written.

@@ -51,7 +51,7 @@ std::optional<std::string> ReplaySession::Prepare(AppOptions& options, const Scr
             return step;
         }
     }
-    player_.emplace(std::move(*contents));
+    recording_ = std::move(*contents);
     if (!options.dataDir) {
         // The player's own progress and settings stay as they are.
         scratch_ = std::filesystem::temp_directory_path() /
@@ -63,12 +63,12 @@ std::optional<std::string> ReplaySession::Prepare(AppOptions& options, const Scr
 }
 
 void ReplaySession::RestoreSettings() const {
-    if (!player_) {
+    if (!recording_) {
         return;
     }
     engine::SettingsStore& store = engine::SettingsStore::Default();
     store.DeleteAll();
-    for (const auto& [key, value] : player_->Header().settings.items()) {
+    for (const auto& [key, value] : recording_->header.settings.items()) {
         if (value.is_number_integer()) {
             store.SetInt(key, value.get<int>());
         } else if (value.is_number()) {
@@ -78,29 +78,40 @@ void ReplaySession::RestoreSettings() const {
 }
 
 std::uint64_t ReplaySession::Seed(std::uint64_t asked) const {
-    return player_ ? player_->Header().seed : asked;
+    return recording_ ? recording_->header.seed : asked;
 }
 
 std::shared_ptr<engine::Clock> ReplaySession::Clock(bool headless) const {
-    if (player_) {
-        return player_->Clock();
+    if (!recording_) {
+        return headless ? nullptr : std::make_shared<engine::FrameSteadyClock>();
     }
-    return headless ? nullptr : std::make_shared<engine::FrameSteadyClock>();
+    if (!recording_->header.recordedClock) {
+        return nullptr;
+    }
+    std::vector<double> readings;
+    for (const ReplayRecord& record : recording_->records) {
+        if (record.kind == ReplayRecord::Kind::Clock) {
+            readings.push_back(record.clock);
+        }
+    }
+    return std::make_shared<engine::PlaybackClock>(std::move(readings));
 }
 
 InputSource ReplaySession::Input() const {
-    return player_ ? InputSource::Replay : InputSource::Devices;
+    return recording_ ? InputSource::Replay : InputSource::Devices;
 }
 
 std::optional<std::int64_t> ReplaySession::Frames() const {
-    return player_ ? std::optional(player_->Frames()) : std::nullopt;
+    if (!recording_) {
+        return std::nullopt;
+    }
+    return recording_->records.empty() ? 0 : recording_->records.back().frame;
 }
 
-std::unique_ptr<ReplayRecorder> ReplaySession::Start(engine::Engine& engine,
-                                                     const AppOptions& options) {
-    if (player_) {
-        engine.AddSystem(&*player_);
-        return nullptr;
+std::unique_ptr<engine::FrameSystem> ReplaySession::Start(engine::Engine& engine,
+                                                          const AppOptions& options) {
+    if (recording_) {
+        return std::make_unique<ReplayPlayer>(engine, *recording_);
     }
     std::filesystem::path path;
     if (options.record) {

@@ -39,11 +39,11 @@ public:
     // How long a replay runs when nothing else bounds it: the recorded run's frames.
     std::optional<std::int64_t> Frames() const;
 
-    // Once the systems run: the player joins the frame, or the recording starts. The recorder
-    // must go before the engine does.
-    std::unique_ptr<ReplayRecorder> Start(engine::Engine& engine, const AppOptions& options);
+    // Once the systems run: the player joins the frame, or the recording starts (either must
+    // go before the engine does).
+    std::unique_ptr<engine::FrameSystem> Start(engine::Engine& engine, const AppOptions& options);
 
 private:
-    std::optional<ReplayPlayer> player_;
+    std::optional<ReplayFile::Contents> recording_;
     std::optional<std::filesystem::path> scratch_;
 };

@@ -18,8 +18,9 @@ void ScreenshotHotkey::AfterUpdate() {
     render_.CaptureScreenshot(path.string());
 }
 
+// Not the game's CaptureScreen folder, which every start empties: the player's shots are kept.
 std::filesystem::path ScreenshotHotkey::Folder() {
-    return std::filesystem::path(engine::Application::PersistentDataPath()) / "CaptureScreen";
+    return std::filesystem::path(engine::Application::PersistentDataPath()) / "Screenshots";
 }
 
 std::string ScreenshotHotkey::FileNameFor(std::chrono::system_clock::time_point when) {

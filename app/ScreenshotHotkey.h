@@ -10,11 +10,12 @@ namespace engine {
 class RenderSystem;
 }
 
-// F12 in a window saves the finished frame as a PNG in the data folder's CaptureScreen/, named by
+// F12 in a window saves the finished frame as a PNG in the data folder's Screenshots/, named by
 // the moment it was taken, so a player can grab a picture without any tool.
 class ScreenshotHotkey final : public engine::FrameSystem {
 public:
-    explicit ScreenshotHotkey(engine::RenderSystem& render) : render_(render) {}
+    ScreenshotHotkey(engine::Engine& engine, engine::RenderSystem& render)
+        : FrameSystem(engine), render_(render) {}
 
     void AfterUpdate() override;
 

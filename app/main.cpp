@@ -3,6 +3,8 @@
 #include "app/AppSystems.h"
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
+#include "app/DebugConsoleSwitch.h"
+#include "app/DebuggerStateDump.h"
 #include "app/GameStateDump.h"
 #include "app/InputScriptCommands.h"
 #include "app/ReplaySession.h"
@@ -10,6 +12,7 @@
 #include "app/ScriptRunner.h"
 #include "app/StartScene.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/render/RenderSystem.h"
@@ -48,6 +51,7 @@ int main(int argc, char** argv) {
     ScriptRunner script;
     AddInputScriptCommands(script);
     AddGameStateDump(script);
+    AddDebuggerStateDump(script);
     if (options.script) {
         if (auto problem = script.Load(options.script->string())) {
             std::cerr << *problem << '\n';
@@ -62,6 +66,7 @@ int main(int argc, char** argv) {
     ApplyFolders(options);
     replay.RestoreSettings();
     ApplyUpdateServer(options);
+    engine::Debug::SetEchoPlainMessages(options.verbose);
     if (options.autoplay) {
         if (auto problem = PrepareAutoplayProgress(options.autoplayOptions)) {
             std::cerr << "ringtoss: " << *problem << '\n';
@@ -73,13 +78,15 @@ int main(int argc, char** argv) {
                            .seed = replay.Seed(options.seed),
                            .clock = replay.Clock(options.headless)});
     AppSystems systems(engine, options.headless ? RunMode::Headless : RunMode::Windowed,
-                       replay.Input());
+                       FramePacing::Paced, replay.Input());
     if (!systems.Started()) {
-        std::cerr << "ringtoss: no window (see the log above); --headless runs without one\n";
+        std::cerr << "ringtoss: no window could be opened (see above); run with --headless to play "
+                     "without a window and sound\n";
         return kFailed;
     }
-    const std::unique_ptr<ReplayRecorder> recorder = replay.Start(engine, options);
+    const std::unique_ptr<engine::FrameSystem> recordOrReplay = replay.Start(engine, options);
     RegisterAllComponents();
+    const DebugConsoleSwitch console(engine, options.debugConsole);
     LoadStartScene();
     if (options.autoplay) {
         // Nobody watches a headless player: its frames are simulated, not drawn.

@@ -38,7 +38,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/FluidVolume.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/platform/Application.h"
@@ -80,30 +79,32 @@ engine::Vector2 TiltAt(double gameTime) {
 
 using Clock = std::chrono::steady_clock;
 
-// Stands in for the physics world in the engine's frame and keeps the time its steps take.
-// The world is the only system with a fixed step, so the frame order stays as it was.
-class TimedPhysics final : public engine::FrameSystem {
-public:
-    TimedPhysics(engine::Engine& engine, engine::PhysicsWorld& physics)
-        : engine_(engine), physics_(physics) {
-        engine_.RemoveSystem(&physics_);
-        engine_.AddSystem(this);
-    }
-    ~TimedPhysics() override {
-        engine_.RemoveSystem(this);
-        engine_.AddSystem(&physics_);
-    }
-    void FixedStep(float step) override {
-        const Clock::time_point start = Clock::now();
-        physics_.FixedStep(step);
-        spent += Clock::now() - start;
-    }
-
+// Keeps the time the physics world's steps take. The world is the only system with a fixed
+// step, so what passes between the step of a system made before the world and that of one made
+// after it is the world's.
+struct StepTime {
+    Clock::time_point start;
     Clock::duration spent{};
+};
+
+class StepClock final : public engine::FrameSystem {
+public:
+    enum class Edge { Start, Stop };
+
+    StepClock(engine::Engine& engine, StepTime& time, Edge edge)
+        : FrameSystem(engine), time_(time), edge_(edge) {}
+
+    void FixedStep(float) override {
+        if (edge_ == Edge::Start) {
+            time_.start = Clock::now();
+        } else {
+            time_.spent += Clock::now() - time_.start;
+        }
+    }
 
 private:
-    engine::Engine& engine_;
-    engine::PhysicsWorld& physics_;
+    StepTime& time_;
+    Edge edge_;
 };
 
 // The game headless in one level, its rings built.
@@ -119,7 +120,9 @@ public:
         options.levels = LevelRange{level, level};
         PrepareAutoplayProgress(options);
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.simulatedClock = true});
+        stepStart_ = std::make_unique<StepClock>(*engine_, stepTime_, StepClock::Edge::Start);
         systems_ = std::make_unique<AppSystems>(*engine_, RunMode::Headless);
+        stepStop_ = std::make_unique<StepClock>(*engine_, stepTime_, StepClock::Edge::Stop);
         // As in a headless autoplay run: the frames are simulated, not drawn.
         systems_->Render()->SetDrawing(false);
         RegisterAllComponents();
@@ -147,12 +150,16 @@ public:
     }
 
     int Level() const { return level_; }
-    engine::Engine& Engine() { return *engine_; }
+    // The time the physics world's steps have taken so far.
+    Clock::duration PhysicsTime() const { return stepTime_.spent; }
 
 private:
     int level_;
+    StepTime stepTime_;
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<StepClock> stepStart_;
     std::unique_ptr<AppSystems> systems_;
+    std::unique_ptr<StepClock> stepStop_;
 };
 
 // The water as a game written straight on Bullet would apply it before each step: the same
@@ -256,11 +263,16 @@ public:
     void Frame() {
         gameTime_ += kFrame;
         accumulator_ += kFrame;
+        // Bullet has one contact callback for the whole process: the plain world's own while
+        // it steps, the engine's the rest of the time.
+        const ContactAddedCallback engines = gContactAddedCallback;
+        gContactAddedCallback = CombineSurfaces;
         while (accumulator_ >= kFixedStep - 1e-6) {
             accumulator_ -= kFixedStep;
             BeforeStep();
             world_->stepSimulation(kFixedStep, 0, kFixedStep);
         }
+        gContactAddedCallback = engines;
     }
     std::size_t Rings() const { return rings_.size(); }
 
@@ -270,6 +282,22 @@ private:
         // From the physics frame (centre of mass, principal axes) to the ring's own frame.
         btMatrix3x3 toObject;
     };
+
+    // Surfaces meet as the engine has them meet: the average of the two colliders' friction and
+    // of their bounciness.
+    static bool CombineSurfaces(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                                const btCollisionObjectWrapper* b, int, int) {
+        const auto surface = [](const btCollisionObjectWrapper* side) {
+            const auto* collider =
+                static_cast<const engine::Collider*>(side->getCollisionShape()->getUserPointer());
+            return collider ? collider->Material() : engine::PhysicMaterial{};
+        };
+        const engine::PhysicMaterial first = surface(a);
+        const engine::PhysicMaterial second = surface(b);
+        point.m_combinedFriction = (first.friction + second.friction) * 0.5f;
+        point.m_combinedRestitution = (first.bounciness + second.bounciness) * 0.5f;
+        return true;
+    }
 
     // The collider's solid at its object's scale, as the engine's colliders make it.
     btCollisionShape* ShapeOf(const engine::Collider& collider) {
@@ -287,7 +315,7 @@ private:
         } else {
             return nullptr;
         }
-        // The engine's surface combination reads the collider from here.
+        // The surface combination reads the collider from here.
         shape->setUserPointer(const_cast<engine::Collider*>(&collider));
         shapes_.push_back(std::move(shape));
         return shapes_.back().get();
@@ -486,7 +514,7 @@ void GameAgainstPlain(benchmark::State& state, int levelNumber) {
         level.Frame();
     }
     PlainWorld plain(*level.Core());
-    TimedPhysics physics(level.Engine(), *engine::PhysicsWorld::Current());
+    const Clock::duration physicsBefore = level.PhysicsTime();
     Clock::duration game{};
     Clock::duration bare{};
     std::size_t gameAllocations = 0;
@@ -501,7 +529,8 @@ void GameAgainstPlain(benchmark::State& state, int levelNumber) {
         bare += Clock::now() - between;
     }
     const double gameMicroseconds = Microseconds(game, state.iterations());
-    const double physicsMicroseconds = Microseconds(physics.spent, state.iterations());
+    const double physicsMicroseconds =
+        Microseconds(level.PhysicsTime() - physicsBefore, state.iterations());
     const double plainMicroseconds = Microseconds(bare, state.iterations());
     Figures()[levelNumber] = {plainMicroseconds / physicsMicroseconds,
                               gameMicroseconds / physicsMicroseconds,

@@ -18,6 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PrimitiveCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/Window.h"
@@ -57,6 +58,7 @@ void AddRing(int index, const std::shared_ptr<Material>& material) {
     ring->GetTransform()->SetPosition(RingPosition(index));
     for (int s = 0; s < kSpheres; ++s) {
         GameObject* sphere = CreatePrimitive(PrimitiveType::Sphere);
+        AddPrimitiveCollider(*sphere, PrimitiveType::Sphere);
         sphere->GetComponent<MeshRenderer>()->SetSharedMaterial(material);
         sphere->GetTransform()->SetParent(ring->GetTransform(), false);
         sphere->GetTransform()->SetLocalScale({kThickness, kThickness, kThickness});
@@ -85,8 +87,7 @@ void AddPage() {
 // The level, its physics and its page, drawn by `backend`.
 struct Level {
     explicit Level(std::unique_ptr<RenderBackend> backend)
-        : renders(std::make_unique<RenderSystem>(std::move(backend))) {
-        engine.AddSystem(renders.get());
+        : renders(std::make_unique<RenderSystem>(engine, std::move(backend))) {
         physics.SetGravity({0, -1.0f, 0});
         GameObject* camera = GameObject::Create("Main Camera");
         camera->SetTag("MainCamera");
@@ -105,8 +106,6 @@ struct Level {
         AddPage();
         engine.RunFrames(10);  // Start calls, first layouts and glyphs, buffer growth
     }
-    ~Level() { engine.RemoveSystem(renders.get()); }
-
     Engine engine{EngineOptions{.simulatedClock = true}};
     std::unique_ptr<PlatformSystem> platform =
         PlatformSystem::Create(engine, PlatformOptions::Headless());

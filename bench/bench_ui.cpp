@@ -42,11 +42,8 @@ struct BusyPage {
     explicit BusyPage(bool withRenderer) {
         Debug::SetEchoToStderr(false);
         platform = PlatformSystem::Create(engine, PlatformOptions::Headless());
-        engine.AddSystem(&events);
-        engine.AddSystem(&tweens);
         if (withRenderer) {
-            renders = std::make_unique<RenderSystem>(std::make_unique<NullRenderer>());
-            engine.AddSystem(renders.get());
+            renders = std::make_unique<RenderSystem>(engine, std::make_unique<NullRenderer>());
         }
         GameObject* camera = GameObject::Create("Main Camera");
         camera->SetTag("MainCamera");
@@ -80,18 +77,10 @@ struct BusyPage {
         }
         engine.RunFrames(10);  // first layouts, glyphs and buffer growth
     }
-    ~BusyPage() {
-        if (renders) {
-            engine.RemoveSystem(renders.get());
-        }
-        engine.RemoveSystem(&tweens);
-        engine.RemoveSystem(&events);
-    }
-
     Engine engine{EngineOptions{.simulatedClock = true}};
     std::unique_ptr<PlatformSystem> platform;
-    EventSystem events;
-    TweenSystem tweens;
+    EventSystem events{engine};
+    TweenSystem tweens{engine};
     std::unique_ptr<RenderSystem> renders;
     Canvas* canvas = nullptr;
 };

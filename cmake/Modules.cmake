@@ -19,6 +19,10 @@ endif()
 if(WRT_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize=function)
 endif()
+if(WRT_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
 # Symbol names for the log's stack traces.
 add_link_options(-rdynamic)
 
@@ -42,9 +46,11 @@ function(wrt_module target)
   endif()
 endfunction()
 
-# wrt_test_suite(<name> DEPS <targets>...): one GoogleTest executable from the folder's .cpp files.
+# wrt_test_suite(<name> DEPS <targets>... [LABELS <labels>...]): one GoogleTest executable from
+# the folder's .cpp files. Suites that start threads carry the label "threads" and are named in
+# the tsan build preset's targets: the ThreadSanitizer build builds and runs only those.
 function(wrt_test_suite name)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -54,8 +60,12 @@ function(wrt_test_suite name)
   target_compile_definitions(${name} PRIVATE WRT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              WRT_BINARY_DIR="${PROJECT_BINARY_DIR}")
   wrt_apply_warnings(${name})
+  set(properties ENVIRONMENT "WRT_TEST=1")
+  if(T_LABELS)
+    list(APPEND properties LABELS "${T_LABELS}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "WRT_TEST=1")
+                       PROPERTIES ${properties})
 endfunction()
 
 include(GoogleTest)

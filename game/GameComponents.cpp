@@ -6,6 +6,8 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
 #include "framework/audio/FrameworkAudioComponents.h"
+#include "framework/core/FrameworkCoreComponents.h"
+#include "framework/diag/FrameworkDiagComponents.h"
 #include "framework/ui/FrameworkUiComponents.h"
 #include "game/GameEnter.h"
 #include "game/SceneryComponents.h"
@@ -23,7 +25,9 @@ void RegisterAllComponents() {
     engine::RegisterRenderComponents();
     engine::RegisterAudioComponents();
     engine::RegisterUiComponents();
+    Brix_Framework::RegisterFrameworkCoreComponents();
     Brix_Framework::RegisterFrameworkAudioComponents();
     Brix_Framework::RegisterFrameworkUiComponents();
+    Brix_Framework::RegisterFrameworkDiagComponents();
     RegisterGameComponents();
 }

@@ -1,5 +1,6 @@
 #include "game/GameCore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PrimitiveCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/platform/Haptics.h"
@@ -93,7 +95,8 @@ void GameCore::SetGameArea(Vector2 _leftPos, Vector2 _rightPos) {
     const float middle = static_cast<float>(engine::Screen::Width() / 2);
     const float top =
         camera->ScreenToWorldPoint({middle, static_cast<float>(engine::Screen::Height()), 0}).y;
-    const float bottom = camera->ScreenToWorldPoint({middle, 0, 0}).y;
+    const float screenBottom = camera->ScreenToWorldPoint({middle, 0, 0}).y;
+    const float bottom = std::max(screenBottom, std::min(_leftPos.y, _rightPos.y));
 
     MoveTo(leftArea, {_leftPos.x - 0.5f, PositionOf(leftArea).y, 0});
     MoveTo(rightArea, {_rightPos.x + 0.5f, PositionOf(rightArea).y, 0});
@@ -230,6 +233,7 @@ RingController* GameCore::CreateRing() {
 
     for (int i = 0; i < kSpheresPerRing; ++i) {
         engine::GameObject* sphere = engine::CreatePrimitive(engine::PrimitiveType::Sphere);
+        engine::AddPrimitiveCollider(*sphere, engine::PrimitiveType::Sphere);
         engine::Transform* transform = sphere->GetTransform();
         transform->SetLocalScale({thickness, thickness, thickness});
         transform->SetParent(ring->GetTransform(), false);
@@ -372,22 +376,22 @@ void GameCore::AddForce(bool isLeft) {
     CreateBubble(isLeft);
 }
 
-void GameCore::CreateBubble(bool isleft) {
+void GameCore::CreateBubble(bool isLeft) {
     if (bubble_prefab) {
-        StartCoroutine(InstanceBubble(isleft));
+        StartCoroutine(InstanceBubble(isLeft));
         return;
     }
     engine::Ref<GameCore> self = this;
     AssetBundlesManager::Instance()->LoadAsset(
         GameBundle(), GameBundle() + "/Bubble.prefab",
-        [self, isleft](std::shared_ptr<engine::Asset> loaded) {
+        [self, isLeft](std::shared_ptr<engine::Asset> loaded) {
             if (GameCore* core = self.Get()) {
-                core->BubbleLoaded(isleft, std::move(loaded));
+                core->BubbleLoaded(isLeft, std::move(loaded));
             }
         });
 }
 
-void GameCore::BubbleLoaded(bool isleft, std::shared_ptr<engine::Asset> asset) {
+void GameCore::BubbleLoaded(bool isLeft, std::shared_ptr<engine::Asset> asset) {
     auto prefab = std::dynamic_pointer_cast<engine::Prefab>(asset);
     Bubble* bubble = prefab && prefab->Root() ? prefab->Root()->GetComponent<Bubble>() : nullptr;
     if (!bubble) {
@@ -396,12 +400,12 @@ void GameCore::BubbleLoaded(bool isleft, std::shared_ptr<engine::Asset> asset) {
     }
     bubbleTemplate = std::move(prefab);
     bubble_prefab = bubble;
-    StartCoroutine(InstanceBubble(isleft));
+    StartCoroutine(InstanceBubble(isLeft));
 }
 
-engine::Coroutine GameCore::InstanceBubble(bool isleft) {
-    const Vector2 p = isleft ? bubble_left_pos : bubble_right_pos;
-    const Vector2 c = isleft ? force_left : force_right;
+engine::Coroutine GameCore::InstanceBubble(bool isLeft) {
+    const Vector2 p = isLeft ? bubble_left_pos : bubble_right_pos;
+    const Vector2 c = isLeft ? force_left : force_right;
     for (int i = 0; i < 3; ++i) {
         if (!bubble_prefab) {
             co_return;

@@ -50,7 +50,9 @@ public:
 
     void Visit(engine::FieldVisitor& visitor) override;
 
-    // Only the x of each screen-side anchor is used; the tank's lid and floor follow the screen.
+    // The anchors' x are the tank's walls; the lower of their y is its floor, so the floor lies
+    // above the page's button bar (never below the screen's bottom edge); the lid follows the
+    // screen's top edge.
     void SetGameArea(engine::Vector2 _leftPos, engine::Vector2 _rightPos);
     void StartGame(const GameLevelConfig& _config, GameUIPage* _gameUIPage);
     void ResetGameData();
@@ -96,9 +98,9 @@ private:
     void LeftButton(BrixMsg::IMsgParam* obj);
     void RightButton(BrixMsg::IMsgParam* obj);
     void AddForce(bool isLeft);
-    void CreateBubble(bool isleft);
-    void BubbleLoaded(bool isleft, std::shared_ptr<engine::Asset> asset);
-    engine::Coroutine InstanceBubble(bool isleft);
+    void CreateBubble(bool isLeft);
+    void BubbleLoaded(bool isLeft, std::shared_ptr<engine::Asset> asset);
+    engine::Coroutine InstanceBubble(bool isLeft);
 
     void RingEnter(BrixMsg::IMsgParam* obj);
     void RingExit(BrixMsg::IMsgParam* obj);

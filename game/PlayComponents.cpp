@@ -4,10 +4,12 @@
 #include "game/GameConfig.h"
 #include "game/GameCore.h"
 #include "game/RingController.h"
+#include "game/RingSparkles.h"
 
 void RegisterPlayComponents() {
     engine::ComponentRegistry::Register<GameConfig>();
     engine::ComponentRegistry::Register<GameCore>();
     engine::ComponentRegistry::Register<Bubble>();
     engine::ComponentRegistry::Register<RingController>();
+    engine::ComponentRegistry::Register<RingSparkles>();
 }

@@ -16,6 +16,8 @@
 namespace {
 
 constexpr std::string_view kTargetTag = "Target";
+constexpr std::string_view kRingCentre = "_RingCentre";
+constexpr std::string_view kRingAxis = "_RingAxis";
 
 bool IsTarget(const engine::Collider& other) {
     return other.GetGameObject()->CompareTag(kTargetTag);
@@ -27,24 +29,70 @@ void RingController::Visit(engine::FieldVisitor& visitor) {
     visitor.Field("m_Rigidbody", m_Rigidbody);
 }
 
+void RingController::Awake() {
+    ShowSpheres(false);
+}
+
 void RingController::Start() {
     m_Rigidbody = GetGameObject()->GetComponent<engine::Rigidbody>();
-    m_color = {engine::Random::Range(0.0f, 1.0f), engine::Random::Range(0.0f, 1.0f),
-               engine::Random::Range(0.0f, 1.0f), 1.0f};
+    m_color = UnusedPaletteColor();
     const engine::Vector3 angles{static_cast<float>(engine::Random::Range(65, 150)),
                                  static_cast<float>(engine::Random::Range(-180, 180)),
                                  static_cast<float>(engine::Random::Range(-180, 180))};
     GetTransform()->SetRotation(engine::math::FromEuler(angles));
     Paint();
+    ShowSpheres(true);
 }
 
-// Each renderer gets its own copy of the material, so every ring keeps its own colour.
+// Any palette colour that no other ring under the same parent wears, each as likely; when the
+// rings outnumber the palette, any palette colour.
+engine::Color RingController::UnusedPaletteColor() const {
+    std::array<bool, kPalette.size()> taken{};
+    const engine::Transform* parent = GetTransform()->Parent();
+    for (int i = 0; parent && i < parent->ChildCount(); ++i) {
+        const auto* other = parent->GetChild(i)->GetGameObject()->GetComponent<RingController>();
+        for (std::size_t c = 0; other && other != this && c < kPalette.size(); ++c) {
+            taken[c] = taken[c] || other->m_color == kPalette[c];
+        }
+    }
+    std::array<std::size_t, kPalette.size()> free{};
+    std::size_t freeCount = 0;
+    for (std::size_t c = 0; c < kPalette.size(); ++c) {
+        if (!taken[c]) {
+            free[freeCount++] = c;
+        }
+    }
+    if (freeCount == 0) {
+        return kPalette[static_cast<std::size_t>(
+            engine::Random::Range(0, static_cast<int>(kPalette.size())))];
+    }
+    return kPalette[free[static_cast<std::size_t>(
+        engine::Random::Range(0, static_cast<int>(freeCount)))]];
+}
+
+// Each renderer gets its own copy of the material, so every ring keeps its own colour. The copy
+// also learns where the ring's centre and axis lie in the sphere's own space, so the ring's
+// shader lights the chain of spheres as one smooth ring.
 void RingController::Paint() {
+    const engine::Vector3 centre = GetTransform()->Position();
+    const engine::Vector3 axis = GetTransform()->Forward();
     for (engine::Renderer* renderer : GetGameObject()->GetComponentsInChildren<engine::Renderer>(
              /*includeInactive=*/true)) {
-        if (engine::Material* material = renderer->GetMaterial()) {
-            material->SetColor(m_color);
+        engine::Material* material = renderer->GetMaterial();
+        if (!material) {
+            continue;
         }
+        material->SetColor(m_color);
+        const engine::Transform* sphere = renderer->GetTransform();
+        material->SetVector(kRingCentre, engine::Vector4(sphere->InverseTransformPoint(centre), 0));
+        material->SetVector(kRingAxis, engine::Vector4(sphere->InverseTransformDirection(axis), 0));
+    }
+}
+
+void RingController::ShowSpheres(bool shown) {
+    for (engine::Renderer* renderer : GetGameObject()->GetComponentsInChildren<engine::Renderer>(
+             /*includeInactive=*/true)) {
+        renderer->SetEnabled(shown);
     }
 }
 

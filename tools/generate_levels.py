@@ -18,7 +18,6 @@ import sys
 
 BUNDLES = "Assets/AssetBundles"
 SCENE_FOLDER = BUNDLES + "/Game/GameScenes"
-TEXTURES = BUNDLES + "/Textures/Game"
 
 # The tank, in world units (see the game page's anchors and the screen).
 TANK_HALF_WIDTH = 4.8
@@ -160,9 +159,10 @@ def level_rows():
     return rows
 
 
-def sprite(name, order=0):
-    return {"class": "SpriteRenderer",
-            "fields": {"sprite": {"asset": f"{TEXTURES}/{name}.png"}, "sortingOrder": order}}
+def mesh(primitive, colour="Column"):
+    return [{"class": "MeshFilter", "fields": {"primitive": primitive}},
+            {"class": "MeshRenderer",
+             "fields": {"sharedMaterial": {"asset": f"{BUNDLES}/Materials/{colour}.mat"}}}]
 
 
 def box(size, trigger=False, surface=None):
@@ -186,28 +186,35 @@ def column(index, x):
         "transform": {"localPosition": [x, BASE_TOP, 0]},
         "children": [
             {"name": "Body", "transform": {"localPosition": [0, COLUMN_HEIGHT / 2, 0]},
-             "components": [box((COLUMN_WIDTH, COLUMN_HEIGHT, COLUMN_WIDTH), surface=COLUMN_SURFACE),
-                            sprite("column", 1)]},
+             "components": [box((COLUMN_WIDTH, COLUMN_HEIGHT, COLUMN_WIDTH), surface=COLUMN_SURFACE)],
+             "children": [{"name": "Model",
+                           "transform": {"localScale": [COLUMN_WIDTH, COLUMN_HEIGHT / 2, COLUMN_WIDTH]},
+                           "components": mesh("Cylinder")}]},
             {"name": "Cap", "transform": {"localPosition": [0, COLUMN_HEIGHT, 0]},
-             "components": [sphere(CAP_RADIUS, surface=COLUMN_SURFACE)]},
+             "components": [sphere(CAP_RADIUS, surface=COLUMN_SURFACE)],
+             "children": [{"name": "Model",
+                           "transform": {"localScale": [COLUMN_WIDTH] * 3},
+                           "components": mesh("Sphere")}]},
             {"name": "Target", "tag": "Target",
              "transform": {"localPosition": [0, TARGET_HEIGHT / 2, 0]},
              "components": [box((TARGET_WIDTH, TARGET_HEIGHT, TARGET_WIDTH), trigger=True)]},
             {"name": "Base", "transform": {"localPosition": [0, base_y, 0]},
-             "components": [box(BASE_SIZE, surface=COLUMN_SURFACE), sprite("column_base", 1)]},
+             "components": [box(BASE_SIZE, surface=COLUMN_SURFACE)],
+             "children": [{"name": "Model",
+                           "transform": {"localScale": [BASE_SIZE[0], BASE_SIZE[1] / 2, 0.6]},
+                           "components": mesh("Cylinder")}]},
         ],
     }
 
 
 def bar(index, x, y, degrees):
-    # The picture is the base's; its own child scales it to the bar so the collider stays unscaled.
-    scale = [BAR_SIZE[0] / BASE_SIZE[0], BAR_SIZE[1] / BASE_SIZE[1], 1]
+    # The model is a child scaled to the bar, so the collider stays unscaled.
     return {
         "name": f"Bar{index}",
         "transform": {"localPosition": [x, y, 0], "localRotation": [0, 0, degrees]},
         "components": [box(BAR_SIZE, surface=COLUMN_SURFACE)],
-        "children": [{"name": "Picture", "transform": {"localScale": scale},
-                      "components": [sprite("column_base", 1)]}],
+        "children": [{"name": "Model", "transform": {"localScale": [BAR_SIZE[0], BAR_SIZE[1], 0.5]},
+                      "components": mesh("Cube")}],
     }
 
 

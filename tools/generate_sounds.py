@@ -22,9 +22,11 @@ import wave
 from array import array
 
 RATE = 22050
-# Music sits under the effects: its peak is well below theirs.
-MUSIC_PEAK = 0.35
+# Music sits under the effects: its peak is well below theirs. The jet's whoosh plays at a fifth
+# of full volume, so it is made dense and loud to be heard over the music all the same.
+MUSIC_PEAK = 0.22
 EFFECT_PEAK = 0.8
+WATER_PEAK = 1.0
 
 # ---- buffers and primitives -------------------------------------------------------------------
 
@@ -161,23 +163,28 @@ TRACKS = {
 
 
 def water():
-    """A soft whoosh of bubbles: dark swelling noise with a few rising bloops."""
-    length = 0.8
-    out = noise(length, seed=5, smoothing=0.93)
+    """A whoosh of rushing water with rising bloops: bright noise swelling fast and fading, driven
+    into soft saturation so it stays dense (little below its peak)."""
+    length = 1.1
+    dark = noise(length, seed=5, smoothing=0.9)
+    hiss = noise(length, seed=8, smoothing=0.55)
+    out = array("f", (0.7 * a + 0.5 * b for a, b in zip(dark, hiss)))
     for n in range(len(out)):
         t = n / RATE
-        out[n] *= math.sin(math.pi * t / length) ** 2 * 0.6
+        swell = min(1.0, t / 0.06) * math.exp(-2.2 * max(0.0, t - 0.06))
+        out[n] *= swell
     rng = random.Random(6)
-    for _ in range(7):
-        start, size = rng.uniform(0.05, 0.55), rng.uniform(0.05, 0.12)
+    for _ in range(9):
+        start, size = rng.uniform(0.03, 0.7), rng.uniform(0.05, 0.12)
         base = rng.uniform(300, 700)
         bloop = array("f")
         for n in range(int(size * RATE)):
             t = n / RATE
             frequency = base * (1 + 3 * t / size)
-            bloop.append(math.sin(2 * math.pi * frequency * t) * math.sin(math.pi * t / size) * 0.5)
+            bloop.append(math.sin(2 * math.pi * frequency * t) * math.sin(math.pi * t / size) * 0.3)
         add_into(out, start, bloop)
-    return normalise(out, EFFECT_PEAK * 0.8)
+    out = normalise(out, 1.0)
+    return normalise(array("f", (math.tanh(3.0 * v) for v in out)), WATER_PEAK)
 
 
 def btn():

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the game's pictures: bubble, column, light rays, UI panels, buttons, icons, praise words.
+"""Draws the game's pictures: bubble, light rays, the settle sparkle's frames, UI panels, buttons,
+icons, praise words.
 
 Shapes are thick round-capped strokes (lines and arcs) and rounded rectangles, rasterised here by
 distance with a soft edge, so the same script always gives the same PNG bytes and no font or
@@ -177,30 +178,6 @@ def bubble(size=64):
     return canvas
 
 
-def column(width=30, height=200):
-    """Pale plastic column with a rounded cap, lit from the upper left; the foot is flat."""
-    canvas = Canvas(width, height)
-    r = width / 2
-    for y in range(height):
-        for x in range(width):
-            px, py = x + 0.5, y + 0.5
-            if py < r:
-                d = math.hypot(px - r, py - r) - (r - 0.5)
-            else:
-                d = abs(px - r) - (r - 0.5)
-            u = (px - r) / r  # -1 left .. 1 right
-            light = 0.78 + 0.22 * math.cos((u + 0.35) * math.pi / 2)
-            highlight = max(0.0, 1 - abs(u + 0.45) / 0.18) * 0.25
-            shade = min(1.0, light + highlight)
-            canvas.blend(x, y, (0.93 * shade, 0.95 * shade, 0.98 * shade), coverage(d))
-    return canvas
-
-
-def column_base(width=150, height=26):
-    return rounded_panel(width, height, 10, (0.88, 0.92, 0.96), (0.62, 0.7, 0.8),
-                         (0.55, 0.63, 0.74), 2)
-
-
 def rays(width=270, height=480):
     """Soft white light rays from the surface, leaning right and fading towards the floor."""
     canvas = Canvas(width, height)
@@ -215,6 +192,43 @@ def rays(width=270, height=480):
                 offset = u - (centre + 0.18 * v)
                 alpha += strength * max(0.0, 1 - abs(offset) / (half_width * (1 + v)))
             canvas.blend(x, y, (1, 1, 1), min(0.18, 0.12 * alpha * fade))
+    return canvas
+
+
+SPARKLE_FRAMES = 8
+SPARKLE_GOLD = (1.0, 0.93, 0.62)
+
+
+def sparkle(frame, size=280):
+    """One picture of the burst played where a ring settles: twelve short rays and four glints
+    that fly out past the ring's rim, thin out and fade (the last picture is faint, not empty).
+    `frame` runs 0..SPARKLE_FRAMES-1."""
+    t = frame / SPARKLE_FRAMES
+    c = size / 2
+    rays_field = StrokeField(size, size, 12)
+    for k in range(12):
+        a = math.radians(k * 30 + 15 * t)
+        inner, outer = c * (0.34 + 0.3 * t), c * (0.5 + 0.42 * t)
+        rays_field.add([(c + inner * math.cos(a), c - inner * math.sin(a)),
+                        (c + outer * math.cos(a), c - outer * math.sin(a))])
+    glints_field = StrokeField(size, size, 12)
+    arm = c * 0.13 * math.sin(math.pi * (0.15 + 0.85 * t))
+    for k in range(4):
+        a = math.radians(45 + 90 * k + 15 * t)  # between two rays
+        gx, gy = c + c * (0.62 + 0.22 * t) * math.cos(a), c - c * (0.62 + 0.22 * t) * math.sin(a)
+        glints_field.add([(gx - arm, gy), (gx + arm, gy)])
+        glints_field.add([(gx, gy - arm), (gx, gy + arm)])
+    fade = 1 - t ** 1.5
+    ray_radius = 1.2 + 3.0 * (1 - t)
+    canvas = Canvas(size, size)
+    for y in range(size):
+        for x in range(size):
+            ring = abs(math.hypot(x + 0.5 - c, y + 0.5 - c) - c * (0.42 + 0.36 * t))
+            canvas.blend(x, y, SPARKLE_GOLD, 0.3 * fade * max(0.0, 1 - ring / (c * 0.12)))
+            for field, radius in ((rays_field, ray_radius), (glints_field, 1.6)):
+                d = field.distance[y][x] - radius
+                canvas.blend(x, y, SPARKLE_GOLD, 0.45 * fade * max(0.0, 1 - d / 5))
+                canvas.blend(x, y, WHITE, fade * coverage(d))
     return canvas
 
 
@@ -348,9 +362,9 @@ def praise_word(word):
 def pictures():
     """(sub folder, file name without .png, drawing function)."""
     yield "Game", "bubble", bubble
-    yield "Game", "column", column
-    yield "Game", "column_base", column_base
     yield "Game", "rays", rays
+    for frame in range(SPARKLE_FRAMES):
+        yield "Game", f"sparkle_{frame}", lambda frame=frame: sparkle(frame)
     yield "UI", "panel", lambda: rounded_panel(128, 128, 40, (1.0, 1.0, 1.0), (0.9, 0.95, 1.0),
                                                (0.7, 0.82, 0.92), 4)
     yield "UI", "button", lambda: rounded_panel(256, 112, 46, (1.0, 1.0, 1.0), (0.82, 0.86, 0.9),

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "engine/assets/AssetPipeline.h"
 #include "engine/assets/AssetWorker.h"
+#include "engine/assets/detail/AssetPipeline.h"
 #include "engine/core/Debug.h"
 
 namespace engine {

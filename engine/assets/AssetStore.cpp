@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/assets/ZipArchive.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/render/Texture2D.h"
+
 namespace engine {
 
 AssetStore::AssetStore(std::shared_ptr<const AssetSource> source) : source_(std::move(source)) {
@@ -40,6 +44,40 @@ std::vector<std::string> AssetStore::LoadedPaths() const {
         paths.push_back(path);
     }
     return paths;
+}
+
+AssetMemory AssetStore::HeldMemory() {
+    AssetMemory memory;
+    for (const AssetStore* store : Registry()) {
+        if (const auto* archive = dynamic_cast<const ZipArchive*>(store->source_.get())) {
+            memory.archiveBytes += archive->SizeBytes();
+        }
+        for (const auto& [path, asset] : store->loaded_) {
+            if (const auto* texture = dynamic_cast<const Texture2D*>(asset.get())) {
+                memory.textureBytes += texture->RawData().size();
+            } else if (const auto* clip = dynamic_cast<const AudioClip*>(asset.get())) {
+                memory.audioBytes += clip->Data().size_bytes();
+            }
+        }
+    }
+    return memory;
+}
+
+std::size_t AssetStore::DropUnused() {
+    return std::erase_if(loaded_, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
+std::size_t AssetStore::UnloadUnusedAssets() {
+    std::size_t dropped = 0;
+    // Dropping a material may leave its texture unused: go round until nothing more goes.
+    for (std::size_t round = 1; round != 0;) {
+        round = 0;
+        for (AssetStore* store : Registry()) {
+            round += store->DropUnused();
+        }
+        dropped += round;
+    }
+    return dropped;
 }
 
 AssetStore* AssetStore::Holding(std::string_view path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,6 +11,13 @@
 #include "engine/core/Asset.h"
 
 namespace engine {
+
+// Memory held by what the open stores have loaded, and by the archives themselves.
+struct AssetMemory {
+    std::uint64_t textureBytes = 0;
+    std::uint64_t audioBytes = 0;
+    std::uint64_t archiveBytes = 0;
+};
 
 // One open source of assets (an archive, the resources folder) together with the assets already
 // loaded from it, so a second load of a path gives the same object. Main thread only.
@@ -30,12 +38,17 @@ public:
     std::vector<std::string> LoadedPaths() const;
 
     static const std::vector<AssetStore*>& OpenStores();
+    static AssetMemory HeldMemory();
+    // Drops, from every open store, the loaded assets nothing else holds (an asset held only
+    // by another such asset goes too); returns how many went. A later load reads them anew.
+    static std::size_t UnloadUnusedAssets();
     // The first open store whose source holds `path`, or null.
     static AssetStore* Holding(std::string_view path);
     static AssetStore* ForSource(const AssetSource* source);
 
 private:
     static std::vector<AssetStore*>& Registry();
+    std::size_t DropUnused();
 
     std::shared_ptr<const AssetSource> source_;
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> loaded_;

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/assets/JsonValues.h"
+#include "engine/assets/detail/JsonValues.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Debug.h"
 #include "engine/render/Sprite.h"

@@ -1,9 +1,9 @@
 #include "engine/assets/Resources.h"
 
-#include "engine/assets/AssetPipeline.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/AssetWorker.h"
-#include "engine/assets/ResourceFolder.h"
+#include "engine/assets/detail/AssetPipeline.h"
+#include "engine/assets/detail/ResourceFolder.h"
 #include "engine/core/Debug.h"
 #include "engine/platform/Application.h"
 

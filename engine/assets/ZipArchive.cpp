@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace engine {
 
@@ -18,8 +19,8 @@ std::string ErrorText(int code) {
 
 }  // namespace
 
-ZipArchive::ZipArchive(zip* handle, std::vector<std::uint8_t> bytes)
-    : handle_(handle), bytes_(std::move(bytes)) {
+ZipArchive::ZipArchive(zip* handle, std::vector<std::uint8_t> bytes, std::uint64_t size)
+    : handle_(handle), bytes_(std::move(bytes)), size_(size) {
     ReadDirectory();
 }
 
@@ -34,7 +35,9 @@ std::unique_ptr<ZipArchive> ZipArchive::OpenFile(const std::string& path, std::s
         error = path + ": " + ErrorText(code);
         return nullptr;
     }
-    return std::unique_ptr<ZipArchive>(new ZipArchive(handle, {}));
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+    return std::unique_ptr<ZipArchive>(new ZipArchive(handle, {}, sizeError ? 0 : size));
 }
 
 std::unique_ptr<ZipArchive> ZipArchive::OpenBytes(std::vector<std::uint8_t> bytes,
@@ -54,7 +57,8 @@ std::unique_ptr<ZipArchive> ZipArchive::OpenBytes(std::vector<std::uint8_t> byte
     }
     zip_error_fini(&zipError);
     // The source points into `bytes`; moving the vector keeps its buffer where it is.
-    return std::unique_ptr<ZipArchive>(new ZipArchive(handle, std::move(bytes)));
+    const std::uint64_t size = bytes.size();
+    return std::unique_ptr<ZipArchive>(new ZipArchive(handle, std::move(bytes), size));
 }
 
 void ZipArchive::ReadDirectory() {

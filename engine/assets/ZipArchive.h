@@ -35,15 +35,19 @@ public:
     std::optional<std::vector<std::uint8_t>> Read(std::string_view name,
                                                   std::string& error) const override;
 
+    // The archive's own size: its bytes in memory, or its file's size.
+    std::uint64_t SizeBytes() const { return size_; }
+
     // Refuses entries that would inflate beyond this (a damaged or hostile archive).
     static constexpr std::uint64_t kMaxEntryBytes = 256ull << 20;
 
 private:
-    ZipArchive(zip* handle, std::vector<std::uint8_t> bytes);
+    ZipArchive(zip* handle, std::vector<std::uint8_t> bytes, std::uint64_t size);
     void ReadDirectory();
 
     zip* handle_;
     std::vector<std::uint8_t> bytes_;  // backing store of an archive opened from memory
+    std::uint64_t size_;
     std::string comment_;
     std::vector<std::string> names_;
     mutable std::mutex mutex_;

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "engine/audio/AudioDecoders.h"
+#include "engine/audio/detail/AudioDecoders.h"
 #include "engine/core/Debug.h"
 
 namespace engine {

@@ -20,18 +20,12 @@ std::unique_ptr<AudioBackend> AudioSystem::CreateBackend(bool headless) {
 }
 
 AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend)
-    : engine_(engine),
+    : FrameSystem(engine),
+      engine_(engine),
       backend_(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()),
-      lastClock_(engine.GetClock().Now()),
-      previous_(current_) {
-    current_ = this;
-    engine_.AddSystem(this);
-}
+      lastClock_(engine.GetClock().Now()) {}
 
-AudioSystem::~AudioSystem() {
-    engine_.RemoveSystem(this);
-    current_ = previous_;
-}
+AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::PollEvents() {
     const double now = engine_.GetClock().Now();

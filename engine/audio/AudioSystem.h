@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/core/CurrentSystem.h"
 #include "engine/core/FrameSystem.h"
 
 namespace engine {
@@ -25,19 +26,17 @@ public:
     AudioSystem& operator=(const AudioSystem&) = delete;
 
     // The system of the running engine, or null when there is none.
-    static AudioSystem* Current() { return current_; }
+    static AudioSystem* Current() { return CurrentSystem<AudioSystem>::Get(); }
 
     AudioBackend& Backend() { return *backend_; }
 
     void PollEvents() override;
 
 private:
-    static inline AudioSystem* current_ = nullptr;
-
     Engine& engine_;
     std::unique_ptr<AudioBackend> backend_;
     double lastClock_;
-    AudioSystem* previous_;
+    CurrentSystem<AudioSystem> current_{this};  // last: see CurrentSystem
 };
 
 }  // namespace engine

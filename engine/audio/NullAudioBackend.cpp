@@ -8,7 +8,7 @@ namespace {
 constexpr std::size_t kInitialVoices = 32;
 }
 
-NullAudioBackend::NullAudioBackend() : voices_(kInitialVoices) {}
+NullAudioBackend::NullAudioBackend() : VoiceTableBackend(kInitialVoices) {}
 
 VoiceId NullAudioBackend::Play(const std::shared_ptr<const AudioClip>& clip, float volume,
                                bool loop) {

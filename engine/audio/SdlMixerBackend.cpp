@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <span>
 
+#include "engine/audio/detail/MutedStderr.h"
 #include "engine/core/Debug.h"
 
 namespace engine {
@@ -15,10 +18,25 @@ namespace {
 
 constexpr int kInitialChannels = 32;
 constexpr int kDeviceFrequency = 44100;
+constexpr int kChannels = 2;
 constexpr int kDeviceChunkSize = 1024;
+// Voices are mixed 6 dB down and the limiter's make-up gain restores the level, so a chime, a
+// fanfare and a click landing on the music together are limited below -1 dBFS, not clipped.
+constexpr float kMixHeadroom = 0.5f;
+constexpr float kMakeUpGain = 1.0f / kMixHeadroom;
+constexpr float kCeiling = 0.85f;  // -1.4 dBFS
+constexpr float kReleaseSeconds = 0.15f;
 
 int MixerVolume(float volume) {
-    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    return static_cast<int>(
+        std::lround(std::clamp(volume, 0.0f, 1.0f) * kMixHeadroom * MIX_MAX_VOLUME));
+}
+
+void LimitMix(void* limiter, Uint8* stream, int length) {
+    static_assert(AUDIO_S16SYS == MIX_DEFAULT_FORMAT);
+    auto* samples = reinterpret_cast<std::int16_t*>(stream);
+    static_cast<MixLimiter*>(limiter)->Process(
+        std::span(samples, static_cast<std::size_t>(length) / sizeof(std::int16_t)));
 }
 
 int Channel(VoiceId voice) {
@@ -28,22 +46,32 @@ int Channel(VoiceId voice) {
 }  // namespace
 
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string& error) {
+    const detail::MutedStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(kDeviceFrequency, MIX_DEFAULT_FORMAT, 2, kDeviceChunkSize) != 0) {
+    if (Mix_OpenAudio(kDeviceFrequency, MIX_DEFAULT_FORMAT, kChannels, kDeviceChunkSize) != 0) {
         error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     Mix_AllocateChannels(kInitialChannels);
-    return std::unique_ptr<SdlMixerBackend>(new SdlMixerBackend());
+    int frequency = kDeviceFrequency;
+    Uint16 format = MIX_DEFAULT_FORMAT;
+    int channels = kChannels;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    auto backend = std::unique_ptr<SdlMixerBackend>(new SdlMixerBackend(
+        {kMakeUpGain, kCeiling, kReleaseSeconds, frequency, channels}));
+    Mix_SetPostMix(&LimitMix, &backend->limiter_);
+    return backend;
 }
 
-SdlMixerBackend::SdlMixerBackend() : voices_(kInitialChannels) {}
+SdlMixerBackend::SdlMixerBackend(const MixLimiter::Settings& limiting)
+    : VoiceTableBackend(kInitialChannels), limiter_(limiting) {}
 
 SdlMixerBackend::~SdlMixerBackend() {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& [key, entry] : chunks_) {
         Mix_FreeChunk(entry.chunk);

@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/audio/AudioBackend.h"
-#include "engine/audio/VoiceTable.h"
+#include "engine/audio/MixLimiter.h"
+#include "engine/audio/detail/VoiceTableBackend.h"
 
 struct Mix_Chunk;
 
@@ -14,8 +14,9 @@ namespace engine {
 
 // Plays through the sound device with SDL_mixer: one mixer channel per voice, each with its own
 // volume; the channel count grows when every channel is busy. A clip in another format than the
-// device's is converted on its first play and the copy kept while the clip lives.
-class SdlMixerBackend final : public AudioBackend {
+// device's is converted on its first play and the copy kept while the clip lives. The voices are
+// mixed with headroom and the mix goes through a limiter, so its peaks stay below -1 dBFS.
+class SdlMixerBackend final : public VoiceTableBackend {
 public:
     // Null, with the reason in `error`, when no sound device can be opened.
     static std::unique_ptr<SdlMixerBackend> Open(std::string& error);
@@ -32,12 +33,6 @@ public:
     void SetVolume(VoiceId voice, float volume) override;
     void SetLoop(VoiceId voice, bool loop) override;
 
-    bool IsPlaying(VoiceId voice) const override { return voices_.IsPlaying(voice); }
-    bool IsPaused(VoiceId voice) const override { return voices_.IsPaused(voice); }
-    double Position(VoiceId voice) const override { return voices_.Position(voice); }
-    float Volume(VoiceId voice) const override { return voices_.Volume(voice); }
-    std::size_t ActiveVoices() const override { return voices_.ActiveCount(); }
-
     void Advance(double seconds) override;
 
 private:
@@ -47,14 +42,14 @@ private:
         Mix_Chunk* chunk = nullptr;
     };
 
-    SdlMixerBackend();
+    explicit SdlMixerBackend(const MixLimiter::Settings& limiting);
     Mix_Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip);
     Mix_Chunk* ConvertClip(const AudioClip& clip, CachedChunk& entry);
     void ForgetDeadClips();
     std::size_t TakeChannel();
     void AdvanceChannel(std::size_t channel, double seconds);
 
-    VoiceTable voices_;
+    MixLimiter limiter_;
     std::unordered_map<const AudioClip*, CachedChunk> chunks_;
 };
 

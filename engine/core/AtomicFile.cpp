@@ -123,7 +123,8 @@ AtomicFile::Result AtomicFile::Write(const std::filesystem::path& target,
 }
 
 AtomicFile::Result AtomicFile::Write(const std::filesystem::path& target, std::string_view text) {
-    return Write(target, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return Write(target,
+                 std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 AtomicFile::Result AtomicFile::MoveIntoPlace(const std::filesystem::path& written,

@@ -1,8 +1,8 @@
 #include "engine/core/Component.h"
 
-#include "engine/core/ComponentLifecycle.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/detail/ComponentLifecycle.h"
 
 namespace engine {
 

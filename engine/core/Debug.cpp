@@ -20,6 +20,7 @@ struct LogState {
     std::vector<Debug::Listener> listeners;
     std::thread::id mainThread = std::this_thread::get_id();
     bool echo = true;
+    bool echoPlain = true;
     int dispatchDepth = 0;
     bool keepingEarly = true;
     std::vector<LoggedMessage> early;
@@ -85,7 +86,7 @@ std::string Debug::CurrentStackTrace(int skipFrames) {
 
 void Debug::Write(LogType type, std::string_view message) {
     LogState& state = State();
-    if (state.echo) {
+    if (state.echo && (state.echoPlain || type != LogType::Log)) {
         std::fprintf(stderr, "[%s] %.*s\n", LogTypeName(type).data(),
                      static_cast<int>(message.size()), message.data());
     }
@@ -156,6 +157,9 @@ std::vector<LoggedMessage> Debug::TakeEarlyMessages() {
 
 void Debug::SetEchoToStderr(bool echo) {
     State().echo = echo;
+}
+void Debug::SetEchoPlainMessages(bool echo) {
+    State().echoPlain = echo;
 }
 void Debug::SetMainThread() {
     State().mainThread = std::this_thread::get_id();

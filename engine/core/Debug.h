@@ -21,8 +21,9 @@ struct LoggedMessage {
     LogType type = LogType::Log;
 };
 
-// The console log. Every message reaches stderr; messages logged on the main thread also reach the
-// listeners, with the stack trace for errors, exceptions and failed assertions.
+// The console log. Messages reach stderr (plain messages only while they are echoed too); messages
+// logged on the main thread also reach the listeners, with the stack trace for errors,
+// exceptions and failed assertions.
 class Debug {
 public:
     using Listener =
@@ -48,6 +49,8 @@ public:
 
     // Messages go to stderr unless switched off (quiet test runs); listeners are unaffected.
     static void SetEchoToStderr(bool echo);
+    // Whether plain messages are echoed too, or only warnings, errors, exceptions and assertions.
+    static void SetEchoPlainMessages(bool echo);
 
     // The current call stack as demangled text, one frame a line, innermost first,
     // without the frames of the logging machinery itself.

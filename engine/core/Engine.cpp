@@ -22,9 +22,8 @@ Engine::Engine(EngineOptions options) : options_(options) {
     RegisterCoreComponents();
     Time::state_ = Time::State{};
     Time::state_.fixedDeltaTime = options_.fixedDeltaTime;
+    Time::publishedGameTime_.store(0, std::memory_order_release);
     scene_ = std::make_unique<Scene>(Scene::Kind::Live, "Main");
-    previous_ = current_;
-    current_ = this;
     Scene::SetActive(scene_.get());
     lastClock_ = clock_->Now();
 }
@@ -36,8 +35,8 @@ Engine::~Engine() {
     }
     scene_->CollectDestroyed();
     scene_.reset();
-    current_ = previous_;
-    Scene::SetActive(current_ ? &current_->GetScene() : nullptr);
+    Engine* next = current_.NextCurrent();
+    Scene::SetActive(next ? &next->GetScene() : nullptr);
 }
 
 void Engine::AddSystem(FrameSystem* system) {
@@ -68,6 +67,7 @@ void Engine::AdvanceTime() {
     time.frameDeltaTime = time.deltaTime;
     time.gameTime += time.deltaTime;
     time.realTime = now;
+    Time::publishedGameTime_.store(time.gameTime, std::memory_order_release);
 }
 
 void Engine::RunFixedSteps() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "engine/core/CurrentSystem.h"
 #include "engine/core/FrameSystem.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Scene.h"
@@ -32,16 +33,12 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine* Current() { return current_; }
+    static Engine* Current() { return CurrentSystem<Engine>::Get(); }
 
     Scene& GetScene() { return *scene_; }
     Clock& GetClock() { return *clock_; }
     const EngineOptions& Options() const { return options_; }
     MainThreadQueue& MainThread() { return mainThread_; }
-
-    // Systems take part in the frame in the order added; the engine does not own them.
-    void AddSystem(FrameSystem* system);
-    void RemoveSystem(FrameSystem* system);
 
     // One whole frame in the documented order.
     void RunFrame();
@@ -60,10 +57,13 @@ public:
     bool ApplicationPaused() const { return paused_; }
 
 private:
+    // Systems join and leave by themselves (FrameSystem); the engine does not own them.
+    friend class FrameSystem;
+    void AddSystem(FrameSystem* system);
+    void RemoveSystem(FrameSystem* system);
+
     void AdvanceTime();
     void RunFixedSteps();
-
-    static inline Engine* current_ = nullptr;
 
     EngineOptions options_;
     std::shared_ptr<Clock> clock_;
@@ -75,7 +75,7 @@ private:
     bool quitRequested_ = false;
     bool paused_ = false;
     bool pauseChangePending_ = false;
-    Engine* previous_ = nullptr;
+    CurrentSystem<Engine> current_{this};  // last: see CurrentSystem
 };
 
 }  // namespace engine

@@ -2,9 +2,9 @@
 
 #include <atomic>
 
-#include "engine/core/ComponentLifecycle.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
+#include "engine/core/detail/ComponentLifecycle.h"
 
 namespace engine {
 

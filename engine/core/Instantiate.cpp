@@ -4,10 +4,10 @@
 #include <variant>
 #include <vector>
 
-#include "engine/core/ComponentLifecycle.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/detail/ComponentLifecycle.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/ComponentLifecycle.h"
+#include "engine/core/detail/ComponentLifecycle.h"
 
 namespace engine {
 

@@ -141,8 +141,6 @@ public:
     // Frees everything destroyed during the frame.
     void CollectDestroyed();
 
-    std::size_t PendingDestroyCount() const { return pendingDestroy_; }
-
 private:
     friend class GameObject;
     friend GameObject* Instantiate(const GameObject&, Transform*, const Vector3&,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace engine {
@@ -26,6 +27,11 @@ public:
     static float UnscaledDeltaTime() { return state_.unscaledDeltaTime; }
     // Scaled game time since start; stands still while the time scale is 0.
     static float GameTime() { return static_cast<float>(state_.gameTime); }
+    // GameTime() as the frame under way began, for any thread: the engine publishes it at the
+    // start of every frame. On the main thread it reads the same as GameTime().
+    static float GameTimeFromAnyThread() {
+        return static_cast<float>(publishedGameTime_.load(std::memory_order_acquire));
+    }
     static float UnscaledTime() { return static_cast<float>(state_.realTime); }
     static float RealtimeSinceStartup() { return static_cast<float>(state_.realTime); }
     static float TimeScale() { return state_.timeScale; }
@@ -42,6 +48,7 @@ private:
 
     using State = TimeState;
     static inline State state_;
+    static inline std::atomic<double> publishedGameTime_{0};
 };
 
 }  // namespace engine

@@ -43,8 +43,8 @@ public:
         std::string value;
     };
 
-    // A transfer that moves no byte for this long fails, so a stalled server cannot hold a
-    // request (or a headless frame) for ever.
+    // A transfer without an overall timeout that moves no byte for this long fails, so a
+    // stalled server cannot hold a request (or a headless frame) for ever.
     static constexpr int kStallSeconds = 30;
 
     static std::shared_ptr<WebRequest> Get(std::string url);

@@ -11,8 +11,9 @@ public:
     const Vector3& Size() const { return size_; }
     void SetSize(const Vector3& size);
 
+    ColliderShape ShapeAt(const Vector3& worldScale) const override;
+
 protected:
-    std::unique_ptr<btCollisionShape> MakeShape(const Vector3& worldScale) const override;
     void VisitShape(FieldVisitor& visitor) override;
 
 private:

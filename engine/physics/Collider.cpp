@@ -1,11 +1,8 @@
 #include "engine/physics/Collider.h"
 
-#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
-#include <BulletCollision/CollisionShapes/btCollisionShape.h>
-
 #include "engine/core/GameObject.h"
+#include "engine/physics/ColliderVolume.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Rigidbody.h"
 
 namespace engine {
 
@@ -43,10 +40,21 @@ void Collider::SetCenter(const Vector3& center) {
 }
 
 void Collider::MarkShapeChanged() {
-    shapeChanged_ = true;
-    if (owner_) {
-        owner_->compoundChanged_ = true;
+    if (world_) {
+        world_->ColliderChanged(id_);
     }
+}
+
+Rigidbody* Collider::AttachedRigidbody() const {
+    return world_ ? world_->OwnerOf(id_) : nullptr;
+}
+
+Vector3 Collider::ClosestPoint(const Vector3& point) const {
+    const Transform* transform = GetTransform();
+    const ColliderVolume volume =
+        ColliderVolume::Of(ShapeAt(transform->LossyScale()), transform->TransformPoint(center_),
+                           transform->Rotation());
+    return volume.ClosestPoint(point);
 }
 
 void Collider::OnEnable() {
@@ -59,26 +67,6 @@ void Collider::OnDisable() {
     if (world_) {
         world_->Unregister(*this, true);
     }
-}
-
-btTransform Collider::WorldPose() const {
-    const Transform* transform = GetTransform();
-    const Vector3 center = transform->TransformPoint(center_);
-    const Quaternion rotation = transform->Rotation();
-    return btTransform(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w),
-                       btVector3(center.x, center.y, center.z));
-}
-
-ColliderVolume Collider::WorldVolume() const {
-    if (shape_) {
-        return ColliderVolume::FromShape(*shape_, WorldPose());
-    }
-    const std::unique_ptr<btCollisionShape> shape = MakeShape(GetTransform()->LossyScale());
-    return ColliderVolume::FromShape(*shape, WorldPose());
-}
-
-Vector3 Collider::ClosestPoint(const Vector3& point) const {
-    return WorldVolume().ClosestPoint(point);
 }
 
 }  // namespace engine

@@ -1,12 +1,6 @@
 #include "engine/physics/ColliderVolume.h"
 
-#include <BulletCollision/CollisionShapes/btBoxShape.h>
-#include <BulletCollision/CollisionShapes/btSphereShape.h>
-#include <LinearMath/btTransform.h>
-
 #include <cmath>
-
-#include "engine/physics/detail/BulletConversions.h"
 
 namespace engine {
 
@@ -51,20 +45,17 @@ bool SphereTouches(const ColliderVolume& sphere, const ColliderVolume& other) {
 
 }  // namespace
 
-ColliderVolume ColliderVolume::FromShape(const btCollisionShape& shape, const btTransform& pose) {
+ColliderVolume ColliderVolume::Of(const ColliderShape& shape, const Vector3& centre,
+                                  const Quaternion& rotation) {
     ColliderVolume volume;
-    volume.center = ToVector(pose.getOrigin());
-    const btMatrix3x3& basis = pose.getBasis();
-    for (int i = 0; i < 3; ++i) {
-        volume.axes[i] = ToVector(basis.getColumn(i));
-    }
-    if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    volume.center = centre;
+    volume.axes = glm::mat3_cast(rotation);
+    if (shape.kind == ColliderShape::Kind::Box) {
         volume.kind = Kind::Box;
-        volume.halfExtents =
-            ToVector(static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin());
+        volume.halfExtents = shape.halfExtents;
     } else {
         volume.kind = Kind::Sphere;
-        volume.radius = static_cast<const btSphereShape&>(shape).getRadius();
+        volume.radius = shape.radius;
     }
     return volume;
 }

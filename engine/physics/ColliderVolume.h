@@ -1,9 +1,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
-
-class btCollisionShape;
-class btTransform;
+#include "engine/physics/ColliderShape.h"
 
 namespace engine {
 
@@ -25,8 +23,9 @@ struct ColliderVolume {
         volume.radius = radius;
         return volume;
     }
-    // The volume of a sphere or box shape placed at `pose`.
-    static ColliderVolume FromShape(const btCollisionShape& shape, const btTransform& pose);
+    // The volume of a collider's solid with its centre at `centre`, turned by `rotation`.
+    static ColliderVolume Of(const ColliderShape& shape, const Vector3& centre,
+                             const Quaternion& rotation);
 
     // The point of the solid nearest to `point`; `point` itself when it lies inside.
     Vector3 ClosestPoint(const Vector3& point) const;

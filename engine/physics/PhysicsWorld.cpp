@@ -4,27 +4,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <string>
 
-#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/TriggerListener.h"
 #include "engine/physics/detail/BodyShape.h"
 #include "engine/physics/detail/BulletConversions.h"
+#include "engine/physics/detail/RecordTable.h"
+#include "engine/physics/detail/Records.h"
 #include "engine/physics/detail/RingCollision.h"
 #include "engine/physics/detail/RingShape.h"
+#include "engine/physics/detail/TriggerTracker.h"
 
 namespace engine {
 
 namespace {
-
-// What a Bullet collision object stands for (its user index); its user pointer is the
-// collider or the body.
-enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
 
 // Triggers sit in the broadphase only to be found by queries: they pair with nothing.
 constexpr int kTriggerGroup = 1 << 6;
@@ -38,8 +33,8 @@ constexpr btScalar kSleepSpeed = 0.1f;
 bool CombineSurfaces(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
                      const btCollisionObjectWrapper* b, int, int) {
     const auto surface = [](const btCollisionObjectWrapper* side) {
-        const Collider* collider = ColliderOfShape(side->getCollisionShape());
-        return collider ? collider->Material() : PhysicMaterial{};
+        const ColliderRecord* collider = ColliderOfShape(side->getCollisionShape());
+        return collider ? collider->component->Material() : PhysicMaterial{};
     };
     const PhysicMaterial first = surface(a);
     const PhysicMaterial second = surface(b);
@@ -75,20 +70,10 @@ void SnapRoundOff(btVector3& offset) {
     }
 }
 
-bool ReceiverIsLive(GameObject* object) {
-    return object && object->ActiveInHierarchy() && !object->IsDestroyPending();
-}
-
-template <class F>
-void GuardedCall(Component& component, const char* hook, F&& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        Debug::LogException(std::string(component.ClassName()) + "." + hook + ": " + e.what());
-    } catch (...) {
-        Debug::LogException(std::string(component.ClassName()) + "." + hook +
-                            ": unknown exception");
-    }
+// The collider's placement in world space (centre offset applied, no scale).
+btTransform WorldPose(const Collider& collider) {
+    const Transform* transform = collider.GetTransform();
+    return ToBullet(transform->TransformPoint(collider.Center()), transform->Rotation());
 }
 
 // The nearest hit on a collider whose layer is in the mask.
@@ -99,15 +84,16 @@ public:
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object->getUserIndex() == kBodyObject) {
+        if (object->getUserIndex() == kBodyRecord) {
             if (const RingShape* ring = RingShape::Of(*object->getCollisionShape())) {
                 const_cast<LayerRayCallback*>(this)->HitBalls(*ring, *object);
                 return false;  // Bullet has no ray test for a ring; its balls are tested here
             }
             return true;  // children are sorted out one by one
         }
-        const auto* collider = static_cast<const Collider*>(object->getUserPointer());
-        return collider && (hitTriggers_ || !collider->IsTrigger()) && InMask(*collider);
+        const auto* record = static_cast<const ColliderRecord*>(object->getUserPointer());
+        return record && (hitTriggers_ || !record->component->IsTrigger()) &&
+               InMask(*record->component);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
@@ -130,7 +116,7 @@ private:
         const btScalar length2 = along.length2();
         const btScalar radius2 = ring.Radius() * ring.Radius();
         for (int i = 0; i < ring.Count(); ++i) {
-            Collider* collider = ring.ColliderOf(i);
+            Collider* collider = ring.ColliderOf(i)->component;
             if (!InMask(*collider)) {
                 continue;
             }
@@ -152,18 +138,18 @@ private:
             hitCollider = collider;
         }
     }
-
     static Collider* ColliderOf(const btCollisionWorld::LocalRayResult& result) {
         const btCollisionObject* object = result.m_collisionObject;
-        if (object->getUserIndex() != kBodyObject) {
-            return static_cast<Collider*>(object->getUserPointer());
+        if (object->getUserIndex() != kBodyRecord) {
+            return static_cast<ColliderRecord*>(object->getUserPointer())->component;
         }
         const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
         const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
         if (child < 0 || child >= compound->getNumChildShapes()) {
             return nullptr;
         }
-        return ColliderOfShape(compound->getChildShape(child));
+        const ColliderRecord* record = ColliderOfShape(compound->getChildShape(child));
+        return record ? record->component : nullptr;
     }
     bool InMask(const Collider& collider) const {
         const int layer = collider.GetGameObject()->Layer();
@@ -174,123 +160,50 @@ private:
     bool hitTriggers_;
 };
 
-// Gathers the collision objects whose bounds touch a box.
-class CandidateCollector final : public btBroadphaseAabbCallback {
-public:
-    explicit CandidateCollector(std::vector<btCollisionObject*>& found) : found_(found) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-        found_.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        return true;
-    }
-
-private:
-    std::vector<btCollisionObject*>& found_;
-};
-
-// Calls `visit` with the index of every child of a compound whose bounds meet a box given in
-// world axes, found by walking the compound's own tree of child bounds (with `stack`, kept by
-// the caller so that the walk allocates nothing once it has grown); with no tree, every child.
-template <class Visit>
-void ForEachChildMeeting(const btCompoundShape& compound, const btTransform& pose,
-                         const btVector3& worldMin, const btVector3& worldMax,
-                         std::vector<const btDbvtNode*>& stack, Visit&& visit) {
-    const btDbvt* tree = compound.getDynamicAabbTree();
-    if (!tree || !tree->m_root) {
-        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
-            visit(i);
-        }
-        return;
-    }
-    // A box in the compound's own frame around the world box's corners.
-    btVector3 localMin;
-    btVector3 localMax;
-    btTransformAabb(worldMin, worldMax, 0, pose.inverse(), localMin, localMax);
-    const btDbvtVolume box = btDbvtVolume::FromMM(localMin, localMax);
-    stack.assign(1, tree->m_root);
-    while (!stack.empty()) {
-        const btDbvtNode* node = stack.back();
-        stack.pop_back();
-        if (!Intersect(node->volume, box)) {
-            continue;
-        }
-        if (node->isinternal()) {
-            stack.push_back(node->childs[0]);
-            stack.push_back(node->childs[1]);
-        } else {
-            visit(node->dataAsInt);
-        }
-    }
-}
-
-// The body's solid from its colliders' shapes placed about its centre of mass: a ring of equal
-// balls gets the ring's own shape and collision path, anything else a compound.
-std::unique_ptr<btCollisionShape> BodyShape(btCompoundShape& placed,
-                                            const btTransform& fromPrincipal) {
-    std::vector<RingShape::Sphere> balls;
-    for (int i = 0; i < placed.getNumChildShapes(); ++i) {
-        const btCollisionShape* child = placed.getChildShape(i);
-        if (child->getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
-            balls.clear();
-            break;
-        }
-        balls.push_back({(fromPrincipal * placed.getChildTransform(i)).getOrigin(),
-                         static_cast<const btSphereShape*>(child)->getRadius(),
-                         ColliderOfShape(child)});
-    }
-    if (!balls.empty()) {
-        if (std::unique_ptr<RingShape> ring = RingShape::Recognise(balls)) {
-            ring->setUserPointer(balls.front().collider);
-            return ring;
-        }
-    }
-    auto compound = std::make_unique<btCompoundShape>(true, placed.getNumChildShapes());
-    for (int i = 0; i < placed.getNumChildShapes(); ++i) {
-        compound->addChildShape(fromPrincipal * placed.getChildTransform(i),
-                                placed.getChildShape(i));
-    }
-    return compound;
-}
-
 }  // namespace
 
+// Bullet's world and the records of everything in it.
+struct PhysicsWorld::State {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    RecordTable<BodyRecord, BodyId> bodyRecords;
+    RecordTable<ColliderRecord, ColliderId> colliderRecords;
+    // In the order they joined, as the components' list in the world's header.
+    std::vector<BodyRecord*> bodies;
+    std::vector<ColliderRecord*> colliders;
+    TriggerTracker triggers;
+};
+
 PhysicsWorld::PhysicsWorld(Engine& engine)
-    : engine_(engine),
-      previous_(current_),
-      configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
-      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), configuration_.get())),
+    : FrameSystem(engine),
+      engine_(engine),
+      state_(std::make_unique<State>()),
       step_(engine.Options().fixedDeltaTime) {
-    RegisterRingCollisions(*dispatcher_);
+    RegisterRingCollisions(state_->dispatcher);
     gContactAddedCallback = CombineSurfaces;
-    world_->setGravity(ToBullet(gravity_));
-    current_ = this;
-    engine_.AddSystem(this);
+    state_->world.setGravity(ToBullet(gravity_));
     RegisterExisting(engine);
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    engine_.RemoveSystem(this);
-    for (Rigidbody* body : bodies_) {
-        if (body->inWorld_) {
-            world_->removeRigidBody(body->body_.get());
+    for (BodyRecord* record : state_->bodies) {
+        Rigidbody& body = *record->component;
+        if (record->inWorld) {
+            state_->world.removeRigidBody(record->body.get());
         }
-        body->velocity_ = ToVector(body->body_->getLinearVelocity());
-        body->angularVelocity_ = ToVector(body->body_->getAngularVelocity());
-        body->body_.reset();
-        body->shape_.reset();
-        body->inWorld_ = false;
-        body->world_ = nullptr;
+        body.velocity_ = ToVector(record->body->getLinearVelocity());
+        body.angularVelocity_ = ToVector(record->body->getAngularVelocity());
+        body.world_ = nullptr;
+        body.id_ = {};
     }
-    for (Collider* collider : colliders_) {
-        DropStandalone(*collider);
-        collider->shape_.reset();
-        collider->owner_ = nullptr;
-        collider->world_ = nullptr;
+    for (ColliderRecord* record : state_->colliders) {
+        DropStandalone(*record);
+        record->component->world_ = nullptr;
+        record->component->id_ = {};
     }
-    current_ = previous_;
 }
 
 void PhysicsWorld::RegisterExisting(Engine& engine) {
@@ -308,10 +221,32 @@ void PhysicsWorld::RegisterExisting(Engine& engine) {
 
 void PhysicsWorld::SetGravity(const Vector3& gravity) {
     gravity_ = gravity;
-    world_->setGravity(ToBullet(gravity));
-    for (Rigidbody* body : bodies_) {
-        if (body->useGravity_ && body->body_) {
-            body->body_->activate();
+    state_->world.setGravity(ToBullet(gravity));
+    for (BodyRecord* record : state_->bodies) {
+        if (record->component->UseGravity()) {
+            record->body->activate();
+        }
+    }
+}
+
+BodyRecord* PhysicsWorld::Find(BodyId id) const {
+    return state_->bodyRecords.Find(id);
+}
+
+ColliderRecord* PhysicsWorld::Find(ColliderId id) const {
+    return state_->colliderRecords.Find(id);
+}
+
+Rigidbody* PhysicsWorld::OwnerOf(ColliderId id) const {
+    const ColliderRecord* record = Find(id);
+    return record && record->owner ? record->owner->component : nullptr;
+}
+
+void PhysicsWorld::ColliderChanged(ColliderId id) {
+    if (ColliderRecord* record = Find(id)) {
+        record->shapeChanged = true;
+        if (record->owner) {
+            record->owner->shapeChanged = true;
         }
     }
 }
@@ -322,81 +257,86 @@ void PhysicsWorld::Register(Collider& collider) {
     if (collider.world_) {
         return;
     }
+    auto record = std::make_unique<ColliderRecord>();
+    record->component = &collider;
+    state_->colliders.push_back(record.get());
+    collider.id_ = state_->colliderRecords.Add(std::move(record));
     collider.world_ = this;
-    collider.owner_ = nullptr;
-    collider.shapeChanged_ = true;
     colliders_.push_back(&collider);
     ownershipChanged_ = true;
 }
 
 void PhysicsWorld::Unregister(Collider& collider, bool deliverExits) {
+    ColliderRecord* record = Find(collider.id_);
+    if (!record) {
+        return;
+    }
     std::erase(colliders_, &collider);
-    if (Rigidbody* owner = collider.owner_) {
-        DetachSolid(*owner, collider);
+    std::erase(state_->colliders, record);
+    if (record->owner) {
+        DetachSolid(*record->owner, *record);
     }
-    DropStandalone(collider);
-    collider.shape_.reset();
-    collider.owner_ = nullptr;
+    DropStandalone(*record);
+    state_->colliderRecords.Remove(collider.id_);
     collider.world_ = nullptr;
-    if (!deliverExits) {
-        ForgetPairsOf(collider);
-        std::erase_if(contacts_, [&](const Contact& c) { return c.other == &collider; });
-    } else if (delivering_) {
-        removedDuringDelivery_.push_back(&collider);
-    } else {
-        ForgetPairsOf(collider);
-        UpdateContacts(false);
-    }
+    collider.id_ = {};
+    state_->triggers.Forget(collider, deliverExits);
 }
 
 void PhysicsWorld::Register(Rigidbody& body) {
     if (body.world_) {
         return;
     }
+    auto record = std::make_unique<BodyRecord>();
+    record->component = &body;
+    record->shape = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(body.mass_, nullptr, record->shape.get(),
+                                                  record->inertiaPerMass * body.mass_);
+    record->body = std::make_unique<btRigidBody>(info);
+    record->body->setSleepingThresholds(kSleepSpeed, kSleepSpeed);
+    record->body->setUserIndex(kBodyRecord);
+    record->body->setUserPointer(record.get());
+    record->body->setLinearVelocity(ToBullet(body.velocity_));
+    record->body->setAngularVelocity(ToBullet(body.angularVelocity_));
+    ApplySettings(*record);
+    state_->bodies.push_back(record.get());
+    body.id_ = state_->bodyRecords.Add(std::move(record));
     body.world_ = this;
-    body.shape_ = std::make_unique<btCompoundShape>();
-    btRigidBody::btRigidBodyConstructionInfo info(body.mass_, nullptr, body.shape_.get(),
-                                                  body.inertiaPerMass_ * body.mass_);
-    body.body_ = std::make_unique<btRigidBody>(info);
-    body.body_->setSleepingThresholds(kSleepSpeed, kSleepSpeed);
-    body.body_->setUserIndex(kBodyObject);
-    body.body_->setUserPointer(&body);
-    body.body_->setLinearVelocity(ToBullet(body.velocity_));
-    body.body_->setAngularVelocity(ToBullet(body.angularVelocity_));
-    body.compoundChanged_ = true;
-    body.inWorld_ = false;
-    ApplySettings(body);
     bodies_.push_back(&body);
     ownershipChanged_ = true;
 }
 
 void PhysicsWorld::Unregister(Rigidbody& body) {
-    std::erase(bodies_, &body);
-    if (body.inWorld_) {
-        world_->removeRigidBody(body.body_.get());
+    BodyRecord* record = Find(body.id_);
+    if (!record) {
+        return;
     }
-    body.velocity_ = ToVector(body.body_->getLinearVelocity());
-    body.angularVelocity_ = ToVector(body.body_->getAngularVelocity());
-    for (Collider* collider : colliders_) {
-        if (collider->owner_ == &body) {
-            collider->owner_ = nullptr;
-            collider->shapeChanged_ = true;
+    std::erase(bodies_, &body);
+    std::erase(state_->bodies, record);
+    if (record->inWorld) {
+        state_->world.removeRigidBody(record->body.get());
+    }
+    body.velocity_ = ToVector(record->body->getLinearVelocity());
+    body.angularVelocity_ = ToVector(record->body->getAngularVelocity());
+    for (ColliderRecord* collider : state_->colliders) {
+        if (collider->owner == record) {
+            collider->owner = nullptr;
+            collider->shapeChanged = true;
         }
     }
-    body.body_.reset();
-    body.shape_.reset();
-    body.inWorld_ = false;
+    state_->bodyRecords.Remove(body.id_);
     body.world_ = nullptr;
+    body.id_ = {};
     ownershipChanged_ = true;
 }
 
 // A collider leaves its body: a compound lets go of its shape at once, since the shape is
 // about to go; a ring keeps only copies of its balls. Either way the body is rebuilt.
-void PhysicsWorld::DetachSolid(Rigidbody& owner, Collider& collider) {
-    if (owner.shape_ && owner.shape_->isCompound() && collider.shape_) {
-        static_cast<btCompoundShape&>(*owner.shape_).removeChildShape(collider.shape_.get());
+void PhysicsWorld::DetachSolid(BodyRecord& owner, ColliderRecord& collider) {
+    if (owner.shape && owner.shape->isCompound() && collider.shape) {
+        static_cast<btCompoundShape&>(*owner.shape).removeChildShape(collider.shape.get());
     }
-    owner.compoundChanged_ = true;
+    owner.shapeChanged = true;
 }
 
 // ---- Structure and placement ----------------------------------------------------------------
@@ -409,17 +349,17 @@ void PhysicsWorld::PrepareStep() {
     if (ownershipChanged_) {
         ResolveOwners();
     }
-    for (Rigidbody* body : bodies_) {
+    for (BodyRecord* body : state_->bodies) {
         PlaceBody(*body);
     }
-    for (Collider* collider : colliders_) {
-        if (!collider->owner_ && (collider->shapeChanged_ || !collider->object_)) {
+    for (ColliderRecord* collider : state_->colliders) {
+        if (!collider->owner && (collider->shapeChanged || !collider->object)) {
             BuildStandalone(*collider);
         }
     }
 }
 
-void PhysicsWorld::PrepareBody(Rigidbody& body) {
+void PhysicsWorld::PrepareBody(BodyRecord& body) {
     if (ownershipChanged_) {
         ResolveOwners();
     }
@@ -428,42 +368,42 @@ void PhysicsWorld::PrepareBody(Rigidbody& body) {
 
 void PhysicsWorld::ResolveOwners() {
     ownershipChanged_ = false;
-    for (Collider* collider : colliders_) {
-        Rigidbody* owner = nullptr;
-        for (Transform* t = collider->GetTransform(); t && !owner; t = t->Parent()) {
+    for (ColliderRecord* collider : state_->colliders) {
+        BodyRecord* owner = nullptr;
+        for (Transform* t = collider->component->GetTransform(); t && !owner; t = t->Parent()) {
             for (Rigidbody* candidate : t->GetGameObject()->GetComponents<Rigidbody>()) {
                 if (candidate->world_ == this) {
-                    owner = candidate;
+                    owner = Find(candidate->id_);
                     break;
                 }
             }
         }
-        if (owner == collider->owner_) {
+        if (owner == collider->owner) {
             continue;
         }
-        if (Rigidbody* previous = collider->owner_) {
-            DetachSolid(*previous, *collider);
+        if (collider->owner) {
+            DetachSolid(*collider->owner, *collider);
         }
         if (owner) {
-            owner->compoundChanged_ = true;
-            if (!collider->isTrigger_) {
+            owner->shapeChanged = true;
+            if (!collider->component->IsTrigger()) {
                 DropStandalone(*collider);
             }
         }
-        collider->owner_ = owner;
-        collider->shapeChanged_ = true;
+        collider->owner = owner;
+        collider->shapeChanged = true;
     }
 }
 
 void PhysicsWorld::DetectColliderChanges() {
-    for (Collider* collider : colliders_) {
-        if (Rigidbody* owner = collider->owner_) {
-            if (owner->compoundChanged_) {
+    for (ColliderRecord* collider : state_->colliders) {
+        if (BodyRecord* owner = collider->owner) {
+            if (owner->shapeChanged) {
                 continue;
             }
-            for (const Collider::LinkSnapshot& link : collider->links_) {
+            for (const ColliderRecord::Link& link : collider->links) {
                 if (!link.Matches()) {
-                    owner->compoundChanged_ = true;
+                    owner->shapeChanged = true;
                     if (link.transform->Parent() != link.parent) {
                         ownershipChanged_ = true;
                     }
@@ -472,162 +412,179 @@ void PhysicsWorld::DetectColliderChanges() {
             }
             continue;
         }
-        Transform* transform = collider->GetTransform();
-        if (transform->Parent() != collider->staticParent_) {
+        Transform* transform = collider->component->GetTransform();
+        if (transform->Parent() != collider->staticParent) {
             ownershipChanged_ = true;
-            collider->shapeChanged_ = true;
-        } else if (!collider->shapeChanged_ &&
-                   transform->LocalToWorldMatrix() != collider->staticPlacement_) {
-            collider->shapeChanged_ = true;
+            collider->shapeChanged = true;
+        } else if (!collider->shapeChanged &&
+                   transform->LocalToWorldMatrix() != collider->staticPlacement) {
+            collider->shapeChanged = true;
         }
     }
 }
 
-void PhysicsWorld::PlaceBody(Rigidbody& body) {
-    Transform* transform = body.GetTransform();
-    if (!body.compoundChanged_ && transform->LossyScale() != body.placedScale_) {
-        body.compoundChanged_ = true;
+void PhysicsWorld::PlaceBody(BodyRecord& body) {
+    Transform* transform = body.component->GetTransform();
+    if (!body.shapeChanged && transform->LossyScale() != body.placedScale) {
+        body.shapeChanged = true;
     }
-    if (body.compoundChanged_) {
+    if (body.shapeChanged) {
         RebuildBody(body);
         return;
     }
     const Vector3 position = transform->Position();
     const Quaternion rotation = transform->Rotation();
-    if (position == body.placedPosition_ && rotation == body.placedRotation_) {
+    if (position == body.placedPosition && rotation == body.placedRotation) {
         return;
     }
-    const btTransform pose = ToBullet(position, rotation) * body.principal_;
-    body.body_->setWorldTransform(pose);
-    body.body_->setInterpolationWorldTransform(pose);
-    body.body_->activate();
-    if (body.inWorld_) {
-        world_->updateSingleAabb(body.body_.get());
+    const btTransform pose = ToBullet(position, rotation) * body.principal;
+    body.body->setWorldTransform(pose);
+    body.body->setInterpolationWorldTransform(pose);
+    body.body->activate();
+    if (body.inWorld) {
+        state_->world.updateSingleAabb(body.body.get());
     }
-    body.placedPosition_ = position;
-    body.placedRotation_ = rotation;
+    body.placedPosition = position;
+    body.placedRotation = rotation;
     MoveBodyTriggers();
 }
 
-void PhysicsWorld::RebuildBody(Rigidbody& body) {
-    Transform* bodyTransform = body.GetTransform();
-    const Vector3 position = bodyTransform->Position();
-    const Quaternion rotation = bodyTransform->Rotation();
-    const btTransform objectFrame = ToBullet(position, rotation);
-    const btTransform toObject = objectFrame.inverse();
+void PhysicsWorld::RebuildBody(BodyRecord& body) {
     // Out of the world first: its contacts still refer to the shapes about to be replaced.
-    if (body.inWorld_) {
-        world_->removeRigidBody(body.body_.get());
-        body.inWorld_ = false;
+    if (body.inWorld) {
+        state_->world.removeRigidBody(body.body.get());
+        body.inWorld = false;
     }
+    std::vector<ColliderRecord*> solids;
+    std::vector<ColliderRecord*> triggers;
+    RefreshParts(body, solids, triggers);
+    BuildSolid(body, solids);
+    AttachTriggers(body, triggers);
+}
 
-    std::vector<Collider*> solids;
-    std::vector<Collider*> triggers;
-    for (Collider* collider : body.GetGameObject()->GetComponentsInChildren<Collider>()) {
-        if (collider->world_ != this || collider->owner_ != &body) {
+// The colliders that move with the body, each with a fresh shape and the links it hangs by.
+void PhysicsWorld::RefreshParts(BodyRecord& body, std::vector<ColliderRecord*>& solids,
+                                std::vector<ColliderRecord*>& triggers) {
+    Transform* bodyTransform = body.component->GetTransform();
+    for (Collider* collider :
+         body.component->GetGameObject()->GetComponentsInChildren<Collider>()) {
+        ColliderRecord* record = collider->world_ == this ? Find(collider->id_) : nullptr;
+        if (!record || record->owner != &body) {
             continue;
         }
-        collider->shape_ = collider->MakeShape(collider->GetTransform()->LossyScale());
-        collider->shape_->setUserPointer(collider);
-        collider->shapeChanged_ = false;
-        collider->links_.clear();
+        record->shape = MakeBulletShape(collider->ShapeAt(collider->GetTransform()->LossyScale()));
+        record->shape->setUserPointer(record);
+        record->shapeChanged = false;
+        record->links.clear();
         for (Transform* t = collider->GetTransform(); t && t != bodyTransform; t = t->Parent()) {
-            collider->links_.push_back(
+            record->links.push_back(
                 {t, t->Parent(), t->LocalPosition(), t->LocalRotation(), t->LocalScale()});
         }
-        (collider->isTrigger_ ? triggers : solids).push_back(collider);
+        (collider->IsTrigger() ? triggers : solids).push_back(record);
     }
+}
 
-    // Place the children about the centre of mass and along the principal axes, as Bullet
-    // expects of a compound body.
+// The body's solid about its centre of mass and along its principal axes, as Bullet expects
+// of a body, its mass shared among the solids by their volumes; back into the world.
+void PhysicsWorld::BuildSolid(BodyRecord& body, const std::vector<ColliderRecord*>& solids) {
+    Transform* transform = body.component->GetTransform();
+    const Vector3 position = transform->Position();
+    const Quaternion rotation = transform->Rotation();
+    const btTransform objectFrame = ToBullet(position, rotation);
+    const btTransform toObject = objectFrame.inverse();
+
     btCompoundShape placed(false, static_cast<int>(solids.size()));
     std::vector<btScalar> masses;
     float totalVolume = 0;
-    for (Collider* solid : solids) {
-        placed.addChildShape(toObject * solid->WorldPose(), solid->shape_.get());
-        masses.push_back(ShapeVolume(*solid->shape_));
+    for (ColliderRecord* solid : solids) {
+        placed.addChildShape(toObject * WorldPose(*solid->component), solid->shape.get());
+        masses.push_back(ShapeVolume(*solid->shape));
         totalVolume += masses.back();
     }
-    body.principal_.setIdentity();
-    body.inertiaPerMass_ = btVector3(1, 1, 1);
+    body.principal.setIdentity();
+    body.inertiaPerMass = btVector3(1, 1, 1);
     if (totalVolume > 0) {
         for (btScalar& share : masses) {
             share /= totalVolume;
         }
-        placed.calculatePrincipalAxisTransform(masses.data(), body.principal_,
-                                               body.inertiaPerMass_);
-        SnapRoundOff(body.principal_.getOrigin());
+        placed.calculatePrincipalAxisTransform(masses.data(), body.principal, body.inertiaPerMass);
+        SnapRoundOff(body.principal.getOrigin());
     }
-    const btTransform fromPrincipal = body.principal_.inverse();
-    body.shape_ = BodyShape(placed, fromPrincipal);
-    body.body_->setCollisionShape(body.shape_.get());
-    const btTransform pose = objectFrame * body.principal_;
-    body.body_->setWorldTransform(pose);
-    body.body_->setInterpolationWorldTransform(pose);
+    body.shape = MakeBodyShape(placed, body.principal.inverse());
+    body.body->setCollisionShape(body.shape.get());
+    const btTransform pose = objectFrame * body.principal;
+    body.body->setWorldTransform(pose);
+    body.body->setInterpolationWorldTransform(pose);
     ApplySettings(body);
-    world_->addRigidBody(body.body_.get(), btBroadphaseProxy::DefaultFilter, kSolidMask);
-    body.inWorld_ = true;
-    body.compoundChanged_ = false;
-    body.placedPosition_ = position;
-    body.placedRotation_ = rotation;
-    body.placedScale_ = bodyTransform->LossyScale();
+    state_->world.addRigidBody(body.body.get(), btBroadphaseProxy::DefaultFilter, kSolidMask);
+    body.inWorld = true;
+    body.shapeChanged = false;
+    body.placedPosition = position;
+    body.placedRotation = rotation;
+    body.placedScale = transform->LossyScale();
+}
 
-    for (Collider* trigger : triggers) {
-        trigger->bodyLocal_ = fromPrincipal * toObject * trigger->WorldPose();
+// Triggers of the body follow it as standalone objects, placed relative to its physics frame.
+void PhysicsWorld::AttachTriggers(BodyRecord& body, const std::vector<ColliderRecord*>& triggers) {
+    const btTransform fromPrincipal =
+        (ToBullet(body.placedPosition, body.placedRotation) * body.principal).inverse();
+    for (ColliderRecord* trigger : triggers) {
+        trigger->bodyLocal = fromPrincipal * WorldPose(*trigger->component);
         DropStandalone(*trigger);
         AddTriggerObject(*trigger);
     }
 }
 
-void PhysicsWorld::BuildStandalone(Collider& collider) {
+void PhysicsWorld::BuildStandalone(ColliderRecord& collider) {
     DropStandalone(collider);
-    Transform* transform = collider.GetTransform();
-    collider.shape_ = collider.MakeShape(transform->LossyScale());
-    collider.shape_->setUserPointer(&collider);
-    collider.shapeChanged_ = false;
-    collider.links_.clear();
-    collider.staticParent_ = transform->Parent();
-    collider.staticPlacement_ = transform->LocalToWorldMatrix();
-    if (collider.isTrigger_) {
+    Transform* transform = collider.component->GetTransform();
+    collider.shape = MakeBulletShape(collider.component->ShapeAt(transform->LossyScale()));
+    collider.shape->setUserPointer(&collider);
+    collider.shapeChanged = false;
+    collider.links.clear();
+    collider.staticParent = transform->Parent();
+    collider.staticPlacement = transform->LocalToWorldMatrix();
+    if (collider.component->IsTrigger()) {
         AddTriggerObject(collider);
         return;
     }
-    collider.object_ = std::make_unique<btCollisionObject>();
-    collider.object_->setCollisionShape(collider.shape_.get());
-    collider.object_->setWorldTransform(collider.WorldPose());
-    collider.object_->setUserIndex(kColliderObject);
-    collider.object_->setUserPointer(&collider);
-    collider.object_->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                                        btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
-    world_->addCollisionObject(collider.object_.get(), btBroadphaseProxy::StaticFilter,
-                               kSolidMask & ~btBroadphaseProxy::StaticFilter);
+    collider.object = std::make_unique<btCollisionObject>();
+    collider.object->setCollisionShape(collider.shape.get());
+    collider.object->setWorldTransform(WorldPose(*collider.component));
+    collider.object->setUserIndex(kColliderRecord);
+    collider.object->setUserPointer(&collider);
+    collider.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                       btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    state_->world.addCollisionObject(collider.object.get(), btBroadphaseProxy::StaticFilter,
+                                     kSolidMask & ~btBroadphaseProxy::StaticFilter);
 }
 
-void PhysicsWorld::AddTriggerObject(Collider& collider) {
-    collider.object_ = std::make_unique<btCollisionObject>();
-    collider.object_->setCollisionShape(collider.shape_.get());
-    const btTransform pose = collider.owner_
-                                 ? collider.owner_->body_->getWorldTransform() * collider.bodyLocal_
-                                 : collider.WorldPose();
-    collider.object_->setWorldTransform(pose);
-    collider.object_->setUserIndex(kColliderObject);
-    collider.object_->setUserPointer(&collider);
-    collider.object_->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                                        btCollisionObject::CF_STATIC_OBJECT);
-    world_->addCollisionObject(collider.object_.get(), kTriggerGroup, 0);
+void PhysicsWorld::AddTriggerObject(ColliderRecord& collider) {
+    collider.object = std::make_unique<btCollisionObject>();
+    collider.object->setCollisionShape(collider.shape.get());
+    const btTransform pose = collider.owner
+                                 ? collider.owner->body->getWorldTransform() * collider.bodyLocal
+                                 : WorldPose(*collider.component);
+    collider.object->setWorldTransform(pose);
+    collider.object->setUserIndex(kColliderRecord);
+    collider.object->setUserPointer(&collider);
+    collider.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                       btCollisionObject::CF_STATIC_OBJECT);
+    state_->world.addCollisionObject(collider.object.get(), kTriggerGroup, 0);
 }
 
-void PhysicsWorld::DropStandalone(Collider& collider) {
-    if (collider.object_) {
-        world_->removeCollisionObject(collider.object_.get());
-        collider.object_.reset();
+void PhysicsWorld::DropStandalone(ColliderRecord& collider) {
+    if (collider.object) {
+        state_->world.removeCollisionObject(collider.object.get());
+        collider.object.reset();
     }
 }
 
-void PhysicsWorld::ApplySettings(Rigidbody& body) {
-    btRigidBody& rb = *body.body_;
+void PhysicsWorld::ApplySettings(BodyRecord& record) {
+    const Rigidbody& body = *record.component;
+    btRigidBody& rb = *record.body;
     int flags = rb.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
-    if (body.isKinematic_) {
+    if (body.IsKinematic()) {
         rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         rb.setMassProps(0, btVector3(0, 0, 0));
         rb.setLinearVelocity(btVector3(0, 0, 0));
@@ -635,7 +592,7 @@ void PhysicsWorld::ApplySettings(Rigidbody& body) {
         rb.setActivationState(DISABLE_DEACTIVATION);
     } else {
         rb.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        rb.setMassProps(body.mass_, body.inertiaPerMass_ * body.mass_);
+        rb.setMassProps(body.Mass(), record.inertiaPerMass * body.Mass());
         if (rb.getActivationState() == DISABLE_DEACTIVATION) {
             rb.forceActivationState(ACTIVE_TAG);
         }
@@ -644,8 +601,8 @@ void PhysicsWorld::ApplySettings(Rigidbody& body) {
     rb.setAngularFactor(ToBullet(body.AngularFactor()));
     rb.setLinearVelocity(rb.getLinearVelocity() * rb.getLinearFactor());
     rb.setAngularVelocity(rb.getAngularVelocity() * rb.getAngularFactor());
-    ApplyDamping(body);
-    if (body.useGravity_) {
+    ApplyDamping(record);
+    if (body.UseGravity()) {
         rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
         rb.setGravity(ToBullet(gravity_));
     } else {
@@ -656,8 +613,10 @@ void PhysicsWorld::ApplySettings(Rigidbody& body) {
     rb.activate();
 }
 
-void PhysicsWorld::ApplyDamping(Rigidbody& body) {
-    body.body_->setDamping(StepDamping(body.drag_, step_), StepDamping(body.angularDrag_, step_));
+void PhysicsWorld::ApplyDamping(BodyRecord& record) {
+    const Rigidbody& body = *record.component;
+    record.body->setDamping(StepDamping(body.Drag(), step_),
+                            StepDamping(body.AngularDrag(), step_));
 }
 
 // ---- The step -------------------------------------------------------------------------------
@@ -665,222 +624,40 @@ void PhysicsWorld::ApplyDamping(Rigidbody& body) {
 void PhysicsWorld::FixedStep(float step) {
     if (step != step_) {
         step_ = step;
-        for (Rigidbody* body : bodies_) {
+        for (BodyRecord* body : state_->bodies) {
             ApplyDamping(*body);
         }
     }
     PrepareStep();
-    world_->stepSimulation(step, 0, step);
+    state_->world.stepSimulation(step, 0, step);
     WriteBackPoses();
     MoveBodyTriggers();
-    FindOverlaps();
-    UpdateContacts(true);
+    state_->triggers.Step(state_->broadphase, state_->colliders);
 }
 
 void PhysicsWorld::WriteBackPoses() {
-    for (Rigidbody* body : bodies_) {
-        const btRigidBody& rb = *body->body_;
-        if (!body->inWorld_ || body->isKinematic_ || !rb.isActive()) {
+    for (BodyRecord* body : state_->bodies) {
+        const btRigidBody& rb = *body->body;
+        if (!body->inWorld || body->component->IsKinematic() || !rb.isActive()) {
             continue;
         }
-        const btTransform pose = rb.getWorldTransform() * body->principal_.inverse();
-        Transform* transform = body->GetTransform();
+        const btTransform pose = rb.getWorldTransform() * body->principal.inverse();
+        Transform* transform = body->component->GetTransform();
         transform->SetPositionAndRotation(ToVector(pose.getOrigin()),
                                           ToQuaternion(pose.getRotation()));
-        body->placedPosition_ = transform->Position();
-        body->placedRotation_ = transform->Rotation();
+        body->placedPosition = transform->Position();
+        body->placedRotation = transform->Rotation();
     }
 }
 
 void PhysicsWorld::MoveBodyTriggers() {
-    for (Collider* collider : colliders_) {
-        if (collider->owner_ && collider->object_) {
-            collider->object_->setWorldTransform(collider->owner_->body_->getWorldTransform() *
-                                                 collider->bodyLocal_);
-            world_->updateSingleAabb(collider->object_.get());
+    for (ColliderRecord* collider : state_->colliders) {
+        if (collider->owner && collider->object) {
+            collider->object->setWorldTransform(collider->owner->body->getWorldTransform() *
+                                                collider->bodyLocal);
+            state_->world.updateSingleAabb(collider->object.get());
         }
     }
-}
-
-// ---- Triggers -------------------------------------------------------------------------------
-
-void PhysicsWorld::FindOverlaps() {
-    pairs_.clear();
-    for (Collider* collider : colliders_) {
-        if (collider->isTrigger_ && collider->object_) {
-            CollectOverlapsOf(*collider);
-        }
-    }
-    const auto order = [](const OverlapPair& x, const OverlapPair& y) {
-        return std::pair(x.a->InstanceId(), x.b->InstanceId()) <
-               std::pair(y.a->InstanceId(), y.b->InstanceId());
-    };
-    std::sort(pairs_.begin(), pairs_.end(), order);
-    pairs_.erase(std::unique(pairs_.begin(), pairs_.end(),
-                             [](const OverlapPair& x, const OverlapPair& y) {
-                                 return x.a == y.a && x.b == y.b;
-                             }),
-                 pairs_.end());
-}
-
-void PhysicsWorld::CollectOverlapsOf(Collider& trigger) {
-    std::vector<btCollisionObject*>& candidates = candidates_;
-    candidates.clear();
-    const btBroadphaseProxy* proxy = trigger.object_->getBroadphaseHandle();
-    CandidateCollector collector(candidates);
-    broadphase_->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, collector);
-    const ColliderVolume triggerVolume =
-        ColliderVolume::FromShape(*trigger.shape_, trigger.object_->getWorldTransform());
-    for (btCollisionObject* object : candidates) {
-        if (object->getUserIndex() == kColliderObject) {
-            auto& other = *static_cast<Collider*>(object->getUserPointer());
-            if (&other != &trigger && other.owner_ != trigger.owner_) {
-                ConsiderPair(trigger, triggerVolume, other,
-                             ColliderVolume::FromShape(*other.shape_, object->getWorldTransform()));
-            }
-            continue;
-        }
-        auto* body = static_cast<Rigidbody*>(object->getUserPointer());
-        if (body == trigger.owner_) {
-            continue;
-        }
-        // A ring of spheres meets a trigger with a few of them at most: only the balls near the
-        // trigger's bounds are tested exactly.
-        const btTransform& pose = object->getWorldTransform();
-        if (const RingShape* ring = RingShape::Of(*body->shape_)) {
-            const btScalar reach = triggerVolume.kind == ColliderVolume::Kind::Box
-                                       ? glm::length(triggerVolume.halfExtents)
-                                       : triggerVolume.radius;
-            ring->ForEachNear(pose.invXform(ToBullet(triggerVolume.center)), reach, [&](int i) {
-                ConsiderPair(
-                    trigger, triggerVolume, *ring->ColliderOf(i),
-                    ColliderVolume::Ball(ToVector(pose * ring->Centre(i)), ring->Radius()));
-            });
-            continue;
-        }
-        const auto& compound = static_cast<const btCompoundShape&>(*body->shape_);
-        ForEachChildMeeting(
-            compound, pose, proxy->m_aabbMin, proxy->m_aabbMax, childStack_, [&](int i) {
-                const btCollisionShape& shape = *compound.getChildShape(i);
-                ConsiderPair(
-                    trigger, triggerVolume, *ColliderOfShape(&shape),
-                    ColliderVolume::FromShape(shape, pose * compound.getChildTransform(i)));
-            });
-    }
-}
-
-void PhysicsWorld::ConsiderPair(Collider& trigger, const ColliderVolume& triggerVolume,
-                                Collider& other, const ColliderVolume& otherVolume) {
-    if (!Overlaps(triggerVolume, otherVolume)) {
-        return;
-    }
-    if (trigger.InstanceId() < other.InstanceId()) {
-        pairs_.push_back({&trigger, &other});
-    } else {
-        pairs_.push_back({&other, &trigger});
-    }
-}
-
-void PhysicsWorld::ForgetPairsOf(const Collider& collider) {
-    std::erase_if(pairs_, [&](const OverlapPair& pair) {
-        return pair.a == &collider || pair.b == &collider;
-    });
-}
-
-void PhysicsWorld::AddContacts(Collider& own, Collider& other) {
-    GameObject* object = own.GetGameObject();
-    nextContacts_.push_back(
-        {object->InstanceId(), other.InstanceId(), Ref<GameObject>(object), &other});
-    if (own.owner_ && own.owner_->GetGameObject() != object) {
-        GameObject* bodyObject = own.owner_->GetGameObject();
-        nextContacts_.push_back(
-            {bodyObject->InstanceId(), other.InstanceId(), Ref<GameObject>(bodyObject), &other});
-    }
-}
-
-void PhysicsWorld::UpdateContacts(bool withStays) {
-    nextContacts_.clear();
-    for (const OverlapPair& pair : pairs_) {
-        AddContacts(*pair.a, *pair.b);
-        AddContacts(*pair.b, *pair.a);
-    }
-    const auto before = [](const Contact& x, const Contact& y) {
-        return std::pair(x.receiverId, x.otherId) < std::pair(y.receiverId, y.otherId);
-    };
-    const auto same = [](const Contact& x, const Contact& y) {
-        return x.receiverId == y.receiverId && x.otherId == y.otherId;
-    };
-    std::sort(nextContacts_.begin(), nextContacts_.end(), before);
-    nextContacts_.erase(std::unique(nextContacts_.begin(), nextContacts_.end(), same),
-                        nextContacts_.end());
-
-    events_.clear();
-    auto was = contacts_.begin();
-    auto now = nextContacts_.begin();
-    while (was != contacts_.end() || now != nextContacts_.end()) {
-        if (now == nextContacts_.end() || (was != contacts_.end() && before(*was, *now))) {
-            events_.push_back({TriggerCall::Exit, was->receiver, was->other});
-            ++was;
-            continue;
-        }
-        if (was == contacts_.end() || before(*now, *was)) {
-            events_.push_back({TriggerCall::Enter, now->receiver, now->other});
-        } else {
-            ++was;
-        }
-        if (withStays) {
-            events_.push_back({TriggerCall::Stay, now->receiver, now->other});
-        }
-        ++now;
-    }
-    std::swap(contacts_, nextContacts_);
-
-    delivering_ = true;
-    for (const TriggerEvent& event : events_) {
-        Deliver(event);
-    }
-    delivering_ = false;
-    FlushRemovedColliders();
-}
-
-void PhysicsWorld::Deliver(const TriggerEvent& event) {
-    GameObject* receiver = event.receiver.Get();
-    if (!ReceiverIsLive(receiver)) {
-        return;
-    }
-    const auto& components = receiver->Components();
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        Component& component = *components[i];
-        auto* listener = dynamic_cast<TriggerListener*>(&component);
-        if (!listener || !component.IsActiveAndEnabled()) {
-            continue;
-        }
-        switch (event.call) {
-            case TriggerCall::Enter:
-                GuardedCall(component, "OnTriggerEnter",
-                            [&] { listener->OnTriggerEnter(*event.other); });
-                break;
-            case TriggerCall::Stay:
-                GuardedCall(component, "OnTriggerStay",
-                            [&] { listener->OnTriggerStay(*event.other); });
-                break;
-            case TriggerCall::Exit:
-                GuardedCall(component, "OnTriggerExit",
-                            [&] { listener->OnTriggerExit(*event.other); });
-                break;
-        }
-    }
-}
-
-void PhysicsWorld::FlushRemovedColliders() {
-    if (removedDuringDelivery_.empty()) {
-        return;
-    }
-    for (Collider* collider : removedDuringDelivery_) {
-        ForgetPairsOf(*collider);
-    }
-    removedDuringDelivery_.clear();
-    UpdateContacts(false);
 }
 
 // ---- Queries --------------------------------------------------------------------------------
@@ -897,7 +674,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vec
     const float reach = std::min(maxDistance, 1e6f);
     const Vector3 end = origin + direction / length * reach;
     LayerRayCallback callback(ToBullet(origin), ToBullet(end), layerMask, hitTriggers);
-    world_->rayTest(ToBullet(origin), ToBullet(end), callback);
+    state_->world.rayTest(ToBullet(origin), ToBullet(end), callback);
     if (!callback.hasHit() || !callback.hitCollider) {
         return std::nullopt;
     }
@@ -913,7 +690,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, int layerMask) {
     MoveBodyTriggers();
     btVector3 lowest;
     btVector3 highest;
-    broadphase_->getBroadphaseAabb(lowest, highest);
+    state_->broadphase.getBroadphaseAabb(lowest, highest);
     const Vector3 origin = ray.origin;
     const Vector3 farCorner =
         glm::max(glm::abs(ToVector(lowest) - origin), glm::abs(ToVector(highest) - origin));

@@ -1,28 +1,21 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "engine/core/CurrentSystem.h"
 #include "engine/core/FrameSystem.h"
 #include "engine/core/Math.h"
-#include "engine/core/Object.h"
 #include "engine/core/Ray.h"
-#include "engine/physics/ColliderVolume.h"
+#include "engine/physics/PhysicsId.h"
 #include "engine/physics/RaycastHit.h"
-
-class btBroadphaseInterface;
-class btCollisionObject;
-class btCollisionConfiguration;
-class btCollisionDispatcher;
-class btConstraintSolver;
-class btDiscreteDynamicsWorld;
-struct btDbvtNode;
 
 namespace engine {
 
+struct BodyRecord;
 class Collider;
+struct ColliderRecord;
 class Engine;
 class GameObject;
 class Rigidbody;
@@ -30,7 +23,9 @@ class Rigidbody;
 // The engine's physics, on Bullet. Each fixed step it moves bodies whose transforms were moved
 // by code, steps the simulation by exactly that step, writes the bodies' poses back to their
 // transforms and then tells trigger listeners about overlaps that began, lasted and ended.
-// Rigid bodies and colliders join the running world when they are enabled.
+// Rigid bodies and colliders join the running world when they are enabled; each keeps its
+// settings and an id, and the world keeps a record of it (its Bullet objects) in its own files,
+// the way a server keeps what its scene nodes stand for.
 class PhysicsWorld final : public FrameSystem {
 public:
     static constexpr int kAllLayers = -1;
@@ -42,7 +37,7 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     // The world of the running engine, or null when there is none.
-    static PhysicsWorld* Current() { return current_; }
+    static PhysicsWorld* Current() { return CurrentSystem<PhysicsWorld>::Get(); }
 
     Vector3 Gravity() const { return gravity_; }
     void SetGravity(const Vector3& gravity);
@@ -64,25 +59,13 @@ public:
 private:
     friend class Collider;
     friend class Rigidbody;
+    struct State;
 
-    struct OverlapPair {
-        Collider* a;
-        Collider* b;
-    };
-    // What one receiving object knows about one other collider.
-    struct Contact {
-        std::uint64_t receiverId;
-        std::uint64_t otherId;
-        Ref<GameObject> receiver;
-        Collider* other;
-    };
-    enum class TriggerCall { Enter, Stay, Exit };
-    struct TriggerEvent {
-        TriggerCall call;
-        Ref<GameObject> receiver;
-        Collider* other;
-    };
-
+    // For the components: their records by id, and the calls that reach the world.
+    BodyRecord* Find(BodyId id) const;
+    ColliderRecord* Find(ColliderId id) const;
+    Rigidbody* OwnerOf(ColliderId id) const;
+    void ColliderChanged(ColliderId id);
     void Register(Collider& collider);
     void Unregister(Collider& collider, bool deliverExits);
     void Register(Rigidbody& body);
@@ -91,55 +74,38 @@ private:
 
     // Structure and placement, before a step or before a body is pushed between steps.
     void PrepareStep();
-    void PrepareBody(Rigidbody& body);
+    void PrepareBody(BodyRecord& body);
     void ResolveOwners();
     void DetectColliderChanges();
-    void PlaceBody(Rigidbody& body);
-    void RebuildBody(Rigidbody& body);
-    void DetachSolid(Rigidbody& owner, Collider& collider);
-    void BuildStandalone(Collider& collider);
-    void AddTriggerObject(Collider& collider);
-    void DropStandalone(Collider& collider);
-    void ApplySettings(Rigidbody& body);
-    void ApplyDamping(Rigidbody& body);
+    void PlaceBody(BodyRecord& body);
+    void DetachSolid(BodyRecord& owner, ColliderRecord& collider);
+    void ApplySettings(BodyRecord& body);
+    void ApplyDamping(BodyRecord& body);
+
+    // Rebuilding a body whose colliders changed, in its three parts.
+    void RebuildBody(BodyRecord& body);
+    void RefreshParts(BodyRecord& body, std::vector<ColliderRecord*>& solids,
+                      std::vector<ColliderRecord*>& triggers);
+    void BuildSolid(BodyRecord& body, const std::vector<ColliderRecord*>& solids);
+    void AttachTriggers(BodyRecord& body, const std::vector<ColliderRecord*>& triggers);
+
+    void BuildStandalone(ColliderRecord& collider);
+    void AddTriggerObject(ColliderRecord& collider);
+    void DropStandalone(ColliderRecord& collider);
 
     void WriteBackPoses();
     void MoveBodyTriggers();
 
-    void FindOverlaps();
-    void CollectOverlapsOf(Collider& trigger);
-    void ConsiderPair(Collider& trigger, const ColliderVolume& triggerVolume, Collider& other,
-                      const ColliderVolume& otherVolume);
-    void UpdateContacts(bool withStays);
-    void AddContacts(Collider& own, Collider& other);
-    void Deliver(const TriggerEvent& event);
-    void ForgetPairsOf(const Collider& collider);
-    void FlushRemovedColliders();
-
-    static inline PhysicsWorld* current_ = nullptr;
-
     Engine& engine_;
-    PhysicsWorld* previous_;
-    std::unique_ptr<btCollisionConfiguration> configuration_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btBroadphaseInterface> broadphase_;
-    std::unique_ptr<btConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<State> state_;
     Vector3 gravity_ = DefaultGravity();
     float step_;
 
+    // In the order they joined, which is the order every pass takes them in.
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
     bool ownershipChanged_ = false;
-
-    std::vector<btCollisionObject*> candidates_;
-    std::vector<const btDbvtNode*> childStack_;
-    std::vector<OverlapPair> pairs_;
-    std::vector<Contact> contacts_;
-    std::vector<Contact> nextContacts_;
-    std::vector<TriggerEvent> events_;
-    std::vector<Collider*> removedDuringDelivery_;
-    bool delivering_ = false;
+    CurrentSystem<PhysicsWorld> current_{this};  // last: see CurrentSystem
 };
 
 }  // namespace engine

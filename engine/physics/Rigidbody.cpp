@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/BodyShape.h"
 #include "engine/physics/detail/BulletConversions.h"
+#include "engine/physics/detail/Records.h"
 
 namespace engine {
 
@@ -50,9 +51,21 @@ void Rigidbody::Visit(FieldVisitor& visitor) {
 
 void Rigidbody::SettingsChanged() {
     mass_ = std::max(mass_, kMinimumMass);
-    if (world_ && body_) {
-        world_->ApplySettings(*this);
+    if (BodyRecord* record = Record()) {
+        world_->ApplySettings(*record);
     }
+}
+
+BodyRecord* Rigidbody::Record() const {
+    return world_ ? world_->Find(id_) : nullptr;
+}
+
+BodyRecord* Rigidbody::ReadyRecord() const {
+    BodyRecord* record = Record();
+    if (record) {
+        world_->PrepareBody(*record);
+    }
+    return record;
 }
 
 void Rigidbody::SetMass(float mass) {
@@ -100,81 +113,81 @@ Vector3 Rigidbody::AngularFactor() const {
 }
 
 Vector3 Rigidbody::Velocity() const {
-    return body_ ? ToVector(body_->getLinearVelocity()) : velocity_;
+    const BodyRecord* record = Record();
+    return record ? ToVector(record->body->getLinearVelocity()) : velocity_;
 }
 
 void Rigidbody::SetVelocity(const Vector3& velocity) {
     velocity_ = velocity * LinearFactor();
-    if (body_ && !isKinematic_) {
-        body_->setLinearVelocity(ToBullet(velocity_));
-        body_->activate();
+    BodyRecord* record = Record();
+    if (record && !isKinematic_) {
+        record->body->setLinearVelocity(ToBullet(velocity_));
+        record->body->activate();
     }
 }
 
 Vector3 Rigidbody::AngularVelocity() const {
-    return body_ ? ToVector(body_->getAngularVelocity()) : angularVelocity_;
+    const BodyRecord* record = Record();
+    return record ? ToVector(record->body->getAngularVelocity()) : angularVelocity_;
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& velocity) {
     angularVelocity_ = velocity * AngularFactor();
-    if (body_ && !isKinematic_) {
-        body_->setAngularVelocity(ToBullet(angularVelocity_));
-        body_->activate();
+    BodyRecord* record = Record();
+    if (record && !isKinematic_) {
+        record->body->setAngularVelocity(ToBullet(angularVelocity_));
+        record->body->activate();
     }
 }
 
 Vector3 Rigidbody::WorldCenterOfMass() const {
-    if (const btRigidBody* body = ReadyBody()) {
-        return ToVector(body->getCenterOfMassPosition());
+    if (const BodyRecord* record = ReadyRecord()) {
+        return ToVector(record->body->getCenterOfMassPosition());
     }
     return GetTransform()->Position();
 }
 
 bool Rigidbody::IsSleeping() const {
-    return body_ && !body_->isActive();
+    const BodyRecord* record = Record();
+    return record && !record->body->isActive();
 }
 
 void Rigidbody::WakeUp() {
-    if (body_) {
-        body_->activate(true);
+    if (BodyRecord* record = Record()) {
+        record->body->activate(true);
     }
-}
-
-btRigidBody* Rigidbody::ReadyBody() const {
-    if (!world_) {
-        return nullptr;
-    }
-    world_->PrepareBody(const_cast<Rigidbody&>(*this));
-    return body_.get();
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
-    if (!body_ || isKinematic_) {
+    BodyRecord* record = Record();
+    if (!record || isKinematic_) {
         return;
     }
+    btRigidBody& body = *record->body;
     const btVector3 f = ToBullet(force);
     switch (mode) {
         case ForceMode::Force:
-            body_->applyCentralForce(f);
+            body.applyCentralForce(f);
             break;
         case ForceMode::Acceleration:
-            body_->applyCentralForce(f * mass_);
+            body.applyCentralForce(f * mass_);
             break;
         case ForceMode::Impulse:
-            body_->applyCentralImpulse(f);
+            body.applyCentralImpulse(f);
             break;
         case ForceMode::VelocityChange:
-            body_->applyCentralImpulse(f * mass_);
+            body.applyCentralImpulse(f * mass_);
             break;
     }
-    body_->activate();
+    body.activate();
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
-    btRigidBody* body = ReadyBody();
-    if (!body || isKinematic_) {
+    BodyRecord* record = ReadyRecord();
+    if (!record || isKinematic_) {
         return;
     }
+    btRigidBody* body = record->body.get();
     const btVector3 t = ToBullet(torque);
     switch (mode) {
         case ForceMode::Force:
@@ -194,10 +207,11 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
-    btRigidBody* body = ReadyBody();
-    if (!body || isKinematic_) {
+    BodyRecord* record = ReadyRecord();
+    if (!record || isKinematic_) {
         return;
     }
+    btRigidBody* body = record->body.get();
     const btVector3 f = ToBullet(force);
     const btVector3 lever = ToBullet(position) - body->getCenterOfMassPosition();
     switch (mode) {
@@ -219,15 +233,16 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position
 
 void Rigidbody::AddExplosionForce(float force, const Vector3& position, float radius,
                                   float upwardsModifier, ForceMode mode) {
-    btRigidBody* body = ReadyBody();
-    if (!body || isKinematic_) {
+    BodyRecord* record = ReadyRecord();
+    if (!record || isKinematic_) {
         return;
     }
+    const btRigidBody* body = record->body.get();
     const Vector3 centreOfMass = ToVector(body->getCenterOfMassPosition());
     Vector3 nearest = centreOfMass;
     float nearestDistance = glm::length(centreOfMass - position);
     bool first = true;
-    ForEachSolid(*shape_, body->getWorldTransform(), [&](Collider&, const ColliderVolume& volume) {
+    ForEachSolid(*record->shape, body->getWorldTransform(), [&](const ColliderVolume& volume) {
         const Vector3 point = volume.ClosestPoint(position);
         const float distance = glm::length(point - position);
         if (first || distance < nearestDistance) {

@@ -1,17 +1,12 @@
 #pragma once
 
-#include <LinearMath/btTransform.h>
-
-#include <memory>
-
 #include "engine/core/Component.h"
 #include "engine/physics/ForceMode.h"
-
-class btCollisionShape;
-class btRigidBody;
+#include "engine/physics/PhysicsId.h"
 
 namespace engine {
 
+struct BodyRecord;
 class PhysicsWorld;
 
 // Axes along which a body may not move or turn, in world space. Flags; combine with |.
@@ -35,8 +30,9 @@ constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
 }
 
 // Puts its object under the physics world's control: the colliders on the object and its
-// descendants become one compound that falls, collides and is pushed as a whole, and the
-// object's transform follows it after every physics step.
+// descendants become one solid that falls, collides and is pushed as a whole, and the object's
+// transform follows it after every physics step. It keeps its settings and its id in the
+// running world; the world keeps the simulated body.
 class Rigidbody final : public Component {
     WRT_COMPONENT(Rigidbody)
 public:
@@ -87,10 +83,11 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    friend class Collider;
 
-    // Brings the Bullet body in line with the hierarchy now, for calls made between steps.
-    btRigidBody* ReadyBody() const;
+    // The world's record, brought in line with the hierarchy now, for calls made between
+    // steps; null outside a world.
+    BodyRecord* ReadyRecord() const;
+    BodyRecord* Record() const;
     void SettingsChanged();
 
     float mass_ = 1.0f;
@@ -103,19 +100,9 @@ private:
     Vector3 velocity_{0, 0, 0};
     Vector3 angularVelocity_{0, 0, 0};
 
-    // Kept by the physics world.
+    // Set by the physics world while the body takes part in it.
     PhysicsWorld* world_ = nullptr;
-    bool compoundChanged_ = true;
-    bool inWorld_ = false;
-    // A compound of the colliders' shapes, or a ring's own shape.
-    std::unique_ptr<btCollisionShape> shape_;
-    std::unique_ptr<btRigidBody> body_;
-    // The physics frame (centre of mass, principal axes) relative to the object's frame.
-    btTransform principal_ = btTransform::getIdentity();
-    btVector3 inertiaPerMass_{1, 1, 1};
-    Vector3 placedPosition_{0, 0, 0};
-    Quaternion placedRotation_{1, 0, 0, 0};
-    Vector3 placedScale_{1, 1, 1};
+    BodyId id_;
 };
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "engine/physics/SphereCollider.h"
 
-#include <BulletCollision/CollisionShapes/btSphereShape.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -12,10 +10,13 @@ void SphereCollider::SetRadius(float radius) {
     MarkShapeChanged();
 }
 
-std::unique_ptr<btCollisionShape> SphereCollider::MakeShape(const Vector3& worldScale) const {
+ColliderShape SphereCollider::ShapeAt(const Vector3& worldScale) const {
     const float scale =
         std::max({std::abs(worldScale.x), std::abs(worldScale.y), std::abs(worldScale.z)});
-    return std::make_unique<btSphereShape>(std::abs(radius_) * scale);
+    ColliderShape shape;
+    shape.kind = ColliderShape::Kind::Sphere;
+    shape.radius = std::abs(radius_) * scale;
+    return shape;
 }
 
 void SphereCollider::VisitShape(FieldVisitor& visitor) {

@@ -11,8 +11,9 @@ public:
     float Radius() const { return radius_; }
     void SetRadius(float radius);
 
+    ColliderShape ShapeAt(const Vector3& worldScale) const override;
+
 protected:
-    std::unique_ptr<btCollisionShape> MakeShape(const Vector3& worldScale) const override;
     void VisitShape(FieldVisitor& visitor) override;
 
 private:

@@ -5,7 +5,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
-#include "engine/platform/DataFolders.h"
+#include "engine/platform/detail/DataFolders.h"
 
 namespace engine {
 

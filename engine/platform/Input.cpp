@@ -17,8 +17,8 @@ namespace {
 
 using detail::ControlFamily;
 using detail::ControlId;
-using detail::InputState;
 using detail::Inputs;
+using detail::InputState;
 using detail::kButtonCount;
 using detail::kMouseButtonCount;
 
@@ -178,6 +178,11 @@ bool Apply(const SimulatedTiltEvent& event) {
     return false;
 }
 
+bool Apply(const MouseWheelEvent& event) {
+    Inputs().scrollThisFrame += event.delta;
+    return false;
+}
+
 bool Apply(const TextEvent& event) {
     Inputs().textThisFrame += event.utf8;
     return false;
@@ -280,35 +285,65 @@ bool Input::AnyKeyDown() {
     return Inputs().keys.down.any();
 }
 
+namespace {
+
+// The mouse's first button is the primary pointer: a claim hides it too.
+bool MouseButtonVisible(int button) {
+    return IsMouseButton(button) && !(button == 0 && Inputs().pointerClaimed);
+}
+
+}  // namespace
+
 bool Input::GetMouseButton(int button) {
-    return IsMouseButton(button) && Inputs().mouse.held[static_cast<std::size_t>(button)];
+    return MouseButtonVisible(button) && Inputs().mouse.held[static_cast<std::size_t>(button)];
 }
 bool Input::GetMouseButtonDown(int button) {
-    return IsMouseButton(button) && Inputs().mouse.down[static_cast<std::size_t>(button)];
+    return MouseButtonVisible(button) && Inputs().mouse.down[static_cast<std::size_t>(button)];
 }
 bool Input::GetMouseButtonUp(int button) {
-    return IsMouseButton(button) && Inputs().mouse.up[static_cast<std::size_t>(button)];
+    return MouseButtonVisible(button) && Inputs().mouse.up[static_cast<std::size_t>(button)];
 }
 Vector2 Input::MousePosition() {
     return Inputs().mousePosition;
 }
 
+Vector2 Input::MouseScrollDelta() {
+    return Inputs().scrollThisFrame;
+}
+
 bool Input::PointerHeld() {
-    const InputState& state = Inputs();
-    return state.mouse.held[0] || (state.primaryFinger >= 0 && !state.primaryEnded);
+    return !Inputs().pointerClaimed && UnclaimedPointer().held;
 }
 bool Input::PointerPressed() {
-    return Inputs().mouse.down[0] || Inputs().primaryBegan;
+    return !Inputs().pointerClaimed && UnclaimedPointer().pressed;
 }
 bool Input::PointerReleased() {
-    return Inputs().mouse.up[0] || Inputs().primaryEnded;
+    return !Inputs().pointerClaimed && UnclaimedPointer().released;
 }
 Vector2 Input::PointerPosition() {
+    return UnclaimedPointer().position;
+}
+
+Input::PointerSample Input::UnclaimedPointer() {
     const InputState& state = Inputs();
-    if (const Touch* primary = FindTouch(state.primaryFinger)) {
-        return primary->position;
+    PointerSample sample;
+    const Touch* primary = FindTouch(state.primaryFinger);
+    sample.position = primary ? primary->position : state.mousePosition;
+    sample.held = state.mouse.held[0] || (state.primaryFinger >= 0 && !state.primaryEnded);
+    sample.pressed = state.mouse.down[0] || state.primaryBegan;
+    sample.released = state.mouse.up[0] || state.primaryEnded;
+    return sample;
+}
+
+void Input::ClaimPointer() {
+    const PointerSample pointer = UnclaimedPointer();
+    if (pointer.held || pointer.pressed) {
+        Inputs().pointerClaimed = true;
     }
-    return state.mousePosition;
+}
+
+bool Input::PointerClaimed() {
+    return Inputs().pointerClaimed;
 }
 
 int Input::TouchCount() {
@@ -367,8 +402,14 @@ void Input::BeginFrame(float deltaSeconds) {
     state.mouse.ClearTransitions();
     state.gamepad.ClearTransitions();
     state.textThisFrame.clear();
+    state.scrollThisFrame = {0, 0};
     AgeTouches();
     ApplyQueuedEvents();
+    // A claim ends once its release has gone by unseen, or at a new press.
+    if (state.pointerClaimed) {
+        const PointerSample pointer = UnclaimedPointer();
+        state.pointerClaimed = (pointer.held && !pointer.pressed) || pointer.released;
+    }
     state.controlTilt.Update(SteeringFromControls(), deltaSeconds);
 }
 

@@ -38,11 +38,29 @@ public:
     static bool GetMouseButtonUp(int button);
     static Vector2 MousePosition();
 
+    // This frame's wheel turns: +y scrolls up, +x to the right.
+    static Vector2 MouseScrollDelta();
+
     // The primary pointer: the mouse's first button, or the first finger that touched.
     static bool PointerHeld();
     static bool PointerPressed();
     static bool PointerReleased();
     static Vector2 PointerPosition();
+
+    // A press the GUI takes (it landed on a GUI window): from the claim until the frame after
+    // its release, the primary pointer and the mouse's first button read as up, neither pressed
+    // nor released, for everyone but the claimer, so neither the UI nor the playfield sees the
+    // press. Positions stay true. Claiming while the pointer is up does nothing.
+    struct PointerSample {
+        Vector2 position{0, 0};
+        bool held = false;
+        bool pressed = false;
+        bool released = false;
+    };
+    static void ClaimPointer();
+    static bool PointerClaimed();
+    // The primary pointer as it is, claimed or not: what the claimer reads.
+    static PointerSample UnclaimedPointer();
 
     static int TouchCount();
     // An index outside 0..TouchCount()-1 logs an error and reads a default touch.

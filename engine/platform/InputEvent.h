@@ -23,6 +23,10 @@ struct MouseButtonEvent {
 struct MouseMoveEvent {
     Vector2 position{0, 0};
 };
+// Wheel turns: +y away from the player (scrolls up), +x to the right.
+struct MouseWheelEvent {
+    Vector2 delta{0, 0};
+};
 struct TouchEvent {
     enum class Kind { Down, Move, Up, Cancel };
     Kind kind = Kind::Down;
@@ -56,8 +60,9 @@ struct TextEvent {
 // The window lost focus: nothing stays held, since the matching releases never arrive.
 struct ReleaseAllEvent {};
 
-using InputEvent = std::variant<KeyEvent, MouseButtonEvent, MouseMoveEvent, TouchEvent,
-                                GamepadButtonEvent, GamepadStickEvent, GamepadRemovedEvent,
-                                AccelerationEvent, SimulatedTiltEvent, TextEvent, ReleaseAllEvent>;
+using InputEvent =
+    std::variant<KeyEvent, MouseButtonEvent, MouseMoveEvent, MouseWheelEvent, TouchEvent,
+                 GamepadButtonEvent, GamepadStickEvent, GamepadRemovedEvent, AccelerationEvent,
+                 SimulatedTiltEvent, TextEvent, ReleaseAllEvent>;
 
 }  // namespace engine

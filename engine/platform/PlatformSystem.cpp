@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
@@ -16,6 +18,14 @@ namespace engine {
 namespace {
 
 constexpr Uint32 kSdlSystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR;
+
+// Without a display to reach (no X or Wayland display named), SDL falls back to drivers that
+// draw nowhere: a window there would run unseen.
+bool ShowsOnADisplay(const char* videoDriver) {
+    const std::string_view driver = videoDriver ? videoDriver : "";
+    const bool drawsNowhere = driver.empty() || driver == "offscreen" || driver == "dummy";
+    return !drawsNowhere || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
 
 }  // namespace
 
@@ -30,6 +40,12 @@ std::unique_ptr<PlatformSystem> PlatformSystem::Create(Engine& engine,
         Debug::LogError(std::string("PlatformSystem: SDL cannot start: ") + SDL_GetError());
         return nullptr;
     }
+    if (!ShowsOnADisplay(SDL_GetCurrentVideoDriver())) {
+        Debug::LogError(std::string("PlatformSystem: no display to show a window on (SDL video: ") +
+                        SDL_GetCurrentVideoDriver() + ")");
+        SDL_QuitSubSystem(kSdlSystems);
+        return nullptr;
+    }
     std::unique_ptr<Window> window = Window::Open(options.window);
     if (window == nullptr) {
         SDL_QuitSubSystem(kSdlSystems);
@@ -42,12 +58,9 @@ std::unique_ptr<PlatformSystem> PlatformSystem::Create(Engine& engine,
 }
 
 PlatformSystem::PlatformSystem(Engine& engine, std::unique_ptr<Window> window)
-    : engine_(engine), window_(std::move(window)) {
-    engine_.AddSystem(this);
-}
+    : FrameSystem(engine), engine_(engine), window_(std::move(window)) {}
 
 PlatformSystem::~PlatformSystem() {
-    engine_.RemoveSystem(this);
     if (Headless()) {
         return;
     }
@@ -81,16 +94,6 @@ void PlatformSystem::PollEvents() {
     Input::BeginFrame(Time::UnscaledDeltaTime());
 }
 
-void PlatformSystem::AddEventObserver(const EventObserver& observer) {
-    if (std::ranges::find(observers_, observer) == observers_.end()) {
-        observers_.push_back(observer);
-    }
-}
-
-void PlatformSystem::RemoveEventObserver(const EventObserver& observer) {
-    std::erase(observers_, observer);
-}
-
 void PlatformSystem::OnFocusChanged(bool focused) {
     if (!deviceInput_) {
         return;  // the replay repeats the recorded run's pauses
@@ -107,9 +110,6 @@ void PlatformSystem::OnFocusChanged(bool focused) {
 void PlatformSystem::PumpSdlEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-        if (ObserversConsume(event)) {
-            continue;
-        }
         HandleSystemEvent(event);
         if (!deviceInput_) {
             continue;
@@ -118,15 +118,6 @@ void PlatformSystem::PumpSdlEvents() {
             InputFeed::Queue(*input);
         }
     }
-}
-
-bool PlatformSystem::ObserversConsume(const SDL_Event& event) {
-    std::erase_if(observers_, [](const EventObserver& observer) { return observer.IsEmpty(); });
-    bool consumed = false;
-    for (const EventObserver& observer : std::vector(observers_)) {
-        consumed |= observer(event);
-    }
-    return consumed;
 }
 
 void PlatformSystem::HandleSystemEvent(const SDL_Event& event) {

@@ -3,13 +3,12 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Delegate.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameSystem.h"
-#include "engine/platform/GamepadHaptics.h"
-#include "engine/platform/Gamepads.h"
-#include "engine/platform/SdlInputTranslator.h"
 #include "engine/platform/Window.h"
+#include "engine/platform/detail/GamepadHaptics.h"
+#include "engine/platform/detail/Gamepads.h"
+#include "engine/platform/detail/SdlInputTranslator.h"
 
 struct _SDL_Sensor;
 union SDL_Event;
@@ -38,9 +37,6 @@ struct PlatformOptions {
 // before the other systems: everything after it reads this frame's input.
 class PlatformSystem final : public FrameSystem {
 public:
-    // An SDL event seen before Input; returning true keeps it from the game (the GUI uses it).
-    using EventObserver = Delegate<bool(const SDL_Event& event)>;
-
     // None, with the reason logged, when SDL or the window cannot start.
     static std::unique_ptr<PlatformSystem> Create(Engine& engine, const PlatformOptions& options);
     ~PlatformSystem() override;
@@ -53,9 +49,6 @@ public:
     // None headless.
     Window* GetWindow() const { return window_.get(); }
 
-    void AddEventObserver(const EventObserver& observer);
-    void RemoveEventObserver(const EventObserver& observer);
-
     // The window gained or lost focus; SDL's events end up here, and so can a script's.
     void OnFocusChanged(bool focused);
 
@@ -64,7 +57,6 @@ private:
 
     void StartDevices();
     void PumpSdlEvents();
-    bool ObserversConsume(const SDL_Event& event);
     void HandleSystemEvent(const SDL_Event& event);
     void HandleWindowEvent(const SDL_Event& event);
     void OnGamepadRemoved(int instanceId);

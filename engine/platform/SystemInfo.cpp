@@ -162,6 +162,20 @@ int SystemInfo::ProcessorFrequency() {
     return static_cast<int>(std::lround(ParseNumber(khz) / 1000.0));
 }
 
+int SystemInfo::ParseHexId(std::string_view text) {
+    text = Trim(text);
+    if (text.starts_with("0x") || text.starts_with("0X")) {
+        text.remove_prefix(2);
+    }
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+int SystemInfo::GraphicsCardDeviceId() {
+    return ParseHexId(FirstLineOf("/sys/class/drm/card0/device/device"));
+}
+
 const GraphicsFacts& SystemInfo::Graphics() {
     return GraphicsState();
 }

@@ -69,14 +69,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
 }
 
 Window::Window(SDL_Window* window, void* context) : window_(window), context_(context) {
-    current_ = this;
     Screen::OnWindowOpened();
 }
 
 Window::~Window() {
-    if (current_ == this) {
-        current_ = nullptr;
-    }
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
 }

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/CurrentSystem.h"
+
 struct SDL_Window;
 
 namespace engine {
@@ -15,8 +17,8 @@ struct WindowSize {
 
 struct WindowOptions {
     std::string title = "Water Ring Toss";
-    // Portrait, a phone's shape; shrunk to fit the desktop.
-    WindowSize size{540, 960};
+    // The reference phone screen, shrunk to fit the desktop with its shape kept.
+    WindowSize size{1080, 1920};
     bool fullScreen = false;
     bool vsync = true;
 };
@@ -32,7 +34,7 @@ public:
     Window& operator=(const Window&) = delete;
 
     // The open window, if any: the renderer and the GUI draw into it.
-    static Window* Current() { return current_; }
+    static Window* Current() { return CurrentSystem<Window>::Get(); }
 
     // The largest size with `wanted`'s shape that fits `usable`, never larger than `wanted`.
     static WindowSize FitInside(WindowSize wanted, WindowSize usable);
@@ -55,17 +57,12 @@ public:
     // Shows the frame drawn since the last call (waits for the display's refresh with vsync).
     void SwapBuffers();
 
-    SDL_Window* NativeHandle() const { return window_; }
-    // The SDL_GLContext, for code that needs to make it current again (the GUI's backend).
-    void* GlContext() const { return context_; }
-
 private:
     Window(SDL_Window* window, void* context);
 
-    static inline Window* current_ = nullptr;
-
     SDL_Window* window_;
     void* context_;
+    CurrentSystem<Window> current_{this};  // last: see CurrentSystem
 };
 
 }  // namespace engine

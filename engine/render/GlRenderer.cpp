@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -36,13 +37,20 @@ struct GlTexture final : GlObject {
     }
 };
 
+// A render texture's framebuffer. A multisampled one is drawn into through a second
+// framebuffer of multisampled buffers, resolved into the texture when it is next read.
 struct GlTarget final : GlObject {
     GLuint framebuffer = 0, color = 0, depth = 0;
+    GLuint samplesFramebuffer = 0, samplesColor = 0, samplesDepth = 0;
+    bool unresolved = false;
+    GLuint DrawFramebuffer() const { return samplesFramebuffer ? samplesFramebuffer : framebuffer; }
     ~GlTarget() override {
         if (Live()) {
-            glDeleteFramebuffers(1, &framebuffer);
+            const GLuint framebuffers[] = {framebuffer, samplesFramebuffer};
+            glDeleteFramebuffers(2, framebuffers);
             glDeleteTextures(1, &color);
-            glDeleteRenderbuffers(1, &depth);
+            const GLuint renderbuffers[] = {depth, samplesColor, samplesDepth};
+            glDeleteRenderbuffers(3, renderbuffers);
         }
     }
 };
@@ -179,6 +187,44 @@ void ApplySampling(GLenum target, const Texture& texture) {
     glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
 }
 
+void AddSampleBuffers(GlTarget& target, const RenderTexture& texture) {
+    GLint maxSamples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const GLsizei samples = std::min<GLint>(texture.AntiAliasing(), maxSamples);
+    const auto storage = [&](GLuint& buffer, GLenum format) {
+        glGenRenderbuffers(1, &buffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, texture.Width(),
+                                         texture.Height());
+    };
+    storage(target.samplesColor, GL_RGBA8);
+    storage(target.samplesDepth, GL_DEPTH24_STENCIL8);
+    glGenFramebuffers(1, &target.samplesFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.samplesFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              target.samplesColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              target.samplesDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Debug::LogError("Multisampled render texture " + std::to_string(texture.Width()) + "x" +
+                        std::to_string(texture.Height()) + " could not be made; drawn without");
+        glDeleteFramebuffers(1, &target.samplesFramebuffer);
+        target.samplesFramebuffer = 0;
+    }
+}
+
+// Averages the samples drawn since the last read into the texture.
+void Resolve(GlTarget& target, const RenderTexture& texture) {
+    GLint drawing = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.samplesFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer);
+    glBlitFramebuffer(0, 0, texture.Width(), texture.Height(), 0, 0, texture.Width(),
+                      texture.Height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawing));
+    target.unresolved = false;
+}
+
 GlTarget& TargetFor(const RenderTexture& texture) {
     GpuCache& cache = texture.Gpu();
     if (auto* target = LiveResource<GlTarget>(cache);
@@ -202,6 +248,9 @@ GlTarget& TargetFor(const RenderTexture& texture) {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         Debug::LogError("Render texture " + std::to_string(texture.Width()) + "x" +
                         std::to_string(texture.Height()) + " could not be made");
+    }
+    if (texture.AntiAliasing() > 1) {
+        AddSampleBuffers(*target, texture);
     }
     GlTarget& result = *target;
     cache.resource = std::move(target);
@@ -235,7 +284,11 @@ GLuint TextureName(const Texture& texture) {
         return UploadTexture2D(*image);
     }
     if (const auto* target = dynamic_cast<const RenderTexture*>(&texture)) {
-        return TargetFor(*target).color;
+        GlTarget& gl = TargetFor(*target);
+        if (gl.unresolved) {
+            Resolve(gl, *target);
+        }
+        return gl.color;
     }
     return 0;
 }
@@ -389,6 +442,7 @@ GraphicsFacts GlRenderer::ReadGraphicsFacts() {
     facts.deviceType = "OpenGLCore";
     facts.deviceVendor = text(GL_VENDOR);
     facts.deviceVendorId = VendorIdFromName(facts.deviceVendor);
+    facts.deviceId = SystemInfo::GraphicsCardDeviceId();
     facts.deviceVersion = "OpenGL " + text(GL_VERSION);
     if (epoxy_has_gl_extension("GL_NVX_gpu_memory_info")) {
         constexpr GLenum kDedicatedMemoryKb = 0x9047;
@@ -408,7 +462,13 @@ void GlRenderer::BeginFrame(int screenWidth, int screenHeight) {
 }
 
 void GlRenderer::SetTarget(RenderTexture* target, const IntRect& viewport) {
-    glBindFramebuffer(GL_FRAMEBUFFER, target ? TargetFor(*target).framebuffer : 0);
+    GLuint framebuffer = 0;
+    if (target) {
+        GlTarget& gl = TargetFor(*target);
+        framebuffer = gl.DrawFramebuffer();
+        gl.unresolved = gl.samplesFramebuffer != 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     state_->viewport = viewport;
     state_->drawingToWindow = target == nullptr;

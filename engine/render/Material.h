@@ -49,7 +49,6 @@ public:
     bool HasProperty(std::string_view name) const;
 
     // Transparent materials are drawn after the opaque ones, back to front, blended.
-    int RenderQueue() const { return renderQueue_; }
     void SetRenderQueue(int queue) { renderQueue_ = queue; }
     static constexpr int kOpaqueQueue = 2000;
     static constexpr int kTransparentQueue = 3000;

@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <span>
 #include <system_error>
@@ -18,6 +19,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PostEffect.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace engine {
@@ -76,17 +78,12 @@ std::string EnsureParentFolder(const std::filesystem::path& path) {
 
 }  // namespace
 
-RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
-    : backend_(std::move(backend)),
-      batcher_([this](const Batch2D& batch) { SubmitOverlayBatch(batch); }) {
-    current_ = this;
-}
+RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<RenderBackend> backend)
+    : FrameSystem(engine),
+      backend_(std::move(backend)),
+      batcher_([this](const Batch2D& batch) { SubmitOverlayBatch(batch); }) {}
 
-RenderSystem::~RenderSystem() {
-    if (current_ == this) {
-        current_ = nullptr;
-    }
-}
+RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::SetScreenSize(int width, int height) {
     screenWidth_ = std::max(width, 0);
@@ -198,17 +195,20 @@ void RenderSystem::RenderCamera(Camera& camera, bool isMain) {
     if (cameraViewport_.width <= 0 || cameraViewport_.height <= 0) {
         return;
     }
+    const QualityLevel& quality = QualitySettings::Current();
     effects_.clear();
-    camera.GetGameObject()->ForEachComponent<PostEffect>([this](PostEffect& effect) {
-        if (effect.Enabled()) {
-            effects_.push_back(&effect);
-        }
-    });
-    if (!effects_.empty()) {
-        RenderCameraWithEffects(camera, isMain);
+    if (quality.postEffects) {
+        camera.GetGameObject()->ForEachComponent<PostEffect>([this](PostEffect& effect) {
+            if (effect.Enabled()) {
+                effects_.push_back(&effect);
+            }
+        });
+    }
+    if (!effects_.empty() || quality.renderScale < 1 || quality.antiAliasing > 1) {
+        RenderCameraOffscreen(camera, isMain, quality);
     } else {
         backend_->SetTarget(nullptr, cameraViewport_);
-        targetArea_ = {0, 0, ScreenWidth(), ScreenHeight()};
+        SetTargetArea({0, 0, ScreenWidth(), ScreenHeight()}, 1);
         ClearFor(camera);
         backend_->SetView(ViewFor(camera));
         if (isMain) {
@@ -221,13 +221,16 @@ void RenderSystem::RenderCamera(Camera& camera, bool isMain) {
     }
 }
 
-void RenderSystem::RenderCameraWithEffects(Camera& camera, bool isMain) {
+void RenderSystem::RenderCameraOffscreen(Camera& camera, bool isMain, const QualityLevel& quality) {
     const std::vector<PostEffect*>& effects = effects_;
-    const int width = cameraViewport_.width;
-    const int height = cameraViewport_.height;
-    RenderTexture* source = &EffectTarget(0, width, height);
+    const int width =
+        std::max(1, static_cast<int>(std::lround(cameraViewport_.width * quality.renderScale)));
+    const int height =
+        std::max(1, static_cast<int>(std::lround(cameraViewport_.height * quality.renderScale)));
+    RenderTexture* source = &EffectTarget(0, width, height, quality.antiAliasing);
     backend_->SetTarget(source, {0, 0, width, height});
-    targetArea_ = cameraViewport_;
+    SetTargetArea(cameraViewport_,
+                  static_cast<float>(width) / static_cast<float>(cameraViewport_.width));
     ClearFor(camera);
     backend_->SetView(ViewFor(camera));
     if (isMain) {
@@ -235,10 +238,15 @@ void RenderSystem::RenderCameraWithEffects(Camera& camera, bool isMain) {
     }
     DrawPlayfield(camera);
     runningEffects_ = true;
+    if (effects.empty()) {
+        // Only scaled or multisampled: the picture goes to the window as it is.
+        backend_->SetTarget(nullptr, cameraViewport_);
+        Blit(*source, nullptr, nullptr);
+    }
     for (std::size_t i = 0; i < effects.size(); ++i) {
         const bool last = i + 1 == effects.size();
         RenderTexture* destination =
-            last ? nullptr : &EffectTarget(static_cast<int>((i + 1) % 2), width, height);
+            last ? nullptr : &EffectTarget(static_cast<int>((i + 1) % 2), width, height, 1);
         if (last) {
             backend_->SetTarget(nullptr, cameraViewport_);
         }
@@ -248,12 +256,18 @@ void RenderSystem::RenderCameraWithEffects(Camera& camera, bool isMain) {
     runningEffects_ = false;
 }
 
-RenderTexture& RenderSystem::EffectTarget(int slot, int width, int height) {
+RenderTexture& RenderSystem::EffectTarget(int slot, int width, int height, int antiAliasing) {
     std::shared_ptr<RenderTexture>& target = effectTargets_[slot];
-    if (!target || target->Width() != width || target->Height() != height) {
-        target = std::make_shared<RenderTexture>(width, height);
+    if (!target || target->Width() != width || target->Height() != height ||
+        target->AntiAliasing() != antiAliasing) {
+        target = std::make_shared<RenderTexture>(width, height, antiAliasing);
     }
     return *target;
+}
+
+void RenderSystem::SetTargetArea(const IntRect& area, float scale) {
+    targetArea_ = area;
+    targetScale_ = scale;
 }
 
 void RenderSystem::Blit(RenderTexture& source, RenderTexture* destination,
@@ -416,7 +430,7 @@ void RenderSystem::RunOverlayPasses(const Camera* camera, bool background) {
         camera ? cameraViewport_ : IntRect{0, 0, ScreenWidth(), ScreenHeight()};
     if (!background || !camera) {
         backend_->SetTarget(nullptr, viewport);
-        targetArea_ = {0, 0, ScreenWidth(), ScreenHeight()};
+        SetTargetArea({0, 0, ScreenWidth(), ScreenHeight()}, 1);
     }
     Matrix4 viewProjection;
     if (camera) {
@@ -435,13 +449,20 @@ void RenderSystem::RunOverlayPasses(const Camera* camera, bool background) {
     // A pass may add or remove passes while it runs: those changes wait for the end of the run,
     // so this run goes over the passes there were when it began.
     runningPasses_ = true;
+    bool inWindowPixels = false;
+    IntRect passViewport = viewport;
     for (const OverlayPass& pass : overlayPasses_) {
         if ((pass.order < 0) != background) {
             continue;
         }
+        if (pass.order >= kGuiOrder && !inWindowPixels) {
+            inWindowPixels = true;
+            passViewport = {0, 0, ScreenWidth(), ScreenHeight()};
+            viewProjection = UseWindowPixels();
+        }
         batcher_.Reset();
-        OverlayContext context{batcher_, camera,        viewProjection,
-                               viewport, ScreenWidth(), ScreenHeight()};
+        OverlayContext context{batcher_,     camera,        viewProjection,
+                               passViewport, ScreenWidth(), ScreenHeight()};
         pass.callback(context);
         batcher_.Flush();
         Record(DrawRecord::Kind::Overlay, pass.name, batcher_.SubmittedBatches());
@@ -450,14 +471,29 @@ void RenderSystem::RunOverlayPasses(const Camera* camera, bool background) {
     ApplyPassChangesMadeDuringPasses();
 }
 
+Matrix4 RenderSystem::UseWindowPixels() {
+    backend_->SetTarget(nullptr, {0, 0, ScreenWidth(), ScreenHeight()});
+    SetTargetArea({0, 0, ScreenWidth(), ScreenHeight()}, 1);
+    ViewState view;
+    view.projection = glm::ortho(0.0f, static_cast<float>(ScreenWidth()),
+                                 static_cast<float>(ScreenHeight()), 0.0f, -1.0f, 1.0f);
+    backend_->SetView(view);
+    return view.projection;
+}
+
 void RenderSystem::SubmitOverlayBatch(const Batch2D& batch) {
     if (!batch.clip) {
         backend_->Draw2D(batch);
         return;
     }
+    // Clips are in window pixels; the target may sit elsewhere in the window, at another scale.
     Batch2D moved = batch;
-    moved.clip->x -= targetArea_.x;
-    moved.clip->y -= targetArea_.y;
+    const IntRect& clip = *batch.clip;
+    const auto scaled = [this](int pixels) {
+        return static_cast<int>(std::lround(static_cast<float>(pixels) * targetScale_));
+    };
+    moved.clip = IntRect{scaled(clip.x - targetArea_.x), scaled(clip.y - targetArea_.y),
+                         scaled(clip.width), scaled(clip.height)};
     backend_->Draw2D(moved);
 }
 

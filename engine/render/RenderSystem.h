@@ -6,11 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/CurrentSystem.h"
 #include "engine/core/FrameSystem.h"
 #include "engine/render/Batcher2D.h"
 #include "engine/render/Camera.h"
-#include "engine/render/InstanceGroupIndex.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/detail/InstanceGroupIndex.h"
 
 namespace engine {
 
@@ -20,6 +21,7 @@ class PostEffect;
 class Renderer;
 class Scene;
 class Shader;
+struct QualityLevel;
 
 // One thing drawn in the last frame, in drawing order, whatever the backend: what headless
 // runs and tests look at.
@@ -32,7 +34,8 @@ struct DrawRecord {
     int count = 1;
 };
 
-// What an overlay pass gets: the main camera's space and a batcher that draws in it.
+// What an overlay pass gets: the main camera's space and a batcher that draws in it. GUI passes
+// (order kGuiOrder and above) get the whole window instead, in pixels from its top left.
 struct OverlayContext {
     Batcher2D& batcher;
     const Camera* camera;  // null when the scene has no camera
@@ -62,13 +65,13 @@ public:
 
     using OverlayCallback = std::function<void(OverlayContext&)>;
 
-    explicit RenderSystem(std::unique_ptr<RenderBackend> backend);
+    RenderSystem(Engine& engine, std::unique_ptr<RenderBackend> backend);
     ~RenderSystem() override;
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
 
     // The render system of the running engine, or null.
-    static RenderSystem* Current() { return current_; }
+    static RenderSystem* Current() { return CurrentSystem<RenderSystem>::Get(); }
 
     RenderBackend& Backend() { return *backend_; }
     RenderSettings& Settings() { return settings_; }
@@ -129,7 +132,10 @@ private:
     };
 
     void RenderCamera(Camera& camera, bool isMain);
-    void RenderCameraWithEffects(Camera& camera, bool isMain);
+    // Draws the camera's picture off screen (post effects, a render scale or multisampling),
+    // then through its effects, or as it is, onto its part of the window.
+    void RenderCameraOffscreen(Camera& camera, bool isMain, const QualityLevel& quality);
+    void SetTargetArea(const IntRect& area, float scale);
     void ClearFor(const Camera& camera);
     ViewState ViewFor(const Camera& camera) const;
     void DrawPlayfield(const Camera& camera);
@@ -138,14 +144,15 @@ private:
     void DrawOpaqueGroups();
     void DrawBlendedItems();
     void RunOverlayPasses(const Camera* camera, bool background);
+    // Draws on the whole window in pixels from its top left (the GUI passes' space); returns
+    // that space's projection.
+    Matrix4 UseWindowPixels();
     void InsertOverlayPass(OverlayPass pass);
     void ApplyPassChangesMadeDuringPasses();
-    RenderTexture& EffectTarget(int slot, int width, int height);
+    RenderTexture& EffectTarget(int slot, int width, int height, int antiAliasing);
     void SubmitOverlayBatch(const Batch2D& batch);
     void Record(DrawRecord::Kind kind, std::string_view name, int count = 1);
     void TakePendingCaptures();
-
-    static inline RenderSystem* current_ = nullptr;
 
     std::unique_ptr<RenderBackend> backend_;
     RenderSettings settings_;
@@ -175,9 +182,12 @@ private:
     std::vector<int> removedDuringPasses_;
     std::shared_ptr<RenderTexture> effectTargets_[2];
     IntRect cameraViewport_;
-    // Where the current target sits in the window: overlay clips are in window pixels.
+    // Where the current target sits in the window, and its pixels per window pixel: overlay
+    // clips are in window pixels.
     IntRect targetArea_;
+    float targetScale_ = 1;
     bool runningEffects_ = false;
+    CurrentSystem<RenderSystem> current_{this};  // last: see CurrentSystem
 };
 
 }  // namespace engine

@@ -29,7 +29,6 @@ public:
 
     bool IsActive() const { return !finished_; }
     float Duration() const { return duration_; }
-    float Elapsed() const { return elapsed_; }
     Object* Target() const { return target_.Get(); }
 
     // One frame; false once the tween is over (completed, killed, or its target gone).

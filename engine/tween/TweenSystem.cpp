@@ -6,16 +6,6 @@
 
 namespace engine {
 
-TweenSystem::TweenSystem() : previous_(current_) {
-    current_ = this;
-}
-
-TweenSystem::~TweenSystem() {
-    if (current_ == this) {
-        current_ = previous_;
-    }
-}
-
 std::shared_ptr<Tween> TweenSystem::Add(std::shared_ptr<Tween> tween) {
     tweens_.push_back(tween);
     return tween;

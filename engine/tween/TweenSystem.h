@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/CurrentSystem.h"
 #include "engine/core/FrameSystem.h"
 #include "engine/tween/Tween.h"
 
@@ -11,11 +12,10 @@ namespace engine {
 // Advances every tween once per frame, after Update and the coroutines.
 class TweenSystem final : public FrameSystem {
 public:
-    TweenSystem();
-    ~TweenSystem() override;
+    explicit TweenSystem(Engine& engine) : FrameSystem(engine) {}
 
     // The system of the running engine; tweens made without one never move.
-    static TweenSystem* Current() { return current_; }
+    static TweenSystem* Current() { return CurrentSystem<TweenSystem>::Get(); }
 
     std::shared_ptr<Tween> Add(std::shared_ptr<Tween> tween);
     // Kills every tween of `target` where it stands (or completing it).
@@ -25,10 +25,9 @@ public:
     void AfterUpdate() override;
 
 private:
-    static inline TweenSystem* current_ = nullptr;
-    TweenSystem* previous_ = nullptr;
     std::vector<std::shared_ptr<Tween>> tweens_;
     std::vector<std::shared_ptr<Tween>> running_;  // reused each frame
+    CurrentSystem<TweenSystem> current_{this};     // last: see CurrentSystem
 };
 
 }  // namespace engine

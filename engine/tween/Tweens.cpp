@@ -1,6 +1,6 @@
 #include "engine/tween/Tweens.h"
 
-#include "engine/tween/CatmullRomPath.h"
+#include "engine/tween/detail/CatmullRomPath.h"
 
 namespace engine {
 

@@ -174,6 +174,12 @@ void Canvas::Refresh() {
     if (size.x <= 0 || size.y <= 0) {
         return;
     }
+    // Anchored at one point, so the size is the picture's whatever the parent's rect: stretch
+    // anchors would add the parent's size and push edge-anchored elements off the picture.
+    if (rect->AnchorMin() != Vector2(0.5f) || rect->AnchorMax() != Vector2(0.5f)) {
+        rect->SetAnchorMin(Vector2(0.5f));
+        rect->SetAnchorMax(Vector2(0.5f));
+    }
     if (rect->SizeDelta() != size) {
         rect->SetSizeDelta(size);
     }

@@ -9,16 +9,6 @@
 
 namespace engine {
 
-EventSystem::EventSystem() : previous_(current_) {
-    current_ = this;
-}
-
-EventSystem::~EventSystem() {
-    if (current_ == this) {
-        current_ = previous_;
-    }
-}
-
 void EventSystem::DispatchUi() {
     Canvas::AttachPendingCanvasesToRenderer();
     for (Canvas* canvas : Canvas::AllInDrawOrder()) {

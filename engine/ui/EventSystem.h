@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/CurrentSystem.h"
 #include "engine/core/FrameSystem.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -20,12 +21,11 @@ class Graphic;
 // A target without a control still takes the press, so nothing below it hears it.
 class EventSystem final : public FrameSystem {
 public:
-    EventSystem();
-    ~EventSystem() override;
+    explicit EventSystem(Engine& engine) : FrameSystem(engine) {}
     EventSystem(const EventSystem&) = delete;
     EventSystem& operator=(const EventSystem&) = delete;
 
-    static EventSystem* Current() { return current_; }
+    static EventSystem* Current() { return CurrentSystem<EventSystem>::Get(); }
 
     void DispatchUi() override;
 
@@ -35,8 +35,6 @@ public:
     Selectable* ControlAt(const Vector2& screenPoint);
     // Whether the pointer is over a UI raycast target now.
     bool IsPointerOverGameObject();
-    // The control being held down, or null.
-    Selectable* PressedControl() const { return pressed_.Get(); }
 
     // Keys and gamepad buttons for controls: game code maps a key to a control, and its press
     // clicks the control while that is interactable.
@@ -47,11 +45,9 @@ private:
     void HandlePointer();
     void HandleMappedKeys();
 
-    static inline EventSystem* current_ = nullptr;
-
-    EventSystem* previous_ = nullptr;
     Ref<Selectable> pressed_;
     std::map<KeyCode, Ref<Selectable>> keyMap_;
+    CurrentSystem<EventSystem> current_{this};  // last: see CurrentSystem
 };
 
 }  // namespace engine

@@ -103,6 +103,14 @@ const Font* FontLibrary::Find(std::string_view family, bool bold) {
     return loaded.emplace(std::move(key), std::move(font)).first->second.get();
 }
 
+std::optional<FontLibrary::FontFile> FontLibrary::FileOf(std::string_view family, bool bold) {
+    auto [path, index] = LocateFamily(family, bold);
+    if (path.empty()) {
+        return std::nullopt;
+    }
+    return FontFile{std::move(path), index};
+}
+
 const Font* FontLibrary::Get(std::string_view family, bool bold) {
     if (const Font* font = Find(family, bold)) {
         return font;

@@ -2,12 +2,13 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "engine/ui/Font.h"
+#include "engine/ui/detail/Font.h"
 
 namespace engine {
 
@@ -34,6 +35,14 @@ public:
     static ResolvedGlyph Resolve(const Font& primary, bool bold, char32_t codepoint);
 
     static std::string_view StandInFor(std::string_view family);
+
+    // Where an installed family's face lives, for code that rasterizes fonts itself (the GUI);
+    // none when fontconfig only has substitutes for it.
+    struct FontFile {
+        std::string path;
+        int faceIndex = 0;
+    };
+    static std::optional<FontFile> FileOf(std::string_view family, bool bold);
 
 private:
     static const Font* Find(std::string_view family, bool bold);

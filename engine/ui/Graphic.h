@@ -35,7 +35,6 @@ public:
 
     // Asks for a rebuild of the mesh before it is next drawn or read.
     void SetVerticesDirty() { dirty_ = true; }
-    bool IsDirty() const { return dirty_; }
     // The current mesh, rebuilt first when needed.
     const UiMesh& Mesh();
     int RebuildCount() const { return rebuilds_; }

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiStats.h"
+#include "engine/ui/detail/GlyphAtlas.h"
 
 namespace engine {
 

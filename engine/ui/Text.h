@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/ui/Graphic.h"
-#include "engine/ui/TextLayout.h"
+#include "engine/ui/detail/TextLayout.h"
 
 namespace engine {
 

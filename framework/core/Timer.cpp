@@ -8,7 +8,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
-#include "framework/core/TimerDriver.h"
+#include "framework/core/detail/TimerDriver.h"
 
 namespace Brix_Framework {
 

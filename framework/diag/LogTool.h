@@ -5,7 +5,7 @@
 
 #include "engine/core/Debug.h"
 #include "framework/core/MonoSingleton.h"
-#include "framework/diag/LogFile.h"
+#include "framework/diag/detail/LogFile.h"
 
 namespace Brix_Framework {
 

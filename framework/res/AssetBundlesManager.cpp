@@ -8,8 +8,8 @@
 #include "engine/platform/Application.h"
 #include "framework/core/AppConfig.h"
 #include "framework/diag/LogTool.h"
-#include "framework/res/AssetBundleNames.h"
 #include "framework/res/ContentRoot.h"
+#include "framework/res/detail/AssetBundleNames.h"
 
 namespace Brix_Framework {
 

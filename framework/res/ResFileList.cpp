@@ -131,22 +131,28 @@ std::string ResFileList::Write(const Entries& entries) {
     return text;
 }
 
-bool ResFileList::FileMatches(const std::filesystem::path& file, const ResFileInfo& entry) {
+std::string ResFileList::Mismatch(const std::filesystem::path& file, const ResFileInfo& entry) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error || size != static_cast<std::uintmax_t>(entry.resSize)) {
-        return false;
+    if (error) {
+        return "cannot read " + file.string() + ": " + error.message();
     }
+    if (size != static_cast<std::uintmax_t>(entry.resSize)) {
+        return "it has " + std::to_string(size) + " bytes, the list says " +
+               std::to_string(entry.resSize);
+    }
+    std::string digest;
     try {
-        const std::string digest = Extensions::GetFileMD5(file);
-        return std::equal(digest.begin(), digest.end(), entry.resMD5.begin(), entry.resMD5.end(),
-                          [](char a, char b) {
-                              return std::tolower(static_cast<unsigned char>(a)) ==
-                                     std::tolower(static_cast<unsigned char>(b));
-                          });
-    } catch (const std::exception&) {
-        return false;
+        digest = Extensions::GetFileMD5(file);
+    } catch (const std::exception& failure) {
+        return failure.what();
     }
+    const bool same = std::equal(digest.begin(), digest.end(), entry.resMD5.begin(),
+                                 entry.resMD5.end(), [](char a, char b) {
+                                     return std::tolower(static_cast<unsigned char>(a)) ==
+                                            std::tolower(static_cast<unsigned char>(b));
+                                 });
+    return same ? std::string() : "its digest is " + digest + ", the list says " + entry.resMD5;
 }
 
 }  // namespace Brix_Framework

@@ -35,7 +35,11 @@ public:
 
     // Whether the file has the entry's size and, read whole, its digest (hexadecimal digits in
     // either case).
-    static bool FileMatches(const std::filesystem::path& file, const ResFileInfo& entry);
+    static bool FileMatches(const std::filesystem::path& file, const ResFileInfo& entry) {
+        return Mismatch(file, entry).empty();
+    }
+    // Why the file does not match the entry; empty when it does.
+    static std::string Mismatch(const std::filesystem::path& file, const ResFileInfo& entry);
 
     // The list's own file name.
     static constexpr std::string_view kFileName = "files.txt";

@@ -49,6 +49,7 @@ void ResourceUpdateManager::Destroy() {
     updateStart = nullptr;
     updateComplete = nullptr;
     updateProgress = nullptr;
+    listFetched = nullptr;
 }
 
 void ResourceUpdateManager::Report(const std::string& message) {
@@ -108,14 +109,17 @@ void ResourceUpdateManager::DownloadServerResFilesList(Callback action) {
         return;
     }
     const std::string url = ResServerSetting::FileListUrl(serverUrl);
+    listFetched = std::move(action);
     std::shared_ptr<WebRequest> request =
-        HttpRequestManager::Instance()->Get(url, [this, action](WebRequest& reply) {
-            std::vector<std::string> problems;
-            serverResFilesDic = ResFileList::ParseServer(reply.Text(), problems);
-            ReportListProblems("server list", problems);
-            action();
-        });
+        HttpRequestManager::Instance()->Get(url, BIND(this, &ResourceUpdateManager::OnServerList));
     StartCoroutine(WatchListRequest(std::move(request)));
+}
+
+void ResourceUpdateManager::OnServerList(WebRequest& reply) {
+    std::vector<std::string> problems;
+    serverResFilesDic = ResFileList::ParseServer(reply.Text(), problems);
+    ReportListProblems("server list", problems);
+    listFetched();
 }
 
 // The fetch of the list reports a failure only to the log; the update must go on without it.
@@ -227,20 +231,17 @@ engine::Coroutine ResourceUpdateManager::DownloadEntries() {
         doneBytes += entry.resSize;
         ReportProgress(doneBytes);
     }
+    // Even with nothing left to move (an earlier run moved it all), the new list completes the
+    // content, so the loader has to look again.
     const bool moved = MoveIntoPlace(staged);
-    Finish(moved && WriteFileList(), !staged.empty());
+    Finish(moved && WriteFileList(), true);
 }
 
 bool ResourceUpdateManager::VerifyDownload(const ResFileInfo& entry, const WebRequest& request,
                                            const fs::path& staged) {
-    std::string problem;
-    if (!request.Succeeded()) {
-        problem = "cannot fetch it from " + request.Url() + ": " + request.Error();
-    } else if (!ResFileList::FileMatches(staged, entry)) {
-        problem = "the download (" + std::to_string(request.DownloadedBytes()) +
-                  " bytes) does not have the listed size " + std::to_string(entry.resSize) +
-                  " and digest " + entry.resMD5;
-    }
+    const std::string problem =
+        request.Succeeded() ? ResFileList::Mismatch(staged, entry)
+                            : "cannot fetch it from " + request.Url() + ": " + request.Error();
     if (problem.empty()) {
         return true;
     }

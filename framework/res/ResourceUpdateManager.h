@@ -99,6 +99,8 @@ private:
     Callback updateComplete;
     ProgressCallback updateProgress;
 
+    // The follow-up of the server's list in this update.
+    Callback listFetched;
     std::string serverUrl;
     std::int64_t totalBytes = 0;
     bool updating = false;

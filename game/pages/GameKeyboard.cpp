@@ -36,12 +36,12 @@ engine::Vector2 ScreenCentre(const engine::Button& button) {
 }  // namespace
 
 bool GameKeyboard::LeftPressed() {
-    return Input::GetKeyDown(KeyCode::LeftArrow) || Input::GetKeyDown(KeyCode::A) ||
+    return Input::GetKeyDown(KeyCode::A) ||
            Input::GetGamepadButtonDown(GamepadButton::LeftShoulder);
 }
 
 bool GameKeyboard::RightPressed() {
-    return Input::GetKeyDown(KeyCode::RightArrow) || Input::GetKeyDown(KeyCode::D) ||
+    return Input::GetKeyDown(KeyCode::D) ||
            Input::GetGamepadButtonDown(GamepadButton::RightShoulder);
 }
 

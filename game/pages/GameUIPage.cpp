@@ -66,6 +66,7 @@ void GameUIPage::Visit(engine::FieldVisitor& visitor) {
     visitor.Field("help_btn", help_btn);
     visitor.Field("leftAnchor", leftAnchor);
     visitor.Field("rightAnchor", rightAnchor);
+    visitor.Field("levelCaption", levelCaption);
     visitor.Field("niceImg", niceImg);
     visitor.Field("curLevel", curLevel);
 }
@@ -144,6 +145,9 @@ void GameUIPage::GetCurLevelData() {
     GameConfig* config = GameConfig::Instance();
     if (config) {
         curLevel = config->CurGameLevel();
+    }
+    if (engine::Text* caption = levelCaption.Get()) {
+        caption->SetText("Level " + std::to_string(curLevel));
     }
     MsgDispatcher::SendLogicMsg(this, MsgName::MSG_LEVEL_UPDATE);
     const GameLevelConfigRoot* table = config ? config->GameLevelConfigData() : nullptr;
@@ -235,6 +239,13 @@ void GameUIPage::ShowPraise(engine::Image& image) {
     engine::DoFade(&image, 1, kPraiseFadeIn);
     fadeTweener = engine::DoFade(&image, 0, kPraiseFadeOut);
     fadeTweener->SetDelay(kPraiseHold);
+}
+
+void GameUIPage::Update() {
+    engine::Button* removal = delete_ring_btn.Get();
+    if (removal && removal->Interactable() == AppConfig::isHaveAds) {
+        removal->SetInteractable(!AppConfig::isHaveAds);
+    }
 }
 
 void GameUIPage::DeleteBtn() {

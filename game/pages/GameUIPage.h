@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "framework/core/MsgInterfaces.h"
 #include "framework/ui/UIPanel.h"
 #include "game/GameLevelConfig.h"
@@ -38,6 +39,8 @@ public:
     engine::Ref<engine::Button> help_btn;
     engine::Ref<engine::RectTransform> leftAnchor;
     engine::Ref<engine::RectTransform> rightAnchor;
+    // "Level N" in the top bar, written at every level start.
+    engine::Ref<engine::Text> levelCaption;
     // Each image's object is named after its praise word.
     std::vector<engine::Ref<engine::Image>> niceImg;
     Action gameLoaded;
@@ -67,6 +70,10 @@ public:
     void SelectLevel(BrixMsg::IMsgParam* obj);
     void Replay(BrixMsg::IMsgParam* obj);
     void AdsFinish(BrixMsg::IMsgParam* obj);
+
+protected:
+    // The ring-removal button shows as disabled while it would do nothing (adverts on).
+    void Update() override;
 
 private:
     void SendLeftButton();

@@ -1,7 +1,8 @@
 # Runs the real ringtoss once in a fresh folder and checks what it left behind.
 #   cmake -DRINGTOSS=<exe> -DWORK_DIR=<dir> -DARGS="a|b" [-DEXPECT_EXIT=n]
-#         [-DEXPECT_STDOUT=regex] [-DEXPECT_STDERR=regex] [-DCHECK_LOG=1] [-DCHECK_DUMP=file]
-#         [-DEXPECT_FILES=glob]
+#         [-DEXPECT_STDOUT=regex] [-DEXPECT_STDERR=regex] [-DREJECT_STDERR=regex]
+#         [-DCHECK_LOG=1] [-DCHECK_DUMP=file] [-DEXPECT_FILES=glob]
+#         [-DEXPECT_CONSOLE=ON|OFF (the debug console's switch in WORK_DIR/state.json)]
 #         -P RunRingtoss.cmake
 # Arguments may name @WORK_DIR@, which becomes the fresh folder.
 cmake_minimum_required(VERSION 3.25)
@@ -33,6 +34,9 @@ if(DEFINED EXPECT_STDOUT AND NOT out MATCHES "${EXPECT_STDOUT}")
 endif()
 if(DEFINED EXPECT_STDERR AND NOT err MATCHES "${EXPECT_STDERR}")
   fail("stderr does not match '${EXPECT_STDERR}'")
+endif()
+if(DEFINED REJECT_STDERR AND err MATCHES "${REJECT_STDERR}")
+  fail("stderr matches '${REJECT_STDERR}'")
 endif()
 
 if(DEFINED EXPECT_FILES)
@@ -83,5 +87,13 @@ if(DEFINED CHECK_DUMP)
   string(JSON first_path GET "${dump}" objects 0 path)
   if(NOT frame EQUAL 62 OR game_time LESS 1.0 OR objects LESS 1 OR first_path STREQUAL "")
     fail("unexpected dump: frame ${frame}, gameTime ${game_time}, ${objects} objects\n${dump}")
+  endif()
+endif()
+
+if(DEFINED EXPECT_CONSOLE)
+  file(READ "${WORK_DIR}/state.json" dump)
+  string(JSON console_on ERROR_VARIABLE json_error GET "${dump}" debugger on)
+  if(json_error OR NOT console_on STREQUAL "${EXPECT_CONSOLE}")
+    fail("the debug console should be ${EXPECT_CONSOLE}: ${json_error}${console_on}")
   endif()
 endif()

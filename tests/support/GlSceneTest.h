@@ -26,20 +26,13 @@ protected:
         ASSERT_NE(window_, nullptr);
         auto backend = engine::GlRenderer::Create();
         ASSERT_NE(backend, nullptr);
-        renders_ = std::make_unique<engine::RenderSystem>(std::move(backend));
-        engine_.AddSystem(renders_.get());
+        renders_ = std::make_unique<engine::RenderSystem>(engine_, std::move(backend));
 
         engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
         cameraObject->SetTag("MainCamera");
         cameraObject->GetTransform()->SetPosition({0, 0, -10});
         camera_ = cameraObject->AddComponent<engine::Camera>();
         camera_->backgroundColor = background;
-    }
-
-    void TearDown() override {
-        if (renders_) {
-            engine_.RemoveSystem(renders_.get());
-        }
     }
 
     engine::Engine engine_{engine::EngineOptions{.simulatedClock = true}};

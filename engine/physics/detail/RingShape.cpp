@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/detail/Records.h"
 
 namespace engine {
 
@@ -26,7 +27,7 @@ bool OneSurface(const std::vector<RingShape::Sphere>& spheres) {
     const RingShape::Sphere& first = spheres.front();
     return std::all_of(spheres.begin(), spheres.end(), [&](const RingShape::Sphere& sphere) {
         return std::abs(sphere.radius - first.radius) <= kTolerance * first.radius &&
-               sphere.collider->Material() == first.collider->Material();
+               sphere.collider->component->Material() == first.collider->component->Material();
     });
 }
 

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-class Collider;
+struct ColliderRecord;
 
 // The solid of a body whose colliders are equal spheres spaced evenly around a circle (a ring
 // as the game builds it out of 30 balls). Bullet would take it as a compound and test every
@@ -28,7 +28,7 @@ public:
     struct Sphere {
         btVector3 centre;
         btScalar radius;
-        Collider* collider;
+        ColliderRecord* collider;
     };
 
     // The ring the spheres form, or null when they are not equal spheres of one surface spaced
@@ -42,7 +42,9 @@ public:
     int Count() const { return static_cast<int>(spheres_.size()); }
     btScalar Radius() const { return radius_; }
     const btVector3& Centre(int i) const { return spheres_[static_cast<std::size_t>(i)].centre; }
-    Collider* ColliderOf(int i) const { return spheres_[static_cast<std::size_t>(i)].collider; }
+    ColliderRecord* ColliderOf(int i) const {
+        return spheres_[static_cast<std::size_t>(i)].collider;
+    }
 
     // Calls `visit(i)` for every ball that comes within `reach` of `point` (both in the shape's
     // frame), and for no other: those off the circle's nearby arc are skipped without being

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/platform/ControlTilt.h"
 #include "engine/platform/GamepadButton.h"
 #include "engine/platform/InputEvent.h"
 #include "engine/platform/KeyCode.h"
 #include "engine/platform/Touch.h"
+#include "engine/platform/detail/ControlTilt.h"
 
 namespace engine::detail {
 
@@ -59,7 +59,10 @@ struct InputState {
     ControlStates<kKeyCount> keys;
     ControlStates<kMouseButtonCount> mouse;
     Vector2 mousePosition{0, 0};
+    Vector2 scrollThisFrame{0, 0};
     std::string textThisFrame;
+    // The GUI holds the current press (Input::ClaimPointer).
+    bool pointerClaimed = false;
 
     std::vector<Touch> touches;
     int primaryFinger = -1;

@@ -74,11 +74,17 @@ public:
         std::ofstream(folder_ / "script.txt") << "frames 90\ndump state.json\nquit\n";
     }
 
-    // Starts ringtoss headless with the script; its output goes to runN.log.
+    // Starts ringtoss headless with the script; its output, every log message, goes to runN.log.
     pid_t Start(const std::vector<std::string>& extra) {
-        std::vector<std::string> args = {
-            RINGTOSS,     "--headless",       "--content", WRT_BINARY_DIR "/data",
-            "--data-dir", DataDir().string(), "--script",  (folder_ / "script.txt").string()};
+        std::vector<std::string> args = {RINGTOSS,
+                                         "--headless",
+                                         "--verbose",
+                                         "--content",
+                                         WRT_BINARY_DIR "/data",
+                                         "--data-dir",
+                                         DataDir().string(),
+                                         "--script",
+                                         (folder_ / "script.txt").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& arg : args) {
@@ -189,6 +195,7 @@ public:
 TEST_F(UpdateRunTest, AFirstRunTakesEverythingAndASecondOnlyTheList) {
     ASSERT_EQ(RunWithServer(), 0) << LastLog();
     EXPECT_THAT(LastLog(), HasSubstr("没有获取到资源列表文件，开始下载服务器资源！"));
+    EXPECT_THAT(LastLog(), HasSubstr("开始更新资源，大小："));
     EXPECT_THAT(LastLog(),
                 HasSubstr("Content: the downloaded content in " + Downloaded().string()));
     EXPECT_TRUE(OnLevelOne(Dump()));
@@ -272,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                         archive[archive.size() / 2] ^= 0x5a;
                         server.Serve("/" + kConfigArchive, {200, archive});
                     },
-                    "does not have the listed size"},
+                    "its digest is "},
         FailureCase{"TraversalName",
                     [](UpdateRunTest&, LoopbackServer& server, const fs::path& served) {
                         server.Serve("/files.txt", {200, ReadFile(served / "files.txt") +

@@ -77,14 +77,14 @@ TEST_F(CoroutineTest, WaitsForAConditionAndForAnOperation) {
 
 TEST_F(CoroutineTest, EndOfFrameWaitResumesAfterRenderingInTheSameFrame) {
     struct Marker : FrameSystem {
-        std::vector<std::string>* log;
+        using FrameSystem::FrameSystem;
+        std::vector<std::string>* log = nullptr;
         void Render() override { log->push_back("render"); }
         void EndFrame() override { log->push_back("end"); }
     };
     std::vector<std::string> log;
-    Marker marker;
+    Marker marker(engine);
     marker.log = &log;
-    engine.AddSystem(&marker);
     host->StartCoroutine([](std::vector<std::string>& out) -> Coroutine {
         co_await WaitForEndOfFrame{};
         out.push_back("coroutine");

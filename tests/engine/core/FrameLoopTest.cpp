@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "TestComponents.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -11,6 +13,7 @@ namespace {
 // Records the order in which the frame's phases reach it.
 class PhaseProbe final : public FrameSystem {
 public:
+    using FrameSystem::FrameSystem;
     std::vector<std::string> phases;
     void PollEvents() override { phases.push_back("events"); }
     void FixedStep(float) override { phases.push_back("fixed"); }
@@ -33,8 +36,7 @@ protected:
 
 TEST(FrameLoopTest, RunsThePhasesInFrameOrder) {
     Engine engine({.simulatedClock = true, .frameStep = 0.02});
-    PhaseProbe probe;
-    engine.AddSystem(&probe);
+    PhaseProbe probe(engine);
     GameObject::Create("Probe")->AddComponent<UpdateProbe>()->phases = &probe.phases;
 
     engine.RunFrame();
@@ -42,6 +44,27 @@ TEST(FrameLoopTest, RunsThePhasesInFrameOrder) {
     EXPECT_EQ(probe.phases,
               (std::vector<std::string>{"events", "FixedUpdate", "fixed", "ui", "Update", "tweens",
                                         "LateUpdate", "render", "end"}));
+}
+
+// Systems take their turn in the order they were made, and one destroyed is never called again.
+TEST(FrameLoopTest, SystemsRunInTheOrderMadeUntilTheyAreDestroyed) {
+    Engine engine({.simulatedClock = true});
+    std::vector<std::string> calls;
+    struct Named final : FrameSystem {
+        Named(Engine& engine, std::vector<std::string>& calls, std::string name)
+            : FrameSystem(engine), calls(calls), name(std::move(name)) {}
+        void PollEvents() override { calls.push_back(name); }
+        std::vector<std::string>& calls;
+        std::string name;
+    };
+    Named first(engine, calls, "first");
+    auto second = std::make_unique<Named>(engine, calls, "second");
+    Named third(engine, calls, "third");
+    engine.RunFrame();
+    second.reset();
+    engine.RunFrame();
+
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "third", "first", "third"}));
 }
 
 TEST(FrameLoopTest, StartRunsOnceBeforeTheFirstUpdate) {

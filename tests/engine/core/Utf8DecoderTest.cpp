@@ -45,9 +45,15 @@ TEST(Utf8DecoderTest, ReadsEachSequenceByTheOneRule) {
         {"past U+10FFFF", "\xF4\x90\x80\x80", {kBad, kBad, kBad, kBad}},
         {"lead past F4", "\xF5\x80", {kBad, kBad}},
         {"stray continuation", "a\x80z", {U'a', kBad, U'z'}},
-        {"cut short before ascii", "\xE4\xB8" "A", {kBad, U'A'}},
+        {"cut short before ascii",
+         "\xE4\xB8"
+         "A",
+         {kBad, U'A'}},
         {"cut short at the end", "\xF0\x9F\x98", {kBad}},
-        {"bad second byte", "\xE4" "A", {kBad, U'A'}},
+        {"bad second byte",
+         "\xE4"
+         "A",
+         {kBad, U'A'}},
     };
     for (const DecodeCase& c : cases) {
         EXPECT_EQ(DecodeAll(c.bytes), c.codePoints) << c.name;

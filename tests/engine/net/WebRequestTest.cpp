@@ -73,6 +73,21 @@ TEST_F(WebRequestTest, CompletesAtTheNextFrameStartNeverInsideSend) {
     EXPECT_EQ(engine::WebTransfers::InFlight(), 0u);
 }
 
+// As in a window: nothing waits for the network, each frame start moves the transfer on.
+TEST_F(WebRequestTest, WithoutCatchingUpATransferMovesOnFrameByFrame) {
+    server_.Throttle(4, std::chrono::milliseconds(5));
+    auto request = WebRequest::Get(server_.Url("/hello.txt"));
+    request->SendWebRequest();
+    int frames = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!request->IsDone() && std::chrono::steady_clock::now() < deadline) {
+        engine_.RunFrame();
+        ++frames;
+    }
+    EXPECT_EQ(request->Text(), "hello, ring");
+    EXPECT_GT(frames, 1);
+}
+
 TEST_F(WebRequestTest, EachFailureEndsWithItsResultAndAReason) {
     LoopbackServer slow;
     slow.Delay(std::chrono::milliseconds(3000));
@@ -155,6 +170,14 @@ TEST_F(WebRequestTest, AFileThatCannotBeWrittenFailsAtTheNextFrame) {
     EXPECT_EQ(request->GetResult(), Result::DataProcessingError);
     EXPECT_THAT(request->Error(), StartsWith("cannot write "));
     EXPECT_TRUE(server_.Requests().empty());
+}
+
+TEST_F(WebRequestTest, AFullDiskFailsTheRequestAndSaysSo) {
+    auto request = WebRequest::Get(server_.Url("/hello.txt"));
+    request->DownloadToFile("/dev/full");
+    Finished(request);
+    EXPECT_EQ(request->GetResult(), Result::DataProcessingError);
+    EXPECT_EQ(request->Error(), "cannot write /dev/full: No space left on device");
 }
 
 TEST(WebRequestWithoutEngineTest, FailsAtOnce) {

@@ -1,4 +1,4 @@
-#include "engine/platform/DataFolders.h"
+#include "engine/platform/detail/DataFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "InputTestFixture.h"
-#include "engine/platform/ControlTilt.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/InputFeed.h"
+#include "engine/platform/detail/ControlTilt.h"
 
 namespace engine::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/platform/SdlInputTranslator.h"
+#include "engine/platform/detail/SdlInputTranslator.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -82,8 +82,8 @@ TEST(SdlInputTranslatorTest, TypedTextIsPassedOnAsUtf8) {
     SdlInputTranslator translator;
     SDL_Event event{};
     event.type = SDL_TEXTINPUT;
-    std::snprintf(event.text.text, sizeof event.text.text, "%s", "\xE8\xBF\x87a");
-    EXPECT_EQ(Translated<TextEvent>(translator, event).utf8, "\xE8\xBF\x87a");
+    std::snprintf(event.text.text, sizeof event.text.text, "%s", "\xE8\xBF\x87" "a");
+    EXPECT_EQ(Translated<TextEvent>(translator, event).utf8, "\xE8\xBF\x87" "a");
 }
 
 TEST(SdlInputTranslatorTest, MouseCopiesOfTouchesAndKeyRepeatsAreDropped) {

@@ -22,7 +22,7 @@ protected:
         return object->AddComponent<Camera>();
     }
 
-    RenderSystem renders_{std::make_unique<NullRenderer>()};
+    RenderSystem renders_{engine_, std::make_unique<NullRenderer>()};
 };
 
 void ExpectNear(const Vector3& actual, const Vector3& expected) {

@@ -21,12 +21,10 @@ using Kind = DrawRecord::Kind;
 class OverlayPassChangesTest : public testing::EngineTest {
 protected:
     OverlayPassChangesTest() {
-        engine_.AddSystem(&renders_);
         GameObject* camera = GameObject::Create("Main Camera");
         camera->SetTag("MainCamera");
         camera->AddComponent<Camera>();
     }
-    ~OverlayPassChangesTest() override { engine_.RemoveSystem(&renders_); }
 
     std::vector<std::string> OverlaysDrawn() const {
         std::vector<std::string> names;
@@ -38,7 +36,7 @@ protected:
         return names;
     }
 
-    RenderSystem renders_{std::make_unique<NullRenderer>()};
+    RenderSystem renders_{engine_, std::make_unique<NullRenderer>()};
 };
 
 TEST_F(OverlayPassChangesTest, ChangesMadeByAPassTakeEffectWhenTheRunIsOver) {

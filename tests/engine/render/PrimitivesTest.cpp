@@ -2,8 +2,6 @@
 
 #include "RenderTestSupport.h"
 #include "engine/core/GameObject.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
@@ -15,19 +13,17 @@ using testing::EngineTest;
 
 using PrimitivesTest = EngineTest;
 
-TEST_F(PrimitivesTest, EachShapeComesWithItsMeshMaterialAndMatchingCollider) {
+TEST_F(PrimitivesTest, EachShapeComesWithItsMeshAndMaterial) {
     struct Case {
         PrimitiveType type;
         const char* name;
         Vector3 meshExtents;
-        float sphereRadius;  // 0: a box collider of `boxSize`
-        Vector3 boxSize;
     };
     const Case cases[] = {
-        {PrimitiveType::Sphere, "Sphere", {0.5f, 0.5f, 0.5f}, 0.5f, {}},
-        {PrimitiveType::Cube, "Cube", {0.5f, 0.5f, 0.5f}, 0, {1, 1, 1}},
-        {PrimitiveType::Cylinder, "Cylinder", {0.5f, 1, 0.5f}, 0, {1, 2, 1}},
-        {PrimitiveType::Quad, "Quad", {0.5f, 0.5f, 0}, 0, {1, 1, 0.01f}},
+        {PrimitiveType::Sphere, "Sphere", {0.5f, 0.5f, 0.5f}},
+        {PrimitiveType::Cube, "Cube", {0.5f, 0.5f, 0.5f}},
+        {PrimitiveType::Cylinder, "Cylinder", {0.5f, 1, 0.5f}},
+        {PrimitiveType::Quad, "Quad", {0.5f, 0.5f, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -43,15 +39,6 @@ TEST_F(PrimitivesTest, EachShapeComesWithItsMeshMaterialAndMatchingCollider) {
         EXPECT_NEAR(extents.y, c.meshExtents.y, 1e-4f);
         EXPECT_NEAR(extents.z, c.meshExtents.z, 1e-4f);
         EXPECT_EQ(object->GetComponent<MeshRenderer>()->SharedMaterial(), DefaultMaterial());
-        if (c.sphereRadius > 0) {
-            const auto* sphere = object->GetComponent<SphereCollider>();
-            ASSERT_NE(sphere, nullptr);
-            EXPECT_FLOAT_EQ(sphere->Radius(), c.sphereRadius);
-        } else {
-            const auto* box = object->GetComponent<BoxCollider>();
-            ASSERT_NE(box, nullptr);
-            EXPECT_EQ(box->Size(), c.boxSize);
-        }
     }
 }
 

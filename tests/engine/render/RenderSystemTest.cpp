@@ -14,6 +14,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/PostEffect.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/support/LogCapture.h"
@@ -41,13 +42,11 @@ public:
 class RenderSystemTest : public EngineTest {
 protected:
     RenderSystemTest() {
-        engine_.AddSystem(&renders_);
         camera_ = GameObject::Create("Main Camera");
         camera_->SetTag("MainCamera");
         camera_->GetTransform()->SetPosition({0, 0, -10});
         camera_->AddComponent<Camera>();
     }
-    ~RenderSystemTest() override { engine_.RemoveSystem(&renders_); }
 
     GameObject* Sphere(const std::string& name, std::shared_ptr<Material> material,
                        Vector3 position = {0, 0, 0}) {
@@ -86,7 +85,7 @@ protected:
         return names;
     }
 
-    RenderSystem renders_{std::make_unique<NullRenderer>()};
+    RenderSystem renders_{engine_, std::make_unique<NullRenderer>()};
     GameObject* camera_;
 };
 
@@ -236,6 +235,58 @@ TEST_F(RenderSystemTest, ChainedEffectsFeedEachOther) {
     ASSERT_EQ(second->calls, 1);
     EXPECT_NE(first->lastSource, second->lastSource);
     EXPECT_EQ(Drawn(Kind::Blit).size(), 2u);
+}
+
+// Restores the default level after a test that changes it.
+class QualityLevelTest : public RenderSystemTest {
+protected:
+    ~QualityLevelTest() override {
+        QualitySettings::SetQualityLevel(QualitySettings::DefaultLevel());
+    }
+};
+
+TEST_F(QualityLevelTest, EachLevelDrawsTheCameraAtItsScaleWithOrWithoutItsEffects) {
+    auto* effect = camera_->AddComponent<Inverting>();
+    Sphere("Ring", DefaultMaterial());
+    struct Case {
+        std::string_view level;
+        int width;
+        int samples;
+        std::vector<std::string> sequence;
+    };
+    const Case cases[] = {
+        // No effects at the lowest level: the half-size picture is copied up as it is.
+        {"Low", 540, 1, {"Ring", "Copy"}},
+        {"Medium", 810, 1, {"Ring", "Unlit/Texture"}},
+        {"High", 1080, 1, {"Ring", "Unlit/Texture"}},
+        {"Ultra", 1080, 4, {"Ring", "Unlit/Texture"}},
+    };
+    ASSERT_EQ(QualitySettings::Levels().size(), std::size(cases));
+    for (int level = 0; level < static_cast<int>(std::size(cases)); ++level) {
+        const Case& c = cases[level];
+        SCOPED_TRACE(c.level);
+        QualitySettings::SetQualityLevel(level);
+        EXPECT_EQ(QualitySettings::Current().name, c.level);
+        effect->lastSource = nullptr;
+        engine_.RunFrame();
+        EXPECT_EQ(Sequence(), c.sequence);
+        if (QualitySettings::Current().postEffects) {
+            ASSERT_NE(effect->lastSource, nullptr);
+            EXPECT_EQ(effect->lastSource->Width(), c.width);
+            EXPECT_EQ(effect->lastSource->AntiAliasing(), c.samples);
+        } else {
+            EXPECT_EQ(effect->lastSource, nullptr);
+        }
+    }
+}
+
+TEST_F(QualityLevelTest, ACameraWithoutEffectsDrawsStraightToTheWindowAtTheDefaultLevel) {
+    Sphere("Ring", DefaultMaterial());
+    engine_.RunFrame();
+    EXPECT_EQ(Sequence(), (std::vector<std::string>{"Ring"}));
+    QualitySettings::SetQualityLevel(QualitySettings::DefaultLevel() + 1);
+    engine_.RunFrame();
+    EXPECT_EQ(Sequence(), (std::vector<std::string>{"Ring", "Copy"})) << "multisampled off screen";
 }
 
 TEST_F(RenderSystemTest, BlitOutsideACamerasEffectsIsRefusedWithAWarning) {

@@ -2,8 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
-#include "engine/tween/CatmullRomPath.h"
 #include "engine/tween/Tweens.h"
+#include "engine/tween/detail/CatmullRomPath.h"
 
 namespace engine {
 namespace {
@@ -19,13 +19,11 @@ public:
 
 class TweenTest : public ::testing::Test {
 protected:
-    TweenTest() { engine.AddSystem(&tweens); }
-
     // Frames until `seconds` of game time have passed since the call.
     void RunSeconds(float seconds) { engine.RunForSeconds(seconds); }
 
     Engine engine{{.simulatedClock = true, .frameStep = 0.05}};
-    TweenSystem tweens;
+    TweenSystem tweens{engine};
     GameObject* object = GameObject::Create("Target");
     Tinted* tinted = object->AddComponent<Tinted>();
 };

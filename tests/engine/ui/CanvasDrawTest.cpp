@@ -3,6 +3,7 @@
 #include "UiTestFixture.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiStats.h"
 
@@ -11,9 +12,6 @@ namespace {
 
 class CanvasDrawTest : public UiTest {
 protected:
-    CanvasDrawTest() { engine_.AddSystem(&renders_); }
-    ~CanvasDrawTest() override { engine_.RemoveSystem(&renders_); }
-
     int IndexOf(const std::string& name) const {
         const auto& draws = renders_.LastFrameDraws();
         auto it = std::find_if(draws.begin(), draws.end(),
@@ -21,7 +19,7 @@ protected:
         return it == draws.end() ? -1 : static_cast<int>(it - draws.begin());
     }
 
-    RenderSystem renders_{std::make_unique<NullRenderer>()};
+    RenderSystem renders_{engine_, std::make_unique<NullRenderer>()};
 };
 
 TEST_F(CanvasDrawTest, BackgroundCanvasesDrawBehindThePlayfieldAndPagesInFront) {
@@ -35,6 +33,32 @@ TEST_F(CanvasDrawTest, BackgroundCanvasesDrawBehindThePlayfieldAndPagesInFront) 
     ASSERT_GE(IndexOf("Canvas"), 0);
     EXPECT_LT(IndexOf("Scenery"), IndexOf("Playfield marker"));
     EXPECT_GT(IndexOf("Canvas"), IndexOf("Playfield marker"));
+}
+
+// A layer canvas stretched over a parent element, as the scene's UI layers are: its edges are
+// the picture's edges, so a bar anchored to the top edge starts at the top of the screen.
+TEST_F(CanvasDrawTest, AStretchedCanvasUnderAnElementKeepsItsEdgesOnThePicture) {
+    GameObject* root = GameObject::Create("UIRoot");
+    root->AddComponent<RectTransform>()->SetSizeDelta({100, 100});
+    GameObject* layer = GameObject::Create("Layer");
+    auto* layerRect = layer->AddComponent<RectTransform>();
+    layerRect->SetParent(root->GetTransform(), false);
+    layerRect->SetAnchorMin({0, 0});
+    layerRect->SetAnchorMax({1, 1});
+    layerRect->SetSizeDelta({0, 0});
+    layer->AddComponent<Canvas>();
+    layer->AddComponent<CanvasScaler>();
+    auto* bar = Add<RectTransform>("TopBar", {0, -90}, {0, 180}, layerRect);
+    bar->SetAnchorMin({0, 1});
+    bar->SetAnchorMax({1, 1});
+    engine_.RunFrame();
+
+    const std::array<Vector3, 4> corners = bar->GetWorldCorners();
+    // 100 reference pixels to the world unit: the picture's top edge is at y = 9.6.
+    EXPECT_NEAR(corners[1].y, 9.6f, 1e-3f);
+    EXPECT_NEAR(corners[0].y, 7.8f, 1e-3f);
+    EXPECT_NEAR(corners[0].x, -5.4f, 1e-3f);
+    EXPECT_NEAR(corners[2].x, 5.4f, 1e-3f);
 }
 
 TEST_F(CanvasDrawTest, OnlyChangedGraphicsAreRebuilt) {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/Utf8Decoder.h"
-#include "engine/ui/RichText.h"
+#include "engine/ui/detail/RichText.h"
 
 namespace engine {
 namespace {

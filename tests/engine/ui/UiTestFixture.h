@@ -28,7 +28,6 @@ class UiTest : public ::testing::Test {
 protected:
     UiTest() {
         platform_ = PlatformSystem::Create(engine_, PlatformOptions::Headless());
-        engine_.AddSystem(&events_);
         GameObject* camera = GameObject::Create("Main Camera");
         camera->SetTag("MainCamera");
         camera->AddComponent<Camera>();
@@ -39,10 +38,7 @@ protected:
         canvas->AddComponent<CanvasScaler>();
         canvas_->Refresh();
     }
-    ~UiTest() override {
-        engine_.RemoveSystem(&events_);
-        InputFeed::Reset();
-    }
+    ~UiTest() override { InputFeed::Reset(); }
 
     RectTransform* CanvasRect() const {
         return static_cast<RectTransform*>(canvas_->GetTransform());
@@ -94,7 +90,7 @@ protected:
     testsupport::LogCapture log_;
     Engine engine_{EngineOptions{.simulatedClock = true}};
     std::unique_ptr<PlatformSystem> platform_;
-    EventSystem events_;
+    EventSystem events_{engine_};
     Canvas* canvas_ = nullptr;
 };
 

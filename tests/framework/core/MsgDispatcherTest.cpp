@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "framework/core/MsgDispatcher.h"
-#include "framework/core/MsgDispatcherController.h"
+#include "framework/core/detail/MsgDispatcherController.h"
 
 namespace BrixMsg::testing {
 namespace {

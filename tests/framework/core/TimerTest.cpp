@@ -11,7 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "framework/core/Timer.h"
-#include "framework/core/TimerDriver.h"
+#include "framework/core/detail/TimerDriver.h"
 #include "tests/support/LogCapture.h"
 
 namespace Brix_Framework::testing {

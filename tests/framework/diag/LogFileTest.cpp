@@ -1,4 +1,4 @@
-#include "framework/diag/LogFile.h"
+#include "framework/diag/detail/LogFile.h"
 
 #include <gtest/gtest.h>
 

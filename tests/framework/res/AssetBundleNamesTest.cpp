@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/res/AssetBundleNames.h"
+#include "framework/res/detail/AssetBundleNames.h"
 
 namespace {
 

@@ -247,6 +247,18 @@ TEST_F(ResourceUpdateTest, EntriesVerifiedByAnUpdateCutShortAreNotFetchedAgain) 
     EXPECT_THAT(TemporaryFiles(), IsEmpty());
 }
 
+TEST_F(ResourceUpdateTest, AnUpdateCutShortBeforeItsListWasWrittenNeedsOnlyTheList) {
+    for (const auto& [name, entry] : ServerList()) {
+        fs::create_directories((Downloaded() / name).parent_path());
+        fs::copy_file(tree_.Data() / name, Downloaded() / name);
+    }
+    Update();
+    EXPECT_THAT(EntryRequests(), IsEmpty());
+    EXPECT_TRUE(DownloadedMatchesServer());
+    EXPECT_EQ(fs::path(Brix_Framework::AssetBundlesManager::Instance()->AssetbundlePath()),
+              Downloaded() / "assetbundle");
+}
+
 // A failing update starts from content an earlier one brought, with the level table changed on
 // the server since.
 struct FailureCase {
@@ -305,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](ResourceUpdateTest& test) {
                                       AddNotes(test, "0123456789abcdef0123456789abcdef", 9);
                                   },
-                                  "does not have the listed size 9 and digest 0123456789abcdef"},
+                                  "the list says 0123456789abcdef0123456789abcdef"},
                       FailureCase{"LongerThanListed",
                                   [](ResourceUpdateTest& test) {
                                       AddNotes(test, Brix_Framework::Extensions::GetMD5("new"), 3);

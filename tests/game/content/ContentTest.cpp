@@ -23,11 +23,13 @@
 #include "engine/render/SpriteRenderer.h"
 #include "framework/audio/AudioPreloadList.h"
 #include "framework/core/Extensions.h"
+#include "framework/core/SequenceFrameAnim.h"
 #include "framework/ui/UIConfig.h"
 #include "framework/ui/UIConst.h"
 #include "framework/ui/UIType.h"
 #include "game/GameComponents.h"
 #include "game/GameLevelConfig.h"
+#include "game/RingSparkles.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -295,6 +297,27 @@ TEST_F(PackedContent, GameTemplateHasTheTanksPartsAndTheBubbleItsPicture) {
     EXPECT_FLOAT_EQ(renderer->GetSprite()->GetRect().height, 64);
 }
 
+TEST_F(PackedContent, TheSettleSparkleIsAnIdleTemplateWithItsEightPictures) {
+    const auto game = Load<engine::Prefab>("Assets/AssetBundles/Game/Game.prefab");
+    ASSERT_TRUE(game);
+    const auto* sparkles = game->Root()->GetComponent<RingSparkles>();
+    ASSERT_TRUE(sparkles && sparkles->sparkle);
+    const engine::GameObject* sparkle = sparkles->sparkle.Get();
+    EXPECT_FALSE(sparkle->ActiveSelf()) << "only its copies play";
+    EXPECT_TRUE(sparkle->GetComponent<engine::SpriteRenderer>());
+    const auto* anim = sparkle->GetComponent<Brix_Framework::SequenceFrameAnim>();
+    ASSERT_TRUE(anim);
+    EXPECT_EQ(anim->animType, Brix_Framework::AnimType::SPRITE);
+    EXPECT_TRUE(anim->isAwakePlay);
+    EXPECT_FALSE(anim->isLoop);
+    EXPECT_GT(anim->animSpeed, 0);
+    ASSERT_EQ(anim->SpriteArray.size(), 8u);
+    for (const auto& picture : anim->SpriteArray) {
+        ASSERT_TRUE(picture);
+        EXPECT_FLOAT_EQ(picture->GetRect().width, 280);
+    }
+}
+
 TEST_F(PackedContent, PreloadListHoldsTheJetAndChimeEffects) {
     const auto preload =
         Load<engine::Prefab>("Assets/AssetBundles/CommonAudio/AudioPreload.prefab");
@@ -350,7 +373,7 @@ const SoundCase kSounds[] = {
     {"bgm_bg.wav", 22.86, 0.01, true}, {"bgm_1.ogg", 28.8, 0.01, true},
     {"bgm_2.mp3", 27.69, 0.1, true},   {"bgm_3.mp3", 26.67, 0.1, true},
     {"Click.wav", 0.05, 0.01, false},  {"success.mp3", 2.0, 0.1, false},
-    {"water.wav", 0.8, 0.01, false},   {"btn.wav", 0.12, 0.01, false},
+    {"water.wav", 1.1, 0.01, false},   {"btn.wav", 0.12, 0.01, false},
     {"correct.wav", 0.9, 0.01, false},
 };
 

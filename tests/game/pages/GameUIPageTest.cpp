@@ -108,7 +108,7 @@ TEST_F(GameUIPageTest, AWordWithoutImageHidesEveryPraise) {
     }
 }
 
-TEST_F(GameUIPageTest, EachJetClickOrKeySendsOneMessage) {
+TEST_F(GameUIPageTest, EachJetClickOrKeySendsOneMessageAndArrowsOnlyTilt) {
     BusCounter jets{MsgName::MSG_LEFT_BUTTON, MsgName::MSG_RIGHT_BUTTON};
     GamePage()->left_btn->Click();
     EXPECT_EQ(jets.Count(MsgName::MSG_LEFT_BUTTON), 1);
@@ -118,19 +118,28 @@ TEST_F(GameUIPageTest, EachJetClickOrKeySendsOneMessage) {
     engine::InputFeed::KeyPress(engine::KeyCode::A);
     engine_->RunFrames(2);
     EXPECT_EQ(jets.Count(MsgName::MSG_LEFT_BUTTON), 2);
+    engine::InputFeed::KeyPress(engine::KeyCode::D);
+    engine_->RunFrames(2);
+    EXPECT_EQ(jets.Count(MsgName::MSG_RIGHT_BUTTON), 2);
+
+    engine::InputFeed::KeyPress(engine::KeyCode::LeftArrow);
     engine::InputFeed::KeyPress(engine::KeyCode::RightArrow);
     engine_->RunFrames(2);
+    EXPECT_EQ(jets.Count(MsgName::MSG_LEFT_BUTTON), 2) << "an arrow key tilts, it fires no jet";
     EXPECT_EQ(jets.Count(MsgName::MSG_RIGHT_BUTTON), 2);
 }
 
-TEST_F(GameUIPageTest, RingRemovalWorksOnlyWithoutAdverts) {
+TEST_F(GameUIPageTest, RingRemovalWorksOnlyWithoutAdvertsAndLooksDisabledMeanwhile) {
     GameCore* core = GamePage()->gameCore.Get();
     const std::size_t rings = core->Rings().size();
     GamePage()->delete_ring_btn->Click();
     engine_->RunFrames(2);
     EXPECT_EQ(core->Rings().size(), rings);
+    EXPECT_FALSE(GamePage()->delete_ring_btn->Interactable());
 
     Brix_Framework::AppConfig::isHaveAds = false;
+    engine_->RunFrames(1);
+    EXPECT_TRUE(GamePage()->delete_ring_btn->Interactable());
     GamePage()->delete_ring_btn->Click();
     engine_->RunFrames(2);
     EXPECT_EQ(core->Rings().size(), rings - 1);

@@ -46,7 +46,7 @@ TEST_F(GuideTest, LeadsThroughTheFourStepsAndRecordsTheEnd) {
     EXPECT_TRUE(Shown(guide->right_guide));
     EXPECT_EQ(guide->guideMask->Target(), game->right_Btn->GetGameObject()->GetTransform());
 
-    engine::InputFeed::KeyPress(engine::KeyCode::LeftArrow);
+    engine::InputFeed::KeyPress(engine::KeyCode::A);
     engine_->RunFrames(2);
     EXPECT_EQ(presses.Count(MsgName::MSG_LEFT_BUTTON), 1) << "keys are held back by the mask too";
 

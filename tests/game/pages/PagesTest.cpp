@@ -48,6 +48,13 @@ TEST_F(PagesTest, LogoPageHandsOverTheLevelTableAndStaysRegisteredHidden) {
     EXPECT_EQ(GameConfig::Instance()->GameLevelConfigData()->GameLevelConfig[0].ring_num, 1);
 }
 
+TEST(LogoPageUpdateTest, TheUpdateSizeIsWrittenInMegabytesAsAFloat) {
+    using Brix_Framework::Game::LogoPage;
+    EXPECT_EQ(LogoPage::UpdateSizeLine(1048576), "开始更新资源，大小：1m");
+    EXPECT_EQ(LogoPage::UpdateSizeLine(1674730), "开始更新资源，大小：1.597147m");
+    EXPECT_EQ(LogoPage::UpdateSizeLine(1536), "开始更新资源，大小：0.0014648438m");
+}
+
 TEST_F(PagesTest, AWinRaisesTheLevelAtOnceAndNextStartsIt) {
     const int last =
         static_cast<int>(GameConfig::Instance()->GameLevelConfigData()->GameLevelConfig.size());

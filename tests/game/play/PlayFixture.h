@@ -97,10 +97,8 @@ protected:
         engine::Debug::SetEchoToStderr(false);
         Brix_Framework::AppConfig::isVibrate = true;
         Brix_Framework::AppConfig::isGravityInduction = true;
-        engine_.AddSystem(&tweens_);
     }
     ~PlayTest() override {
-        engine_.RemoveSystem(&tweens_);
         engine::SettingsStore::CloseDefault();
         engine::Application::SetDataPath({});
         engine::Application::SetPersistentDataPath({});
@@ -120,6 +118,9 @@ protected:
 
     GameConfig& Config() { return *GameConfig::Instance(); }
 
+    // The game page's floor line, where the columns stand.
+    static constexpr float kFloorY = -4.9f;
+
     // The game template's layout: a tank from x = -4.8 to 4.8, rings and scene parents.
     GameCore& MakeGame() {
         engine::GameObject* camera = engine::GameObject::Create("Main Camera");
@@ -137,7 +138,7 @@ protected:
         core_->downArea = Wall("downArea", {0, -10.1f, 0}, {12, 1, 2});
         core_->ringContent = Child(game, "ringContent");
         core_->gameScene = Child(game, "gameScene");
-        core_->SetGameArea({-4.8f, -3}, {4.8f, -3});
+        core_->SetGameArea({-4.8f, kFloorY}, {4.8f, kFloorY});
         return *core_;
     }
 
@@ -168,7 +169,7 @@ protected:
     engine::Engine engine_{{.simulatedClock = true, .frameStep = kStep}};
     engine::PhysicsWorld physics_{engine_};
     engine::AudioSystem audio_{engine_, engine::AudioSystem::CreateBackend(true)};
-    engine::TweenSystem tweens_;
+    engine::TweenSystem tweens_{engine_};
     GameCore* core_ = nullptr;
 
 private:

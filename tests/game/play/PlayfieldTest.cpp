@@ -153,6 +153,22 @@ TEST_F(PlayfieldTest, ARingIsThirtySpheresOnItsCentreLineWithATriggerBoxAndABody
     EXPECT_EQ(body->Constraints(), engine::RigidbodyConstraints::FreezePositionZ);
 }
 
+// The floor follows the anchors' line above the button bar, never below the screen's bottom
+// edge; the jets push and release bubbles just above it, and the lid stays above the screen.
+TEST_F(PlayfieldTest, TheFloorLiesOnTheAnchorsLineAboveTheButtons) {
+    struct Case {
+        float leftY, rightY, floor;
+    };
+    for (const Case c : {Case{-4.9f, -4.9f, -4.9f}, Case{-4.0f, -4.9f, -4.9f},
+                         Case{-30.0f, -30.0f, -9.6f}}) {
+        core_->SetGameArea({-4.8f, c.leftY}, {4.8f, c.rightY});
+        EXPECT_NEAR(core_->downArea->GetTransform()->Position().y, c.floor - 0.5f, 1e-4f);
+        EXPECT_NEAR(core_->BubblePosition(true).y, c.floor + 0.5f, 1e-4f);
+        EXPECT_NEAR(core_->ForceCentre(false).y, c.floor + 0.5f, 1e-4f);
+        EXPECT_NEAR(core_->upArea->GetTransform()->Position().y, 10.1f, 1e-4f);
+    }
+}
+
 TEST_F(PlayfieldTest, EachRingHasItsOwnColourOnEverySphere) {
     StartLevel(2);
     std::vector<engine::Color> colours;
@@ -166,7 +182,12 @@ TEST_F(PlayfieldTest, EachRingHasItsOwnColourOnEverySphere) {
         }
         colours.push_back(colour);
     }
-    EXPECT_NE(colours[0], colours[1]);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        EXPECT_THAT(RingController::kPalette, Contains(colours[i])) << "from the palette";
+        for (std::size_t j = i + 1; j < colours.size(); ++j) {
+            EXPECT_NE(colours[i], colours[j]) << "no two rings of a level alike";
+        }
+    }
     EXPECT_EQ(core_->ringMat->GetColor(), engine::DefaultMaterial()->GetColor());
 }
 

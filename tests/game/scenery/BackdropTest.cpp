@@ -1,5 +1,6 @@
 // The first scene's backdrop: what it shows at start, the first level announcement that changes
-// nothing, and the caption and cross-fade of each later one.
+// nothing, and the caption and cross-fade of each later one. The shipped backdrop leaves the
+// caption to the game page's top bar, so these cases give it one of their own.
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,12 @@ protected:
         ASSERT_NE(backdrop, nullptr);
         background_ = backdrop->GetComponent<GameBgImg>();
         ASSERT_NE(background_, nullptr);
-        ASSERT_TRUE(background_->img_di && background_->bg_Img && background_->level &&
-                    background_->environment);
+        ASSERT_TRUE(background_->img_di && background_->bg_Img && background_->environment);
+        ASSERT_FALSE(background_->level) << "one caption only: the game page's";
         ASSERT_GE(background_->bgList.size(), 4u);
+        engine::GameObject* caption = engine::GameObject::Create("level");
+        caption->SetActive(false);
+        background_->level = caption->AddComponent<engine::Text>();
     }
 
     bool IsPicture(const std::shared_ptr<engine::Sprite>& sprite) const {

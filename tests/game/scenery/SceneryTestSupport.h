@@ -53,17 +53,9 @@ protected:
         RegisterComponents();
         platform_ = engine::PlatformSystem::Create(engine_, engine::PlatformOptions::Headless());
         ASSERT_NE(platform_, nullptr);
-        AddSystem(uiEvents_);
-        AddSystem(tweens_);
-        AddSystem(render_);
     }
 
     void TearDown() override {
-        for (engine::FrameSystem* system : {static_cast<engine::FrameSystem*>(&render_),
-                                            static_cast<engine::FrameSystem*>(&tweens_),
-                                            static_cast<engine::FrameSystem*>(&uiEvents_)}) {
-            engine_.RemoveSystem(system);
-        }
         engine::InputFeed::Reset();
         engine::SettingsStore::CloseDefault();
         engine::Resources::SetFolder({});
@@ -114,13 +106,11 @@ protected:
     engine::Engine engine_{engine::EngineOptions{.simulatedClock = true}};
     fs::path dataDir_;
     std::unique_ptr<engine::PlatformSystem> platform_;
-    engine::EventSystem uiEvents_;
-    engine::TweenSystem tweens_;
-    engine::RenderSystem render_{std::make_unique<engine::NullRenderer>()};
+    engine::EventSystem uiEvents_{engine_};
+    engine::TweenSystem tweens_{engine_};
+    engine::RenderSystem render_{engine_, std::make_unique<engine::NullRenderer>()};
 
 private:
-    void AddSystem(engine::FrameSystem& system) { engine_.AddSystem(&system); }
-
     static engine::GameObject* PlaceChild(engine::Prefab& prefab, const std::string& childName) {
         for (engine::Transform* child : prefab.Root()->GetTransform()->Children()) {
             if (child->GetGameObject()->Name() == childName) {

@@ -1,6 +1,10 @@
-// Glossy saturated plastic for the rings: wrapped diffuse from the scene's light, a sharp
-// highlight from the upper left (towards the camera, which looks along +z) so every ring shows
-// a clear sparkle whatever the scene light, and a soft rim that separates rings from the water.
+// Glossy saturated plastic for the rings. A ring is a chain of spheres; each sphere is shaded with
+// the surface normal of the smooth ring it belongs to, so the chain reads as one tube: the normal
+// at a point runs from the nearest point of the ring's centre line. "_RingCentre" and "_RingAxis"
+// give the ring's centre and axis in the sphere's own space (unset: plain sphere shading).
+// Light: wrapped diffuse from the scene's light, a sharp highlight from the upper left (towards
+// the camera, which looks along +z), a broad sheen and a soft rim that separates a ring from the
+// water.
 #ifdef VERTEX
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
@@ -8,28 +12,55 @@ layout(location = 2) in vec2 uv;
 layout(location = 3) in vec4 color;
 layout(location = 4) in mat4 _InstanceMatrix;
 uniform mat4 _MatrixVP;
+out vec3 vLocal;
 out vec3 vNormal;
 out vec4 vColor;
+flat out mat3 vToWorld;
 void main() {
-    vNormal = mat3(_InstanceMatrix) * normal;
+    vLocal = position;
+    vNormal = normal;
     vColor = color;
+    vToWorld = mat3(_InstanceMatrix);
     gl_Position = _MatrixVP * (_InstanceMatrix * vec4(position, 1.0));
 }
 #endif
 #ifdef FRAGMENT
+in vec3 vLocal;
 in vec3 vNormal;
 in vec4 vColor;
+flat in mat3 vToWorld;
 out vec4 fragColor;
 uniform vec4 _Color;
 uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _Ambient;
 uniform vec4 _ViewDir;
+uniform vec4 _RingCentre;
+uniform vec4 _RingAxis;
 uniform float _Glossiness;
 uniform float _RimStrength;
+
+// The ring's normal at a point of the sphere, in the sphere's space.
+vec3 RingNormal() {
+    vec3 centre = _RingCentre.xyz;
+    float radius = length(centre);
+    vec3 axis = _RingAxis.xyz;
+    if (radius < 1e-4 || dot(axis, axis) < 1e-8) {
+        return vNormal;
+    }
+    axis = normalize(axis);
+    vec3 fromCentre = vLocal - centre;
+    vec3 inPlane = fromCentre - dot(fromCentre, axis) * axis;
+    if (dot(inPlane, inPlane) < 1e-10) {
+        return vNormal;
+    }
+    vec3 onCentreLine = centre + radius * normalize(inPlane);
+    return vLocal - onCentreLine;
+}
+
 void main() {
     vec4 base = _Color * vColor;
-    vec3 n = normalize(vNormal);
+    vec3 n = normalize(vToWorld * RingNormal());
     vec3 v = normalize(_ViewDir.xyz);
     vec3 l = normalize(_LightDir.xyz);
     float wrapped = max((dot(n, l) + 0.35) / 1.35, 0.0);

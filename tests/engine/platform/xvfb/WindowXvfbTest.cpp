@@ -29,10 +29,11 @@ int GlInteger(unsigned name) {
     return value;
 }
 
-void PushWindowEvent(const Window& window, Uint8 windowEvent) {
+// The window's context is current on this thread, so SDL names the window.
+void PushWindowEvent(Uint8 windowEvent) {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
-    event.window.windowID = SDL_GetWindowID(window.NativeHandle());
+    event.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
     event.window.event = windowEvent;
     SDL_PushEvent(&event);
 }
@@ -91,10 +92,10 @@ TEST_F(WindowXvfbTest, FocusLossPausesTheEngine) {
     engine_.RunFrames(5);
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_WINDOWEVENT);
-    PushWindowEvent(*window_, SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     engine_.RunFrame();
     EXPECT_TRUE(engine_.ApplicationPaused());
-    PushWindowEvent(*window_, SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     engine_.RunFrame();
     EXPECT_FALSE(engine_.ApplicationPaused());
 }
@@ -103,7 +104,7 @@ TEST_F(WindowXvfbTest, ClosingTheWindowAsksTheEngineToQuit) {
     ASSERT_NE(window_, nullptr);
     engine_.RunFrames(3);
     EXPECT_FALSE(engine_.QuitRequested());
-    PushWindowEvent(*window_, SDL_WINDOWEVENT_CLOSE);
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
     engine_.RunFrame();
     EXPECT_TRUE(engine_.QuitRequested());
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,25 +48,70 @@ public:
         return {sum.r / count, sum.g / count, sum.b / count};
     }
 
+    // The first row, from the top, whose pixel in the column at fraction `fx` passes `test`; -1
+    // when none does.
+    template <class Test>
+    int FirstRowWhere(float fx, Test test) const {
+        const int x = static_cast<int>(fx * static_cast<float>(width_));
+        for (int y = 0; y < height_; ++y) {
+            const unsigned char* p = pixels_.get() + (y * width_ + x) * 3;
+            if (test(Rgb{static_cast<float>(p[0]), static_cast<float>(p[1]),
+                         static_cast<float>(p[2])})) {
+                return y;
+            }
+        }
+        return -1;
+    }
+
 private:
     int width_ = 0;
     int height_ = 0;
     std::unique_ptr<unsigned char, void (*)(void*)> pixels_;
 };
 
-TEST(WindowedRunTest, ScreenshotShowsTheWaterAndTheJetButtons) {
-    const fs::path folder = UniqueTempDir("ringtoss_window");
+// A run of the real ringtoss in a fresh folder with the given script, in which "@DIR@" names
+// that folder; the folder is returned.
+fs::path RunScript(const std::string& name, std::string script) {
+    const fs::path folder = UniqueTempDir(name);
     fs::remove_all(folder);
     fs::create_directories(folder);
-    const fs::path shot = folder / "shot.png";
-    std::ofstream(folder / "script.txt") << "wait 2\nscreenshot " << shot.string() << "\nquit\n";
-
+    for (std::size_t at = script.find("@DIR@"); at != std::string::npos;
+         at = script.find("@DIR@")) {
+        script.replace(at, 5, folder.string());
+    }
+    std::ofstream(folder / "script.txt") << script;
     const std::string command =
         std::string("'") + RINGTOSS + "' --content '" WRT_BINARY_DIR "/data' --data-dir '" +
         (folder / "data").string() + "' --script '" + (folder / "script.txt").string() + "' > '" +
         (folder / "run.log").string() + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << "see " << folder / "run.log";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "see " << folder / "run.log";
+    return folder;
+}
 
+// The game page's picture: 1080 x 1920 reference pixels, world units of 100 of them around the
+// screen's centre.
+float WorldXToFraction(float x) {
+    return 0.5f + x * 100.0f / 1080.0f;
+}
+float WorldYToFraction(float y) {
+    return 0.5f - y * 100.0f / 1920.0f;
+}
+
+bool IsIconOrange(const Rgb& c) {
+    return c.r > 180 && c.g > 110 && c.b < 120;
+}
+
+// Saturated and not of the water's, the button bar's or the jet buttons' blue: a ring's plastic.
+bool IsRingLike(const Rgb& c) {
+    const bool warm = c.r > c.b + 30;
+    const bool violet = c.r > 110 && c.b > c.g + 60;
+    return warm || violet;
+}
+
+TEST(WindowedRunTest, ScreenshotShowsTheWaterAndTheJetButtons) {
+    const fs::path folder =
+        RunScript("ringtoss_window", "wait 2\nscreenshot @DIR@/shot.png\nquit\n");
+    const fs::path shot = folder / "shot.png";
     const Picture picture(shot);
     ASSERT_TRUE(picture.Loaded()) << "no PNG at " << shot;
     // Portrait, the phone's shape, whatever the window was shrunk to.
@@ -75,7 +122,7 @@ TEST(WindowedRunTest, ScreenshotShowsTheWaterAndTheJetButtons) {
     const Rgb water = picture.MeanAround(0.5f, 0.35f);
     EXPECT_GT(water.b, water.r + 10) << water.r << " " << water.g << " " << water.b;
     // The left jet button, lit while the guide points at it, is a bright blue disc.
-    const Rgb leftJet = picture.MeanAround(0.157f, 0.90f);
+    const Rgb leftJet = picture.MeanAround(0.157f, 0.878f);
     EXPECT_GT(leftJet.b, 150) << leftJet.r << " " << leftJet.g << " " << leftJet.b;
     EXPECT_GT(leftJet.b, leftJet.r + 40);
     EXPECT_GT(leftJet.b, water.b + 40) << "the button stands out from the water";
@@ -83,20 +130,66 @@ TEST(WindowedRunTest, ScreenshotShowsTheWaterAndTheJetButtons) {
     fs::remove_all(folder);
 }
 
-TEST(WindowedRunTest, F12SavesTheFrameIntoTheCaptureFolder) {
-    const fs::path folder = UniqueTempDir("ringtoss_f12");
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    std::ofstream(folder / "script.txt") << "wait 1\nkey F12\nframes 3\nquit\n";
+// The first level after its guide: the ring tilted into the bottom-left corner rests on the
+// floor above the button bar, where it is seen; the caption names the level and the top bar's
+// icons are whole.
+TEST(WindowedRunTest, ARingInAFloorCornerIsSeenAndTheTopBarIsWhole) {
+    const fs::path folder = RunScript("ringtoss_corner",
+                                      "frames 30\npress left_btn\npress right_Btn\npress nextBtn\n"
+                                      "press endGuideBtn\ntilt -0.7 -0.7\nwait 14\n"
+                                      "dump @DIR@/state.json\nscreenshot @DIR@/shot.png\nquit\n");
+    const Picture picture(folder / "shot.png");
+    ASSERT_TRUE(picture.Loaded()) << "no PNG in " << folder;
+    nlohmann::json state;
+    std::ifstream(folder / "state.json") >> state;
+    ASSERT_EQ(state["rings"].size(), 1u);
+    const float x = state["rings"][0]["position"][0];
+    const float y = state["rings"][0]["position"][1];
+    EXPECT_LT(x, -2.5f) << "tilted into the left corner";
+    EXPECT_GT(y, -4.9f) << "on the floor, which lies above the button bar";
+    EXPECT_LT(y, -3.0f) << "resting on the floor";
 
-    const std::string command =
-        std::string("'") + RINGTOSS + "' --content '" WRT_BINARY_DIR "/data' --data-dir '" +
-        (folder / "data").string() + "' --script '" + (folder / "script.txt").string() + "' > '" +
-        (folder / "run.log").string() + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << "see " << folder / "run.log";
+    // Ring pixels show around the ring's place: nothing of the page covers it.
+    int ringPixels = 0;
+    for (float dx = -0.9f; dx <= 0.9f; dx += 0.1f) {
+        for (float dy = -0.3f; dy <= 0.3f; dy += 0.1f) {
+            ringPixels += IsRingLike(picture.MeanAround(WorldXToFraction(x + dx),
+                                                         WorldYToFraction(y + dy)))
+                              ? 1
+                              : 0;
+        }
+    }
+    EXPECT_GE(ringPixels, 10) << "the ring at " << x << ", " << y << " is not seen";
+
+    // "Level 1" in white in the caption at the top bar's middle.
+    int white = 0;
+    for (float fx = 0.40f; fx <= 0.60f; fx += 0.005f) {
+        white += picture.FirstRowWhere(fx, [](const Rgb& c) {
+            return c.r > 220 && c.g > 220 && c.b > 220;
+        }) < picture.Height() / 12 ? 1 : 0;
+    }
+    EXPECT_GE(white, 8) << "no level caption on the first level";
+
+    // The icons' discs begin a little below the screen's top edge, not cut by it (the fourth,
+    // ring removal, is greyed out while adverts are on).
+    for (const float x : {100.0f, 240.0f, 840.0f}) {
+        const int top = picture.FirstRowWhere(x / 1080.0f, IsIconOrange);
+        EXPECT_GT(top, picture.Height() / 200) << "icon at " << x << " is cut at the top";
+        EXPECT_LT(top, picture.Height() / 20) << "no icon at " << x;
+    }
+    fs::remove_all(folder);
+}
+
+// F12 shots go to Screenshots/, which the next start leaves alone (it empties CaptureScreen/).
+TEST(WindowedRunTest, F12ShotsAreKeptAcrossStarts) {
+    const fs::path folder = RunScript("ringtoss_f12", "wait 1\nkey F12\nframes 3\nquit\n");
+    const std::string again = std::string("'") + RINGTOSS + "' --content '" WRT_BINARY_DIR
+                              "/data' --data-dir '" + (folder / "data").string() +
+                              "' --frames 10 > /dev/null 2>&1";
+    ASSERT_EQ(std::system(again.c_str()), 0);
 
     std::vector<fs::path> captures;
-    for (const auto& entry : fs::directory_iterator(folder / "data" / "CaptureScreen")) {
+    for (const auto& entry : fs::directory_iterator(folder / "data" / "Screenshots")) {
         captures.push_back(entry.path());
     }
     ASSERT_EQ(captures.size(), 1u);

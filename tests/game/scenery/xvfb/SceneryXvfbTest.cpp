@@ -41,8 +41,7 @@ protected:
         ASSERT_NE(window_, nullptr);
         auto backend = engine::GlRenderer::Create();
         ASSERT_NE(backend, nullptr);
-        renders_ = std::make_unique<engine::RenderSystem>(std::move(backend));
-        engine_.AddSystem(renders_.get());
+        renders_ = std::make_unique<engine::RenderSystem>(engine_, std::move(backend));
         engine::Resources::SetFolder(fs::path(WRT_BINARY_DIR) / "data" / "Resources");
 
         engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
@@ -59,9 +58,6 @@ protected:
     }
 
     void TearDown() override {
-        if (renders_) {
-            engine_.RemoveSystem(renders_.get());
-        }
         engine::Resources::SetFolder({});
         std::error_code ignored;
         fs::remove_all(scratch_, ignored);

@@ -1,0 +1,15 @@
+#include "engine/core/FrameSystem.h"
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+FrameSystem::FrameSystem(Engine& engine) : joined_(engine) {
+    joined_.AddSystem(this);
+}
+
+FrameSystem::~FrameSystem() {
+    joined_.RemoveSystem(this);
+}
+
+}  // namespace engine

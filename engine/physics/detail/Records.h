@@ -1,0 +1,74 @@
+#pragma once
+
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+#include <LinearMath/btTransform.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+
+// What the physics world keeps of a rigid body: its Bullet body and solid, and where it last
+// placed it. The Bullet body's user pointer is this record.
+struct BodyRecord {
+    Rigidbody* component;
+    // A compound of the colliders' shapes, or a ring's own shape.
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btRigidBody> body;
+    bool inWorld = false;
+    // The solid no longer matches the colliders below the body: rebuild before the next use.
+    bool shapeChanged = true;
+    // The physics frame (centre of mass, principal axes) relative to the object's frame.
+    btTransform principal = btTransform::getIdentity();
+    btVector3 inertiaPerMass{1, 1, 1};
+    Vector3 placedPosition{0, 0, 0};
+    Quaternion placedRotation{1, 0, 0, 0};
+    Vector3 placedScale{1, 1, 1};
+};
+
+// What the physics world keeps of a collider: its Bullet shape, the standalone object of a
+// static solid or a trigger, and the hierarchy it was built from. A standalone object's user
+// pointer is this record; the shape's user pointer is the collider.
+struct ColliderRecord {
+    // One link between the collider and the body that owns it, as last seen; a change of any
+    // of them means the body's solid no longer matches the hierarchy.
+    struct Link {
+        Transform* transform;
+        Transform* parent;
+        Vector3 localPosition;
+        Quaternion localRotation;
+        Vector3 localScale;
+        // Inline: every step asks it of every collider of every body.
+        bool Matches() const {
+            return transform->Parent() == parent && transform->LocalPosition() == localPosition &&
+                   transform->LocalRotation() == localRotation &&
+                   transform->LocalScale() == localScale;
+        }
+    };
+
+    Collider* component;
+    // The body it moves with; null for a static solid or trigger.
+    BodyRecord* owner = nullptr;
+    bool shapeChanged = true;
+    std::unique_ptr<btCollisionShape> shape;
+    // A static solid, or any trigger (a trigger of a body follows the body).
+    std::unique_ptr<btCollisionObject> object;
+    // Placement relative to the owner's physics frame, for a trigger that follows a body.
+    btTransform bodyLocal = btTransform::getIdentity();
+    std::vector<Link> links;
+    Matrix4 staticPlacement{0.0f};
+    Transform* staticParent = nullptr;
+};
+
+// What a Bullet collision object stands for (its user index).
+enum RecordKind : int { kColliderRecord = 1, kBodyRecord = 2 };
+
+}  // namespace engine

@@ -1,0 +1,320 @@
+#include "engine/physics/detail/TriggerTracker.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ColliderVolume.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/TriggerListener.h"
+#include "engine/physics/detail/BodyShape.h"
+#include "engine/physics/detail/Records.h"
+
+namespace engine {
+
+namespace {
+
+bool ReceiverIsLive(GameObject* object) {
+    return object && object->ActiveInHierarchy() && !object->IsDestroyPending();
+}
+
+template <class F>
+void GuardedCall(Component& component, const char* hook, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        Debug::LogException(std::string(component.ClassName()) + "." + hook + ": " + e.what());
+    } catch (...) {
+        Debug::LogException(std::string(component.ClassName()) + "." + hook +
+                            ": unknown exception");
+    }
+}
+
+// Gathers the collision objects whose bounds touch a box.
+class CandidateCollector final : public btBroadphaseAabbCallback {
+public:
+    explicit CandidateCollector(std::vector<btCollisionObject*>& found) : found_(found) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        found_.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+
+private:
+    std::vector<btCollisionObject*>& found_;
+};
+
+// Calls `visit` with the index of every child of a compound whose bounds meet a box given in
+// world axes, found by walking the compound's own tree of child bounds (with `stack`, kept by
+// the caller so that the walk allocates nothing once it has grown); with no tree, every child.
+template <class Visit>
+void ForEachChildMeeting(const btCompoundShape& compound, const btTransform& pose,
+                         const btVector3& worldMin, const btVector3& worldMax,
+                         std::vector<const btDbvtNode*>& stack, Visit&& visit) {
+    const btDbvt* tree = compound.getDynamicAabbTree();
+    if (!tree || !tree->m_root) {
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+            visit(i);
+        }
+        return;
+    }
+    // A box in the compound's own frame around the world box's corners.
+    btVector3 localMin;
+    btVector3 localMax;
+    btTransformAabb(worldMin, worldMax, 0, pose.inverse(), localMin, localMax);
+    const btDbvtVolume box = btDbvtVolume::FromMM(localMin, localMax);
+    stack.assign(1, tree->m_root);
+    while (!stack.empty()) {
+        const btDbvtNode* node = stack.back();
+        stack.pop_back();
+        if (!Intersect(node->volume, box)) {
+            continue;
+        }
+        if (node->isinternal()) {
+            stack.push_back(node->childs[0]);
+            stack.push_back(node->childs[1]);
+        } else {
+            visit(node->dataAsInt);
+        }
+    }
+}
+
+GameObject* BodyObjectOf(const ColliderRecord& collider) {
+    return collider.owner ? collider.owner->component->GetGameObject() : nullptr;
+}
+
+}  // namespace
+
+void TriggerTracker::Step(btBroadphaseInterface& broadphase,
+                          const std::vector<ColliderRecord*>& colliders) {
+    FindOverlaps(broadphase, colliders);
+    UpdateContacts(true);
+}
+
+void TriggerTracker::Forget(const Collider& collider, bool deliverExits) {
+    if (!deliverExits) {
+        ForgetPairsOf(collider);
+        std::erase_if(contacts_, [&](const Contact& c) { return c.other == &collider; });
+    } else if (delivering_) {
+        removedDuringDelivery_.push_back(&collider);
+    } else {
+        ForgetPairsOf(collider);
+        UpdateContacts(false);
+    }
+}
+
+// ---- Overlaps -------------------------------------------------------------------------------
+
+void TriggerTracker::FindOverlaps(btBroadphaseInterface& broadphase,
+                                  const std::vector<ColliderRecord*>& colliders) {
+    pairs_.clear();
+    for (ColliderRecord* collider : colliders) {
+        if (collider->component->IsTrigger() && collider->object) {
+            CollectOverlapsOf(broadphase, *collider);
+        }
+    }
+    const auto order = [](const OverlapPair& x, const OverlapPair& y) {
+        return std::pair(x.a->InstanceId(), x.b->InstanceId()) <
+               std::pair(y.a->InstanceId(), y.b->InstanceId());
+    };
+    std::sort(pairs_.begin(), pairs_.end(), order);
+    pairs_.erase(std::unique(pairs_.begin(), pairs_.end(),
+                             [](const OverlapPair& x, const OverlapPair& y) {
+                                 return x.a == y.a && x.b == y.b;
+                             }),
+                 pairs_.end());
+}
+
+void TriggerTracker::CollectOverlapsOf(btBroadphaseInterface& broadphase, ColliderRecord& trigger) {
+    candidates_.clear();
+    const btBroadphaseProxy* proxy = trigger.object->getBroadphaseHandle();
+    CandidateCollector collector(candidates_);
+    broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, collector);
+    const ColliderVolume triggerVolume =
+        VolumeOf(*trigger.shape, trigger.object->getWorldTransform());
+    for (btCollisionObject* object : candidates_) {
+        if (object->getUserIndex() == kColliderRecord) {
+            auto& other = *static_cast<ColliderRecord*>(object->getUserPointer());
+            if (&other != &trigger && other.owner != trigger.owner) {
+                ConsiderPair(trigger, triggerVolume, other,
+                             VolumeOf(*other.shape, object->getWorldTransform()));
+            }
+            continue;
+        }
+        const auto* body = static_cast<const BodyRecord*>(object->getUserPointer());
+        if (body == trigger.owner) {
+            continue;
+        }
+        // A ring of spheres meets a trigger with a few of them at most: only the balls near the
+        // trigger are tested exactly.
+        const btTransform& pose = object->getWorldTransform();
+        if (const RingShape* ring = RingShape::Of(*body->shape)) {
+            const btScalar reach = triggerVolume.kind == ColliderVolume::Kind::Box
+                                       ? glm::length(triggerVolume.halfExtents)
+                                       : triggerVolume.radius;
+            ring->ForEachNear(pose.invXform(ToBullet(triggerVolume.center)), reach, [&](int i) {
+                ConsiderPair(
+                    trigger, triggerVolume, *ring->ColliderOf(i),
+                    ColliderVolume::Ball(ToVector(pose * ring->Centre(i)), ring->Radius()));
+            });
+            continue;
+        }
+        const auto& compound = static_cast<const btCompoundShape&>(*body->shape);
+        ForEachChildMeeting(compound, pose, proxy->m_aabbMin, proxy->m_aabbMax, childStack_,
+                            [&](int i) {
+                                const btCollisionShape& shape = *compound.getChildShape(i);
+                                ConsiderPair(trigger, triggerVolume, *ColliderOfShape(&shape),
+                                             VolumeOf(shape, pose * compound.getChildTransform(i)));
+                            });
+    }
+}
+
+void TriggerTracker::ConsiderPair(ColliderRecord& trigger, const ColliderVolume& triggerVolume,
+                                  ColliderRecord& other, const ColliderVolume& otherVolume) {
+    if (!Overlaps(triggerVolume, otherVolume)) {
+        return;
+    }
+    OverlapPair pair{trigger.component, other.component, BodyObjectOf(trigger),
+                     BodyObjectOf(other)};
+    if (pair.a->InstanceId() > pair.b->InstanceId()) {
+        std::swap(pair.a, pair.b);
+        std::swap(pair.aBody, pair.bBody);
+    }
+    pairs_.push_back(pair);
+}
+
+void TriggerTracker::ForgetPairsOf(const Collider& collider) {
+    std::erase_if(pairs_, [&](const OverlapPair& pair) {
+        return pair.a == &collider || pair.b == &collider;
+    });
+}
+
+// ---- Contacts and calls ---------------------------------------------------------------------
+
+TriggerListener* TriggerTracker::ListenerOf(Component& component) {
+    const std::type_info* type = &typeid(component);
+    for (const auto& [known, listens] : listenerClasses_) {
+        if (known == type) {
+            return listens ? dynamic_cast<TriggerListener*>(&component) : nullptr;
+        }
+    }
+    auto* listener = dynamic_cast<TriggerListener*>(&component);
+    listenerClasses_.emplace_back(type, listener != nullptr);
+    return listener;
+}
+
+// An object none of whose components listens is not kept track of: nothing would be told.
+bool TriggerTracker::Listens(GameObject& receiver) {
+    for (const auto& component : receiver.Components()) {
+        if (ListenerOf(*component)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TriggerTracker::AddContact(GameObject& receiver, Collider& other) {
+    if (Listens(receiver)) {
+        nextContacts_.push_back(
+            {receiver.InstanceId(), other.InstanceId(), Ref<GameObject>(&receiver), &other});
+    }
+}
+
+void TriggerTracker::AddContacts(Collider& own, GameObject* ownBody, Collider& other) {
+    GameObject* object = own.GetGameObject();
+    AddContact(*object, other);
+    if (ownBody && ownBody != object) {
+        AddContact(*ownBody, other);
+    }
+}
+
+void TriggerTracker::UpdateContacts(bool withStays) {
+    nextContacts_.clear();
+    for (const OverlapPair& pair : pairs_) {
+        AddContacts(*pair.a, pair.aBody, *pair.b);
+        AddContacts(*pair.b, pair.bBody, *pair.a);
+    }
+    const auto before = [](const Contact& x, const Contact& y) {
+        return std::pair(x.receiverId, x.otherId) < std::pair(y.receiverId, y.otherId);
+    };
+    const auto same = [](const Contact& x, const Contact& y) {
+        return x.receiverId == y.receiverId && x.otherId == y.otherId;
+    };
+    std::sort(nextContacts_.begin(), nextContacts_.end(), before);
+    nextContacts_.erase(std::unique(nextContacts_.begin(), nextContacts_.end(), same),
+                        nextContacts_.end());
+
+    events_.clear();
+    auto was = contacts_.begin();
+    auto now = nextContacts_.begin();
+    while (was != contacts_.end() || now != nextContacts_.end()) {
+        if (now == nextContacts_.end() || (was != contacts_.end() && before(*was, *now))) {
+            events_.push_back({TriggerCall::Exit, was->receiver, was->other});
+            ++was;
+            continue;
+        }
+        if (was == contacts_.end() || before(*now, *was)) {
+            events_.push_back({TriggerCall::Enter, now->receiver, now->other});
+        } else {
+            ++was;
+        }
+        if (withStays) {
+            events_.push_back({TriggerCall::Stay, now->receiver, now->other});
+        }
+        ++now;
+    }
+    std::swap(contacts_, nextContacts_);
+
+    delivering_ = true;
+    for (const TriggerEvent& event : events_) {
+        Deliver(event);
+    }
+    delivering_ = false;
+    FlushRemovedColliders();
+}
+
+void TriggerTracker::Deliver(const TriggerEvent& event) {
+    GameObject* receiver = event.receiver.Get();
+    if (!ReceiverIsLive(receiver)) {
+        return;
+    }
+    const auto& components = receiver->Components();
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        Component& component = *components[i];
+        TriggerListener* listener = ListenerOf(component);
+        if (!listener || !component.IsActiveAndEnabled()) {
+            continue;
+        }
+        switch (event.call) {
+            case TriggerCall::Enter:
+                GuardedCall(component, "OnTriggerEnter",
+                            [&] { listener->OnTriggerEnter(*event.other); });
+                break;
+            case TriggerCall::Stay:
+                GuardedCall(component, "OnTriggerStay",
+                            [&] { listener->OnTriggerStay(*event.other); });
+                break;
+            case TriggerCall::Exit:
+                GuardedCall(component, "OnTriggerExit",
+                            [&] { listener->OnTriggerExit(*event.other); });
+                break;
+        }
+    }
+}
+
+void TriggerTracker::FlushRemovedColliders() {
+    if (removedDuringDelivery_.empty()) {
+        return;
+    }
+    for (const Collider* collider : removedDuringDelivery_) {
+        ForgetPairsOf(*collider);
+    }
+    removedDuringDelivery_.clear();
+    UpdateContacts(false);
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+class btBroadphaseInterface;
+class btCollisionObject;
+struct btDbvtNode;
+
+namespace engine {
+
+class Collider;
+struct ColliderRecord;
+class Component;
+class GameObject;
+struct ColliderVolume;
+class TriggerListener;
+
+// Which colliders overlap a trigger, step by step, and the calls that tell listeners what began,
+// lasted and ended (see TriggerListener). Overlaps are decided on the colliders' exact volumes.
+// The physics world calls Step once per physics step, after the triggers of bodies have
+// followed them, and Forget when a collider leaves.
+class TriggerTracker {
+public:
+    void Step(btBroadphaseInterface& broadphase, const std::vector<ColliderRecord*>& colliders);
+    // With `deliverExits`, those that overlapped the collider hear it leave (at once, or after
+    // the calls being delivered when it leaves during one of them).
+    void Forget(const Collider& collider, bool deliverExits);
+
+private:
+    // Two colliders, the lower instance id first, each with the object of the body it moves
+    // with (null for none).
+    struct OverlapPair {
+        Collider* a;
+        Collider* b;
+        GameObject* aBody;
+        GameObject* bBody;
+    };
+    // What one receiving object knows about one other collider.
+    struct Contact {
+        std::uint64_t receiverId;
+        std::uint64_t otherId;
+        Ref<GameObject> receiver;
+        Collider* other;
+    };
+    enum class TriggerCall { Enter, Stay, Exit };
+    struct TriggerEvent {
+        TriggerCall call;
+        Ref<GameObject> receiver;
+        Collider* other;
+    };
+
+    void FindOverlaps(btBroadphaseInterface& broadphase,
+                      const std::vector<ColliderRecord*>& colliders);
+    void CollectOverlapsOf(btBroadphaseInterface& broadphase, ColliderRecord& trigger);
+    void ConsiderPair(ColliderRecord& trigger, const ColliderVolume& triggerVolume,
+                      ColliderRecord& other, const ColliderVolume& otherVolume);
+    void UpdateContacts(bool withStays);
+    void AddContacts(Collider& own, GameObject* ownBody, Collider& other);
+    void AddContact(GameObject& receiver, Collider& other);
+    void Deliver(const TriggerEvent& event);
+    void ForgetPairsOf(const Collider& collider);
+    void FlushRemovedColliders();
+    // The listener a component is, found once per class; null for a class that is none.
+    TriggerListener* ListenerOf(Component& component);
+    bool Listens(GameObject& receiver);
+
+    std::vector<btCollisionObject*> candidates_;
+    std::vector<const btDbvtNode*> childStack_;
+    std::vector<OverlapPair> pairs_;
+    std::vector<Contact> contacts_;
+    std::vector<Contact> nextContacts_;
+    std::vector<TriggerEvent> events_;
+    std::vector<const Collider*> removedDuringDelivery_;
+    std::vector<std::pair<const std::type_info*, bool>> listenerClasses_;
+    bool delivering_ = false;
+};
+
+}  // namespace engine

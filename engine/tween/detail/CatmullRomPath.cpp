@@ -1,0 +1,80 @@
+#include "engine/tween/detail/CatmullRomPath.h"
+
+#include <algorithm>
+
+namespace engine {
+
+CatmullRomPath::CatmullRomPath(std::vector<Vector3> points, int resolution)
+    : points_(std::move(points)), resolution_(std::max(1, resolution)) {
+    if (IsEmpty()) {
+        return;
+    }
+    const std::size_t segments = points_.size() - 1;
+    sampleDistances_.reserve(segments * static_cast<std::size_t>(resolution_) + 1);
+    sampleDistances_.push_back(0);
+    Vector3 previous = points_.front();
+    for (std::size_t s = 0; s < segments; ++s) {
+        for (int i = 1; i <= resolution_; ++i) {
+            const Vector3 next =
+                Evaluate(s, static_cast<float>(i) / static_cast<float>(resolution_));
+            length_ += glm::length(next - previous);
+            sampleDistances_.push_back(length_);
+            previous = next;
+        }
+    }
+}
+
+Vector3 CatmullRomPath::Evaluate(std::size_t segment, float t) const {
+    // The ends are extended by mirroring, so the curve starts and ends on the first and last point.
+    const std::size_t last = points_.size() - 1;
+    const Vector3& p1 = points_[segment];
+    const Vector3& p2 = points_[segment + 1];
+    const Vector3 p0 = segment == 0 ? p1 + (p1 - p2) : points_[segment - 1];
+    const Vector3 p3 = segment + 1 == last ? p2 + (p2 - p1) : points_[segment + 2];
+    const float t2 = t * t;
+    const float t3 = t2 * t;
+    return 0.5f * ((2.0f * p1) + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
+                   (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
+}
+
+void CatmullRomPath::Locate(float distance, std::size_t& segment, float& t) const {
+    distance = std::clamp(distance, 0.0f, length_);
+    auto it = std::lower_bound(sampleDistances_.begin(), sampleDistances_.end(), distance);
+    std::size_t sample = static_cast<std::size_t>(it - sampleDistances_.begin());
+    sample = std::clamp<std::size_t>(sample, 1, sampleDistances_.size() - 1);
+    const float from = sampleDistances_[sample - 1];
+    const float to = sampleDistances_[sample];
+    const float within = to > from ? (distance - from) / (to - from) : 0.0f;
+    const std::size_t index = sample - 1;  // sample steps before this one
+    const auto perSegment = static_cast<std::size_t>(resolution_);
+    segment = std::min(index / perSegment, points_.size() - 2);
+    const float step = 1.0f / static_cast<float>(resolution_);
+    t = (static_cast<float>(index - segment * perSegment) + within) * step;
+}
+
+Vector3 CatmullRomPath::PointAt(float fraction) const {
+    if (points_.empty()) {
+        return Vector3(0);
+    }
+    if (IsEmpty()) {
+        return points_.front();
+    }
+    std::size_t segment;
+    float t;
+    Locate(fraction * length_, segment, t);
+    return Evaluate(segment, t);
+}
+
+Vector3 CatmullRomPath::TangentAt(float fraction) const {
+    if (IsEmpty() || length_ <= 0) {
+        return Vector3(0);
+    }
+    constexpr float kProbe = 1e-3f;
+    const float a = std::clamp(fraction - kProbe, 0.0f, 1.0f);
+    const float b = std::clamp(fraction + kProbe, 0.0f, 1.0f);
+    const Vector3 delta = PointAt(b) - PointAt(a);
+    const float size = glm::length(delta);
+    return size > 0 ? delta / size : Vector3(0);
+}
+
+}  // namespace engine

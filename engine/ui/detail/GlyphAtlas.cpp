@@ -1,0 +1,100 @@
+#include "engine/ui/detail/GlyphAtlas.h"
+
+#include "engine/core/Debug.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kPadding = 1;
+
+std::vector<std::uint8_t> ClearPixels() {
+    std::vector<std::uint8_t> pixels(
+        static_cast<std::size_t>(GlyphAtlas::kSize) * GlyphAtlas::kSize * 4, 255);
+    for (std::size_t alpha = 3; alpha < pixels.size(); alpha += 4) {
+        pixels[alpha] = 0;
+    }
+    return pixels;
+}
+
+}  // namespace
+
+GlyphAtlas& GlyphAtlas::Shared() {
+    static GlyphAtlas atlas;
+    return atlas;
+}
+
+GlyphAtlas::GlyphAtlas() : texture_(std::make_shared<Texture2D>(kSize, kSize, ClearPixels())) {
+    texture_->SetName("GlyphAtlas");
+}
+
+void GlyphAtlas::StartOver() {
+    Debug::LogWarning("GlyphAtlas: the glyph texture is full; starting it over");
+    glyphs_.clear();
+    texture_ = std::make_shared<Texture2D>(kSize, kSize, ClearPixels());
+    texture_->SetName("GlyphAtlas");
+    shelfX_ = shelfY_ = shelfHeight_ = 0;
+    ++generation_;
+}
+
+bool GlyphAtlas::Place(int width, int height, int& x, int& y) {
+    if (width + kPadding > kSize || height + kPadding > kSize) {
+        return false;
+    }
+    if (shelfX_ + width + kPadding > kSize) {
+        shelfY_ += shelfHeight_;
+        shelfX_ = 0;
+        shelfHeight_ = 0;
+    }
+    if (shelfY_ + height + kPadding > kSize) {
+        return false;
+    }
+    x = shelfX_;
+    y = shelfY_;
+    shelfX_ += width + kPadding;
+    shelfHeight_ = std::max(shelfHeight_, height + kPadding);
+    return true;
+}
+
+const AtlasGlyph& GlyphAtlas::Get(const Font& font, int glyph, int pixelSize) {
+    const Key key{&font, glyph, pixelSize};
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) {
+        return it->second;
+    }
+    const auto size = static_cast<float>(pixelSize);
+    AtlasGlyph placed{font.Box(glyph, size), {}};
+    const int width = placed.box.x1 - placed.box.x0;
+    const int height = placed.box.y1 - placed.box.y0;
+    int x = 0;
+    int y = 0;
+    if (!Place(width, height, x, y)) {
+        StartOver();
+        if (!Place(width, height, x, y)) {
+            // Bigger than the whole texture: keep its metrics, draw no ink.
+            placed.box = {};
+            return glyphs_.emplace(key, placed).first->second;
+        }
+    }
+    font.Rasterize(glyph, size, placed.box, coverage_);
+    // Shelves run from the top of the picture; the texture's rows run from the bottom.
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const std::uint8_t alpha = coverage_[static_cast<std::size_t>(row * width + column)];
+            texture_->SetPixel(x + column, kSize - 1 - (y + row),
+                               {1, 1, 1, static_cast<float>(alpha) / 255.0f});
+        }
+    }
+    const float k = 1.0f / kSize;
+    placed.uv = {x * k, (kSize - y - height) * k, width * k, height * k};
+    changed_ = true;
+    return glyphs_.emplace(key, placed).first->second;
+}
+
+void GlyphAtlas::ApplyChanges() {
+    if (changed_) {
+        texture_->Apply();
+        changed_ = false;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/detail/Font.h"
+
+namespace engine {
+
+// A glyph drawn into the atlas: its ink box in pixels at the atlas size and where it lies in the
+// texture (uv, lower left corner and size).
+struct AtlasGlyph {
+    GlyphBox box;
+    Rect uv;
+};
+
+// One texture that holds every glyph the texts have asked for, white with the glyph's coverage
+// as alpha, packed in shelves. When it fills up it starts over empty and its generation moves
+// on, so the texts that used it lay themselves out again.
+class GlyphAtlas {
+public:
+    static constexpr int kSize = 1024;
+
+    static GlyphAtlas& Shared();
+
+    // The glyph at a whole pixel size, drawn into the texture at its first use.
+    const AtlasGlyph& Get(const Font& font, int glyph, int pixelSize);
+    // Uploads the glyphs drawn since the last call.
+    void ApplyChanges();
+
+    const std::shared_ptr<Texture2D>& GetTexture() const { return texture_; }
+    std::uint64_t Generation() const { return generation_; }
+    int GlyphCount() const { return static_cast<int>(glyphs_.size()); }
+
+private:
+    GlyphAtlas();
+    bool Place(int width, int height, int& x, int& y);
+    void StartOver();
+
+    using Key = std::tuple<const Font*, int, int>;
+    std::map<Key, AtlasGlyph> glyphs_;
+    std::shared_ptr<Texture2D> texture_;
+    std::vector<std::uint8_t> coverage_;
+    int shelfX_ = 0;
+    int shelfY_ = 0;
+    int shelfHeight_ = 0;
+    std::uint64_t generation_ = 1;
+    bool changed_ = false;
+};
+
+}  // namespace engine
