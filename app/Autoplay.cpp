@@ -7,14 +7,14 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <system_error>
 #include <iostream>
 #include <limits>
 #include <string>
 
 #include "app/NumberText.h"
 #include "app/ReplayRecorder.h"
-#include "engine/assets/AssetBundle.h"
-#include "engine/assets/TextAsset.h"
+#include "engine/assets/ZipArchive.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -26,7 +26,6 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "framework/core/AppConfig.h"
-#include "framework/res/AssetBundleNames.h"
 #include "framework/ui/UIConst.h"
 #include "framework/ui/UIManager.h"
 #include "game/GameConfig.h"
@@ -121,28 +120,29 @@ std::optional<LevelRange> ParseLevelRange(std::string_view text) {
 
 namespace {
 
-// The packed level table, read straight from its archive: the range asked for is checked
-// before anything is stored. None when the content cannot be read (the game reports that).
+// The packed level table, read straight from the archive that holds it: the range asked for is
+// checked before anything is stored. None when the content cannot be read (the game reports it).
 std::optional<GameLevelConfigRoot> PackedLevelTable() {
     using Brix_Framework::AppConfig;
-    const std::string folder = (std::filesystem::path(AppConfig::ABPath()) / "assetbundle").string();
-    const std::string archiveName = Brix_Framework::AssetBundleNames::ForLoad(AppConfig::ResPath + "/Config");
-    const auto archive = engine::AssetBundle::LoadFromFile(folder + "/" + archiveName);
-    const auto file = archive ? archive->LoadAsset<engine::TextAsset>(
-                                    AppConfig::ResPath + "/Config/GameLevelConfig.json")
-                              : nullptr;
-    std::optional<GameLevelConfigRoot> table;
-    if (file) {
+    const std::string asset = AppConfig::ResPath + "/Config/GameLevelConfig.json";
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::path(AppConfig::ABPath()) / "assetbundle";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::string problem;
+        const auto archive = engine::ZipArchive::OpenFile(entry.path().string(), problem);
+        const auto bytes = archive && archive->Contains(asset) ? archive->Read(asset, problem)
+                                                               : std::nullopt;
+        if (!bytes) {
+            continue;
+        }
         try {
-            table = GameLevelConfigRoot::FromLevelTableText(file->Text());
+            return GameLevelConfigRoot::FromLevelTableText(
+                std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
         } catch (const std::exception&) {
-            // The logo page meets the same text and logs what is wrong with it.
+            return std::nullopt;  // the logo page meets the same text and logs what is wrong
         }
     }
-    if (archive) {
-        archive->Unload(true);
-    }
-    return table;
+    return std::nullopt;
 }
 
 }  // namespace

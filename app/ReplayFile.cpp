@@ -46,6 +46,8 @@ std::string EventText(const InputEvent& event) {
                        Pair(e.position);
             } else if constexpr (std::is_same_v<E, engine::MouseMoveEvent>) {
                 return "move " + Pair(e.position);
+            } else if constexpr (std::is_same_v<E, engine::MouseWheelEvent>) {
+                return "wheel " + Pair(e.delta);
             } else if constexpr (std::is_same_v<E, engine::TouchEvent>) {
                 return "touch " + std::to_string(static_cast<int>(e.kind)) + " " +
                        std::to_string(e.fingerId) + " " + Pair(e.position);
@@ -134,6 +136,9 @@ std::optional<InputEvent> ReadEvent(const std::string& what, Words& words) {
     }
     if (what == "move") {
         return engine::MouseMoveEvent{words.Position()};
+    }
+    if (what == "wheel") {
+        return engine::MouseWheelEvent{words.Position()};
     }
     if (what == "touch") {
         const auto kind = static_cast<engine::TouchEvent::Kind>(words.Whole());

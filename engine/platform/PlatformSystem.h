@@ -68,7 +68,6 @@ private:
     GamepadHaptics gamepadHaptics_{gamepads_};
     SdlInputTranslator translator_;
     std::vector<_SDL_Sensor*> accelerometers_;
-    std::vector<EventObserver> observers_;
     bool deviceInput_ = true;
 };
 

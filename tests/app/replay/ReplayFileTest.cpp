@@ -53,6 +53,7 @@ TEST_F(ReplayFileTest, EveryRecordReadsBackExactly) {
         Event(1, engine::KeyEvent{engine::KeyCode::Space, true}),
         Event(1, engine::MouseButtonEvent{0, false, {0.1f, 0.7f}}),
         Event(2, engine::MouseMoveEvent{{1.0f / 3.0f, 0.25f}}),
+        Event(2, engine::MouseWheelEvent{{0.0f, -3.0f}}),
         Event(2, engine::TouchEvent{engine::TouchEvent::Kind::Cancel, 3, {0.5f, 0.5f}}),
         Event(3, engine::GamepadButtonEvent{7, engine::GamepadButton::LeftShoulder, true}),
         Event(3, engine::GamepadStickEvent{7, {-0.3f, 0.9f}}),
@@ -79,7 +80,7 @@ TEST_F(ReplayFileTest, EveryRecordReadsBackExactly) {
         EXPECT_EQ(read->records[i].event.index(), records[i].event.index());
     }
     EXPECT_EQ(std::get<engine::MouseMoveEvent>(read->records[3].event).position.x, 1.0f / 3.0f);
-    EXPECT_EQ(std::get<engine::TextEvent>(read->records[11].event).utf8, "过 \"a\"");
+    EXPECT_EQ(std::get<engine::TextEvent>(read->records[12].event).utf8, "过 \"a\"");
 }
 
 TEST_F(ReplayFileTest, ALineCutShortByACrashEndsTheRecordingThere) {

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/assets/AssetDecoder.h"
+#include "engine/assets/detail/AssetDecoder.h"
 #include "engine/assets/PrefabLoader.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
