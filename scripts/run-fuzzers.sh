@@ -60,6 +60,8 @@ seed_from_content() {
       seed_files "$into" $(find content -name '*.wav' -size -64k) $(find content -name '*.ogg' -o -name '*.mp3' | head -2) ;;
     fuzz_script)
       seed_files "$into" tests/e2e/scripts/*.txt ;;
+    fuzz_res_file_list | fuzz_http_reply)
+      seed_files "$into" "$data/files.txt" ;;
     fuzz_settings_db)
       local run="$BUILD_DIR/fuzz-work/settings-run"
       rm -rf "$run"
