@@ -159,7 +159,7 @@ TEST_F(KillTest, SigkillWhileWritingLosesNothingThatWasReported) {
         }
     }
     std::cout << KillCount() << " kills, " << killsDuringWrites
-              << " of them between the first and the last write of their run\n";
+              << " of them after their run had reported a write and before it ended\n";
 
     for (const auto& arguments : {AutoplayArguments(), SliderArguments()}) {
         std::vector<std::string> start(arguments.begin(), arguments.begin() + 1);
