@@ -95,6 +95,7 @@ protected:
 
     Finished KillAfter(const std::vector<std::string>& arguments, milliseconds delay, int kill) {
         RingtossProcess process(arguments, root_ / "runs" / std::to_string(kill));
+        EXPECT_TRUE(process.Started()) << "kill " << kill << ": ringtoss did not start";
         std::this_thread::sleep_for(delay);
         return process.Kill();
     }
