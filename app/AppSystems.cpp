@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/assets/AssetWorker.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Debug.h"
 #include "engine/gui/GuiSystem.h"
@@ -21,6 +22,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Texture2D.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/EventSystem.h"
 
@@ -107,6 +109,8 @@ AppSystems::AppSystems(engine::Engine& engine, RunMode mode, FramePacing pacing,
     if (!platform_) {
         return;
     }
+    // Sound that goes nowhere needs no samples: clips keep only their length and format.
+    engine::AudioClip::KeepSamples(mode != RunMode::Headless);
     audio_ = std::make_unique<engine::AudioSystem>(
         engine, engine::AudioSystem::CreateBackend(mode == RunMode::Headless));
     physics_ = std::make_unique<engine::PhysicsWorld>(engine);
@@ -138,6 +142,8 @@ void AppSystems::StartRendering(engine::Engine& engine, RunMode mode) {
     if (!backend) {
         backend = std::make_unique<engine::NullRenderer>();
     }
+    // Pictures that nothing draws need no pixels: textures keep only their size.
+    engine::Texture2D::KeepPixels(backend->DrawsPixels());
     // The GUI lays its frame out in the render step before the picture is drawn, so it is made
     // (and joins the frame) first; the render system's GUI pass then draws it.
     gui_ = std::make_unique<engine::GuiSystem>(engine);

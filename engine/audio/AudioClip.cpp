@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <filesystem>
 
@@ -41,6 +42,9 @@ std::optional<audio_decoders::Pcm> DecodeByExtension(std::span<const std::uint8_
     return std::nullopt;
 }
 
+// Set while the run starts, read by decoders on worker threads.
+std::atomic<bool> samplesKept = true;
+
 }  // namespace
 
 AudioClip::AudioClip(std::string_view name, int channels, int frequency,
@@ -51,7 +55,12 @@ AudioClip::AudioClip(std::string_view name, int channels, int frequency,
       samples_(static_cast<std::int64_t>(interleavedSamples.size()) / channels_),
       data_(std::move(interleavedSamples)) {
     // A cut-off file can end inside a frame; half a frame would shift every channel on replay.
-    data_.resize(static_cast<std::size_t>(samples_ * channels_));
+    data_.resize(samplesKept ? static_cast<std::size_t>(samples_ * channels_) : 0);
+    data_.shrink_to_fit();
+}
+
+void AudioClip::KeepSamples(bool keep) {
+    samplesKept = keep;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& name,

@@ -16,6 +16,10 @@ namespace engine {
 // and decoding needs no sound device, so the asset loader may decode on a worker thread.
 class AudioClip final : public Asset {
 public:
+    // Whether clips made from now on hold their samples (the default). A run whose sound goes
+    // nowhere turns it off: its clips keep their length and format but no samples.
+    static void KeepSamples(bool keep);
+
     // `name` may be the clip's name or its path: the folder and the extension are dropped.
     AudioClip(std::string_view name, int channels, int frequency,
               std::vector<std::int16_t> interleavedSamples);
@@ -35,6 +39,7 @@ public:
     int Frequency() const { return frequency_; }
     // Sample frames (one sample per channel each).
     std::int64_t Samples() const { return samples_; }
+    // Empty when the clip was made without its samples.
     std::span<const std::int16_t> Data() const { return data_; }
 
 private:

@@ -4,6 +4,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -31,16 +32,27 @@ std::vector<std::uint8_t> FlipRows(const std::uint8_t* rows, int width, int heig
     return flipped;
 }
 
+// Set while the run starts, read by decoders on worker threads.
+std::atomic<bool> pixelsKept = true;
+
 }  // namespace
 
-Texture2D::Texture2D(int width, int height)
-    : Texture2D(width, height,
-                std::vector<std::uint8_t>(
-                    static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) * 4, 255)) {}
+void Texture2D::KeepPixels(bool keep) {
+    pixelsKept = keep;
+}
+
+bool Texture2D::PixelsKept() {
+    return pixelsKept;
+}
+
+Texture2D::Texture2D(int width, int height) : Texture2D(width, height, {}) {}
 
 Texture2D::Texture2D(int width, int height, std::vector<std::uint8_t> rgbaBottomUp)
-    : Texture(width, height), rgba_(std::move(rgbaBottomUp)) {
-    rgba_.resize(static_cast<std::size_t>(Width()) * Height() * 4, 255);
+    : Texture(width, height) {
+    if (pixelsKept) {
+        rgba_ = std::move(rgbaBottomUp);
+        rgba_.resize(static_cast<std::size_t>(Width()) * Height() * 4, 255);
+    }
 }
 
 std::shared_ptr<Texture2D> Texture2D::Decode(const std::string& name,
@@ -58,7 +70,8 @@ std::shared_ptr<Texture2D> Texture2D::Decode(const std::string& name,
         Debug::LogError("Texture \"" + name + "\" could not be decoded: " + stbi_failure_reason());
         return nullptr;
     }
-    auto texture = std::make_shared<Texture2D>(width, height, FlipRows(pixels, width, height));
+    auto texture = std::make_shared<Texture2D>(
+        width, height, pixelsKept ? FlipRows(pixels, width, height) : std::vector<std::uint8_t>{});
     stbi_image_free(pixels);
     texture->SetName(name);
     return texture;
@@ -79,7 +92,7 @@ Color Texture2D::GetPixel(int x, int y) const {
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& color) {
-    if (x < 0 || y < 0 || x >= Width() || y >= Height()) {
+    if (x < 0 || y < 0 || x >= Width() || y >= Height() || rgba_.empty()) {
         return;
     }
     std::uint8_t* p = rgba_.data() + Offset(x, y);
@@ -116,7 +129,7 @@ void Texture2D::SetPixels(const std::vector<Color>& colors) {
 
 std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
     std::vector<std::uint8_t> png;
-    if (Width() == 0 || Height() == 0) {
+    if (rgba_.empty()) {
         return png;
     }
     const std::vector<std::uint8_t> topDown = FlipRows(rgba_.data(), Width(), Height());

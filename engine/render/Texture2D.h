@@ -15,6 +15,11 @@ namespace engine {
 // the way the renderer samples it). The renderer uploads it at its first use and again after Apply.
 class Texture2D : public Texture {
 public:
+    // Whether textures made from now on hold their pixels (the default). A run whose backend draws
+    // nothing turns it off: its textures keep their size, read as clear and ignore writes.
+    static void KeepPixels(bool keep);
+    static bool PixelsKept();
+
     // A width x height texture, every pixel opaque white.
     Texture2D(int width, int height);
     Texture2D(int width, int height, std::vector<std::uint8_t> rgbaBottomUp);
@@ -33,10 +38,10 @@ public:
     // Marks the pixels changed, so the renderer uploads them again.
     void Apply() { MarkChanged(); }
 
-    // Raw RGBA8 bytes, rows from the bottom up.
+    // Raw RGBA8 bytes, rows from the bottom up; empty when the texture was made without pixels.
     const std::vector<std::uint8_t>& RawData() const { return rgba_; }
 
-    // The picture as PNG file bytes.
+    // The picture as PNG file bytes; empty when the texture holds no pixels.
     std::vector<std::uint8_t> EncodeToPNG() const;
 
 private:

@@ -8,13 +8,19 @@ namespace {
 
 constexpr int kPadding = 1;
 
-std::vector<std::uint8_t> ClearPixels() {
-    std::vector<std::uint8_t> pixels(
-        static_cast<std::size_t>(GlyphAtlas::kSize) * GlyphAtlas::kSize * 4, 255);
-    for (std::size_t alpha = 3; alpha < pixels.size(); alpha += 4) {
-        pixels[alpha] = 0;
+// Clear white; without pixels when nothing draws, since then no one ever looks at the ink.
+std::shared_ptr<Texture2D> ClearTexture() {
+    std::vector<std::uint8_t> pixels;
+    if (Texture2D::PixelsKept()) {
+        pixels.assign(static_cast<std::size_t>(GlyphAtlas::kSize) * GlyphAtlas::kSize * 4, 255);
+        for (std::size_t alpha = 3; alpha < pixels.size(); alpha += 4) {
+            pixels[alpha] = 0;
+        }
     }
-    return pixels;
+    auto texture =
+        std::make_shared<Texture2D>(GlyphAtlas::kSize, GlyphAtlas::kSize, std::move(pixels));
+    texture->SetName("GlyphAtlas");
+    return texture;
 }
 
 }  // namespace
@@ -24,15 +30,12 @@ GlyphAtlas& GlyphAtlas::Shared() {
     return atlas;
 }
 
-GlyphAtlas::GlyphAtlas() : texture_(std::make_shared<Texture2D>(kSize, kSize, ClearPixels())) {
-    texture_->SetName("GlyphAtlas");
-}
+GlyphAtlas::GlyphAtlas() : texture_(ClearTexture()) {}
 
 void GlyphAtlas::StartOver() {
     Debug::LogWarning("GlyphAtlas: the glyph texture is full; starting it over");
     glyphs_.clear();
-    texture_ = std::make_shared<Texture2D>(kSize, kSize, ClearPixels());
-    texture_->SetName("GlyphAtlas");
+    texture_ = ClearTexture();
     shelfX_ = shelfY_ = shelfHeight_ = 0;
     ++generation_;
 }
@@ -56,6 +59,20 @@ bool GlyphAtlas::Place(int width, int height, int& x, int& y) {
     return true;
 }
 
+void GlyphAtlas::Draw(const Font& font, int glyph, float size, const GlyphBox& box, int x, int y) {
+    const int width = box.x1 - box.x0;
+    const int height = box.y1 - box.y0;
+    font.Rasterize(glyph, size, box, coverage_);
+    // Shelves run from the top of the picture; the texture's rows run from the bottom.
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const std::uint8_t alpha = coverage_[static_cast<std::size_t>(row * width + column)];
+            texture_->SetPixel(x + column, kSize - 1 - (y + row),
+                               {1, 1, 1, static_cast<float>(alpha) / 255.0f});
+        }
+    }
+}
+
 const AtlasGlyph& GlyphAtlas::Get(const Font& font, int glyph, int pixelSize) {
     const Key key{&font, glyph, pixelSize};
     if (auto it = glyphs_.find(key); it != glyphs_.end()) {
@@ -75,14 +92,8 @@ const AtlasGlyph& GlyphAtlas::Get(const Font& font, int glyph, int pixelSize) {
             return glyphs_.emplace(key, placed).first->second;
         }
     }
-    font.Rasterize(glyph, size, placed.box, coverage_);
-    // Shelves run from the top of the picture; the texture's rows run from the bottom.
-    for (int row = 0; row < height; ++row) {
-        for (int column = 0; column < width; ++column) {
-            const std::uint8_t alpha = coverage_[static_cast<std::size_t>(row * width + column)];
-            texture_->SetPixel(x + column, kSize - 1 - (y + row),
-                               {1, 1, 1, static_cast<float>(alpha) / 255.0f});
-        }
+    if (Texture2D::PixelsKept()) {
+        Draw(font, glyph, size, placed.box, x, y);
     }
     const float k = 1.0f / kSize;
     placed.uv = {x * k, (kSize - y - height) * k, width * k, height * k};

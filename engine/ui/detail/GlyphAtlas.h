@@ -28,7 +28,8 @@ public:
 
     static GlyphAtlas& Shared();
 
-    // The glyph at a whole pixel size, drawn into the texture at its first use.
+    // The glyph at a whole pixel size, placed (and drawn, when textures keep their pixels) at its
+    // first use.
     const AtlasGlyph& Get(const Font& font, int glyph, int pixelSize);
     // Uploads the glyphs drawn since the last call.
     void ApplyChanges();
@@ -40,6 +41,8 @@ public:
 private:
     GlyphAtlas();
     bool Place(int width, int height, int& x, int& y);
+    // Rasterises the glyph into the texture with its ink box's top left corner at (x, y).
+    void Draw(const Font& font, int glyph, float size, const GlyphBox& box, int x, int y);
     void StartOver();
 
     using Key = std::tuple<const Font*, int, int>;

@@ -54,6 +54,29 @@ TEST(AudioClipTest, DecodesEachFormatToItsExactLength) {
     }
 }
 
+// A run whose sound goes nowhere makes its clips without samples; length and format stay.
+TEST(AudioClipTest, ClipsMadeWithoutSamplesKeepTheirLengthAndFormat) {
+    const std::vector<DecodeCase> cases = DecodeCases();
+    AudioClip::KeepSamples(false);
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto clip = AudioClip::Decode("clip", c.bytes, c.extension);
+        EXPECT_NE(clip, nullptr);
+        if (!clip) {
+            continue;
+        }
+        EXPECT_EQ(clip->Channels(), c.channels);
+        EXPECT_EQ(clip->Frequency(), c.frequency);
+        EXPECT_EQ(clip->Samples(), c.samples);
+        EXPECT_TRUE(clip->Data().empty());
+        EXPECT_DOUBLE_EQ(clip->LengthSeconds(), static_cast<double>(c.samples) / c.frequency);
+    }
+    AudioClip::KeepSamples(true);
+    auto kept = AudioClip::Decode("clip", MakeSilentWav(8000, 40), ".wav");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->Data().size(), 40u);
+}
+
 TEST(AudioClipTest, WavSamplesArriveAsSigned16Bit) {
     const auto ramp = [](int frame, int channel) { return channel == 0 ? frame * 100 : -frame; };
     auto clip16 = AudioClip::Decode("ramp", MakeWav(8000, 2, 16, 3, ramp), ".wav");

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/render/Texture2D.h"
+
+namespace engine::testing {
+namespace {
+
+// Every way a texture is made, each 3 x 2 pixels.
+struct MakeCase {
+    const char* label;
+    std::function<std::shared_ptr<Texture2D>()> make;
+};
+
+std::vector<MakeCase> MakeCases() {
+    std::vector<std::uint8_t> png;
+    {
+        Texture2D source(3, 2);
+        source.SetPixel(1, 0, {1, 0, 0, 1});
+        png = source.EncodeToPNG();
+    }
+    return {
+        {"blank", [] { return std::make_shared<Texture2D>(3, 2); }},
+        {"from bytes",
+         [] { return std::make_shared<Texture2D>(3, 2, std::vector<std::uint8_t>(24, 7)); }},
+        {"decoded", [png] { return Texture2D::Decode("picture", png); }},
+    };
+}
+
+// Textures made while it lives hold no pixels.
+struct WithoutPixels {
+    WithoutPixels() { Texture2D::KeepPixels(false); }
+    ~WithoutPixels() { Texture2D::KeepPixels(true); }
+};
+
+TEST(TexturePixelsTest, TexturesMadeWithoutPixelsKeepTheirSizeAndIgnoreWrites) {
+    const std::vector<MakeCase> cases = MakeCases();
+    const WithoutPixels withoutPixels;
+    for (const MakeCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::shared_ptr<Texture2D> texture = c.make();
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->Width(), 3);
+        EXPECT_EQ(texture->Height(), 2);
+        EXPECT_TRUE(texture->RawData().empty());
+        texture->SetPixel(1, 1, Color::White());
+        EXPECT_EQ(texture->GetPixel(1, 1), Color::Clear());
+        EXPECT_EQ(texture->GetPixels().size(), 6u);
+        EXPECT_TRUE(texture->EncodeToPNG().empty());
+    }
+}
+
+TEST(TexturePixelsTest, TexturesKeepTheirPixelsByDefault) {
+    ASSERT_TRUE(Texture2D::PixelsKept());
+    for (const MakeCase& c : MakeCases()) {
+        SCOPED_TRACE(c.label);
+        const std::shared_ptr<Texture2D> texture = c.make();
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->RawData().size(), 24u);
+        texture->SetPixel(1, 1, {0, 0, 1, 1});
+        EXPECT_EQ(texture->GetPixel(1, 1), (Color{0, 0, 1, 1}));
+        EXPECT_FALSE(texture->EncodeToPNG().empty());
+    }
+}
+
+}  // namespace
+}  // namespace engine::testing
