@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 RELEASE := build/release
 ASAN := build/asan-ubsan
 
-.PHONY: run test bench fuzz format deps build build-asan build-tsan autoplay package
+.PHONY: run test soak bench fuzz format deps build build-asan build-tsan autoplay package
 
 deps:
 	@./scripts/install-deps.sh
@@ -28,6 +28,10 @@ test: build build-asan build-tsan
 	ctest --preset release -j $(JOBS)
 	ctest --preset asan-ubsan -j $(JOBS) -LE no-asan
 	ctest --preset tsan -j $(JOBS)
+
+# Not part of `make test`: 1,000 kills, and every level for many seeds under the sanitizers.
+soak: build build-asan
+	@./scripts/soak.sh
 
 # The Debian package of the release build: build/release/water-ring-toss_<version>_<arch>.deb
 package: build

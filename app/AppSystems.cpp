@@ -67,35 +67,43 @@ private:
     std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
 };
 
-// On the simulated clock a frame takes no real time, so a load or a web request would finish
-// after a number of frames that depends on the machine. Headless runs let the asset worker and
-// the requests in flight catch up before each frame instead: a load or a request then completes
-// at the first frame after it was asked for, every run.
-class HeadlessCatchUp final : public engine::FrameSystem {
+// A load or a web request would finish after a number of frames that depends on the machine (on
+// the simulated clock a frame takes no real time at all). Runs let the asset worker catch up
+// before each frame instead: a load then completes at the first frame after it was asked for,
+// every run, so that a recorded session plays back frame for frame. The content is small; the
+// wait is short. Headless runs wait for the requests in flight too; a window never stalls on the
+// network.
+class CatchUp final : public engine::FrameSystem {
 public:
-    using FrameSystem::FrameSystem;
-
+    CatchUp(engine::Engine& engine, bool webRequests)
+        : FrameSystem(engine), webRequests_(webRequests) {}
     void PollEvents() override {
-        engine::WebTransfers::FinishInFlight();
+        if (webRequests_) {
+            engine::WebTransfers::FinishInFlight();
+        }
         engine::AssetWorker::Instance().WaitUntilIdle();
     }
+
+private:
+    bool webRequests_;
 };
 
-engine::PlatformOptions PlatformOptionsFor(RunMode mode) {
-    return mode == RunMode::Headless ? engine::PlatformOptions::Headless()
-                                     : engine::PlatformOptions{};
+engine::PlatformOptions PlatformOptionsFor(RunMode mode, InputSource input) {
+    engine::PlatformOptions options = mode == RunMode::Headless
+                                          ? engine::PlatformOptions::Headless()
+                                          : engine::PlatformOptions{};
+    options.deviceInput = input == InputSource::Devices;
+    return options;
 }
 
 }  // namespace
 
 // Each system joins the engine's frame as it is made (FrameSystem), so the order made here is the
 // frame order.
-AppSystems::AppSystems(engine::Engine& engine, RunMode mode, FramePacing pacing) {
+AppSystems::AppSystems(engine::Engine& engine, RunMode mode, FramePacing pacing, InputSource input) {
     interruptWatch_ = std::make_unique<InterruptWatch>(engine);
-    if (mode == RunMode::Headless) {
-        catchUp_ = std::make_unique<HeadlessCatchUp>(engine);
-    }
-    platform_ = engine::PlatformSystem::Create(engine, PlatformOptionsFor(mode));
+    catchUp_ = std::make_unique<CatchUp>(engine, mode == RunMode::Headless);
+    platform_ = engine::PlatformSystem::Create(engine, PlatformOptionsFor(mode, input));
     if (!platform_) {
         return;
     }

@@ -18,13 +18,18 @@ class TweenSystem;
 enum class RunMode { Headless, Windowed };
 // A windowed run is held to 60 frames a second unless it measures how fast frames can go.
 enum class FramePacing { Paced, Unpaced };
+// Where the run's input comes from: the devices, or a replay (which mutes them).
+enum class InputSource { Devices, Replay };
 
 // The engine systems of one run, joined to the engine in frame order: input and sound first,
 // then physics, UI events, tweens, the GUI, drawing and the frame pacing. Headless runs get the
 // null backends; a windowed run gets the devices. This is the one place that tells the two apart.
+// In both, an asset load completes at the first frame after it was asked for, so that a run is
+// the same frame for frame whenever its input is (a replay).
 class AppSystems {
 public:
-    AppSystems(engine::Engine& engine, RunMode mode, FramePacing pacing = FramePacing::Paced);
+    AppSystems(engine::Engine& engine, RunMode mode, FramePacing pacing = FramePacing::Paced,
+               InputSource input = InputSource::Devices);
     ~AppSystems();
     AppSystems(const AppSystems&) = delete;
     AppSystems& operator=(const AppSystems&) = delete;

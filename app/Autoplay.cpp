@@ -2,13 +2,19 @@
 
 #include <unistd.h>
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <system_error>
 #include <iostream>
+#include <limits>
 #include <string>
 
+#include "app/NumberText.h"
+#include "app/ReplayRecorder.h"
+#include "engine/assets/ZipArchive.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -47,12 +53,8 @@ constexpr double kGuidePause = 0.5;
 constexpr double kProgressEvery = 1.0;
 
 std::optional<int> ParseLevel(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1) {
-        return std::nullopt;
-    }
-    return value;
+    const auto level = ParseWholeNumber(text, 1, std::numeric_limits<int>::max());
+    return level ? std::optional<int>(static_cast<int>(*level)) : std::nullopt;
 }
 
 template <class Page>
@@ -68,6 +70,10 @@ bool Click(const engine::Ref<engine::Button>& button) {
     engine::Button* target = button.Get();
     if (!target || !target->IsInteractable()) {
         return false;
+    }
+    // A click, not input: a recording of the run must be told.
+    if (ReplayRecorder* recorder = ReplayRecorder::Current()) {
+        recorder->RecordClick(target->GetGameObject()->Path());
     }
     target->Click();
     return true;
@@ -112,15 +118,53 @@ std::optional<LevelRange> ParseLevelRange(std::string_view text) {
     return LevelRange{*first, *last};
 }
 
-void PrepareAutoplayProgress(const AutoplayOptions& options) {
+namespace {
+
+// The packed level table, read straight from the archive that holds it: the range asked for is
+// checked before anything is stored. None when the content cannot be read (the game reports it).
+std::optional<GameLevelConfigRoot> PackedLevelTable() {
+    using Brix_Framework::AppConfig;
+    const std::string asset = AppConfig::ResPath + "/Config/GameLevelConfig.json";
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::path(AppConfig::ABPath()) / "assetbundle";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::string problem;
+        const auto archive = engine::ZipArchive::OpenFile(entry.path().string(), problem);
+        const auto bytes = archive && archive->Contains(asset) ? archive->Read(asset, problem)
+                                                               : std::nullopt;
+        if (!bytes) {
+            continue;
+        }
+        try {
+            return GameLevelConfigRoot::FromLevelTableText(
+                std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        } catch (const std::exception&) {
+            return std::nullopt;  // the logo page meets the same text and logs what is wrong
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> PrepareAutoplayProgress(const AutoplayOptions& options) {
     if (!options.levels) {
-        return;
+        return std::nullopt;
+    }
+    if (const auto table = PackedLevelTable()) {
+        const int count = static_cast<int>(table->GameLevelConfig.size());
+        if (!table->FindLevel(options.levels->first) || options.levels->last > count) {
+            return "--levels " + std::to_string(options.levels->first) + "-" +
+                   std::to_string(options.levels->last) + ": the level table has levels 1 to " +
+                   std::to_string(count);
+        }
     }
     engine::SettingsStore& store = engine::SettingsStore::Default();
     store.SetInt(GameConfig::CUR_GAME_LEVEL, options.levels->first);
     if (store.GetInt(GameConfig::CUR_MAX_LEVEL, 1) < options.levels->first) {
         store.SetInt(GameConfig::CUR_MAX_LEVEL, options.levels->first);
     }
+    return std::nullopt;
 }
 
 Autoplay::Autoplay(engine::Engine& engine, AutoplayOptions options, std::ostream& out)

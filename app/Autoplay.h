@@ -5,6 +5,7 @@
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,7 +33,8 @@ struct AutoplayOptions {
 };
 
 // Makes the stored progress start at the first level asked for; call before the game starts.
-void PrepareAutoplayProgress(const AutoplayOptions& options);
+// A range outside the packed level table is refused, with what is wrong, and nothing is stored.
+std::optional<std::string> PrepareAutoplayProgress(const AutoplayOptions& options);
 
 // Plays the game's levels in order with a player's inputs only: the jet buttons (clicked, so the
 // page's own handlers run), the guide's buttons, the result page's next button and the tilt.

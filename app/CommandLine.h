@@ -20,6 +20,8 @@ struct AppOptions {
     // --update-url: the resource server to store; empty clears it.
     std::optional<std::string> updateUrl;
     std::uint64_t seed = 0;
+    std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> replay;
     bool debugConsole = false;
     bool autoplay = false;
     AutoplayOptions autoplayOptions;

@@ -90,6 +90,9 @@ json Rings() {
     return rings;
 }
 
+
+}  // namespace
+
 json StoredSettings() {
     constexpr std::string_view kIntKeys[] = {
         GameConfig::IS_GUIDE,    GameConfig::CUR_GAME_LEVEL, GameConfig::CUR_MAX_LEVEL,
@@ -110,8 +113,6 @@ json StoredSettings() {
     }
     return settings;
 }
-
-}  // namespace
 
 void AddGameStateDump(ScriptRunner& runner) {
     runner.AddDumpExtender([](json& dump) {

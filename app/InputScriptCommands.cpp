@@ -1,11 +1,11 @@
 #include "app/InputScriptCommands.h"
 
-#include <charconv>
-#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "app/NumberText.h"
+#include "app/ReplayRecorder.h"
 #include "app/ScriptRunner.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
@@ -18,20 +18,15 @@ namespace {
 
 using Arguments = ScriptCommand::Arguments;
 
-std::optional<float> ParseFloat(const std::string& text) {
-    float value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
+// An argument its command's check has passed.
+float CheckedFloat(const std::string& text) {
+    return static_cast<float>(*ParseFiniteNumber(text, -1, 1));
 }
 
 // Both arguments numbers within [low, high]; returns what is wrong, or "".
 std::string CheckPair(const Arguments& arguments, float low, float high) {
     for (const std::string& argument : arguments) {
-        const std::optional<float> value = ParseFloat(argument);
-        if (!value || *value < low || *value > high) {
+        if (!ParseFiniteNumber(argument, low, high)) {
             return "expected numbers from " + std::to_string(int(low)) + " to " +
                    std::to_string(int(high)) + ", got '" + argument + "'";
         }
@@ -71,7 +66,7 @@ void AddInputScriptCommands(ScriptRunner& runner) {
     runner.AddCommand(
         {"tap", 2, [](const Arguments& arguments) { return CheckPair(arguments, 0, 1); },
          [](ScriptRunner&, const Arguments& arguments) {
-             engine::InputFeed::Tap(*ParseFloat(arguments[0]), *ParseFloat(arguments[1]));
+             engine::InputFeed::Tap(CheckedFloat(arguments[0]), CheckedFloat(arguments[1]));
          }});
     runner.AddCommand({"key", 1, CheckKeyName, [](ScriptRunner&, const Arguments& arguments) {
                            engine::InputFeed::KeyPress(*engine::KeyCodeFromName(arguments[0]));
@@ -79,11 +74,13 @@ void AddInputScriptCommands(ScriptRunner& runner) {
     runner.AddCommand(
         {"tilt", 2, [](const Arguments& arguments) { return CheckPair(arguments, -1, 1); },
          [](ScriptRunner&, const Arguments& arguments) {
-             engine::InputFeed::SetTilt(*ParseFloat(arguments[0]), *ParseFloat(arguments[1]));
+             engine::InputFeed::SetTilt(CheckedFloat(arguments[0]), CheckedFloat(arguments[1]));
          }});
     runner.AddCommand({"press", 1, CheckName, [](ScriptRunner& runner, const Arguments& arguments) {
                            if (!engine::ClickByName(arguments[0])) {
                                runner.Fail("press: nothing to click named " + arguments[0]);
+                           } else if (ReplayRecorder* recorder = ReplayRecorder::Current()) {
+                               recorder->RecordClick(arguments[0]);
                            }
                        }});
     runner.AddCommand(

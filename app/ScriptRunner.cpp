@@ -1,11 +1,8 @@
 #include "app/ScriptRunner.h"
 
-#include <charconv>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <system_error>
 
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Debug.h"
@@ -58,30 +55,12 @@ std::string SplitWords(std::string_view line, std::vector<std::string>& words) {
     return "";
 }
 
-template <class Number>
-std::optional<Number> ParseWhole(const std::string& text) {
-    Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 std::string CheckSeconds(const Arguments& arguments) {
-    const auto seconds = ParseWhole<double>(arguments[0]);
-    if (!seconds || !std::isfinite(*seconds) || *seconds < 0) {
-        return "expected a number of seconds >= 0, got '" + arguments[0] + "'";
-    }
-    return "";
+    return CheckNumber(arguments[0], kSecondsRule);
 }
 
 std::string CheckFrameCount(const Arguments& arguments) {
-    const auto frames = ParseWhole<std::int64_t>(arguments[0]);
-    if (!frames || *frames < 0) {
-        return "expected a whole number of frames >= 0, got '" + arguments[0] + "'";
-    }
-    return "";
+    return CheckNumber(arguments[0], kFrameCountRule);
 }
 
 std::string CheckFileName(const Arguments& arguments) {
@@ -110,13 +89,13 @@ void ScriptRunner::AddDumpExtender(DumpExtender extender) {
 void ScriptRunner::AddBuiltInCommands() {
     AddCommand({"wait", 1, CheckSeconds, [](ScriptRunner& runner, const Arguments& arguments) {
                     constexpr double kSlack = 1e-4;
-                    const double end = engine::Time::GameTime() + *ParseWhole<double>(arguments[0]);
+                    const double end = engine::Time::GameTime() + *ParseFiniteNumber(arguments[0], kSecondsRule);
                     runner.RunFramesWhile(
                         [end] { return engine::Time::GameTime() < end - kSlack; });
                 }});
     AddCommand({"frames", 1, CheckFrameCount, [](ScriptRunner& runner, const Arguments& arguments) {
                     const std::int64_t end =
-                        engine::Time::FrameCount() + *ParseWhole<std::int64_t>(arguments[0]);
+                        engine::Time::FrameCount() + *ParseWholeNumber(arguments[0], kFrameCountRule);
                     runner.RunFramesWhile([end] { return engine::Time::FrameCount() < end; });
                 }});
     AddCommand({"dump", 1, CheckFileName, [](ScriptRunner& runner, const Arguments& arguments) {

@@ -7,6 +7,7 @@
 #include "app/DebuggerStateDump.h"
 #include "app/GameStateDump.h"
 #include "app/InputScriptCommands.h"
+#include "app/ReplaySession.h"
 #include "app/RunLimits.h"
 #include "app/ScriptRunner.h"
 #include "app/StartScene.h"
@@ -57,20 +58,33 @@ int main(int argc, char** argv) {
             return kBadUsage;
         }
     }
+    ReplaySession replay;
+    if (auto problem = replay.Prepare(options, script)) {
+        std::cerr << "ringtoss: " << *problem << '\n';
+        return kBadUsage;
+    }
     ApplyFolders(options);
+    replay.RestoreSettings();
     ApplyUpdateServer(options);
     engine::Debug::SetEchoPlainMessages(options.verbose);
     if (options.autoplay) {
-        PrepareAutoplayProgress(options.autoplayOptions);
+        if (auto problem = PrepareAutoplayProgress(options.autoplayOptions)) {
+            std::cerr << "ringtoss: " << *problem << '\n';
+            return kBadUsage;
+        }
     }
 
-    engine::Engine engine({.simulatedClock = options.headless, .seed = options.seed});
-    AppSystems systems(engine, options.headless ? RunMode::Headless : RunMode::Windowed);
+    engine::Engine engine({.simulatedClock = options.headless,
+                           .seed = replay.Seed(options.seed),
+                           .clock = replay.Clock(options.headless)});
+    AppSystems systems(engine, options.headless ? RunMode::Headless : RunMode::Windowed,
+                       FramePacing::Paced, replay.Input());
     if (!systems.Started()) {
         std::cerr << "ringtoss: no window could be opened (see above); run with --headless to play "
                      "without a window and sound\n";
         return kFailed;
     }
+    const std::unique_ptr<engine::FrameSystem> recordOrReplay = replay.Start(engine, options);
     RegisterAllComponents();
     const DebugConsoleSwitch console(engine, options.debugConsole);
     LoadStartScene();
@@ -81,10 +95,12 @@ int main(int argc, char** argv) {
         return Autoplay(engine, options.autoplayOptions, std::cout).Run();
     }
 
-    const RunLimits limits{options.seconds, options.frames};
+    // A replay without a script or limits lasts as long as the recorded run did.
+    const bool bounded = options.script || options.seconds || options.frames;
+    const RunLimits limits{options.seconds, bounded ? options.frames : replay.Frames()};
     script.Run(engine, limits);
     // A script alone decides how long the run is; limits, or no script at all, run on.
-    if (!options.script || limits.Any()) {
+    if (!options.script || options.seconds || options.frames) {
         RunUntilStopped(engine, limits);
     }
     return script.Failed() ? kFailed : 0;

@@ -12,6 +12,13 @@ if(WRT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# The fuzz build gives every library coverage feedback, not only the targets' own files: a
+# parser's branches live in the engine and framework, and a fuzzer blind to them only guesses.
+# clang 14's function-type check cannot compile a coroutine ("Cannot represent a difference
+# across sections", llvm issue 49689); the other undefined-behaviour checks stay.
+if(WRT_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize=function)
+endif()
 if(WRT_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)

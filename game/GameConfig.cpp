@@ -1,5 +1,10 @@
 #include "game/GameConfig.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Debug.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/SettingsStore.h"
 #include "framework/audio/AudioManager.h"
@@ -28,11 +33,23 @@ void GameConfig::Init() {
 void GameConfig::GetSetting() {
     using Brix_Framework::AppConfig;
     using Brix_Framework::AudioManager;
-    AudioManager::bgmVolum = Store().GetFloat(BGM_VOLUM, 1.0f);
-    AudioManager::audioVolum = Store().GetFloat(AUDIO_VOLUM, 1.0f);
+    AudioManager::bgmVolum = StoredLevel(BGM_VOLUM, kMaxVolume);
+    AudioManager::audioVolum = StoredLevel(AUDIO_VOLUM, kMaxVolume);
     AppConfig::isVibrate = StoredSwitch(VIBRATE);
     AppConfig::isGravityInduction = StoredSwitch(GRAVITY_INDUCTION);
-    gravityValue = Store().GetFloat(GRAVITY_VALUE, 1.0f);
+    gravityValue = StoredLevel(GRAVITY_VALUE, kMaxGravityValue);
+}
+
+// A slider's stored value, held to the slider's range from 0 to `high` (a damaged or edited
+// store may hold 1e300 or NaN); 1.0 when missing or no number.
+float GameConfig::StoredLevel(std::string_view key, float high) {
+    const float value = Store().GetFloat(key, 1.0f);
+    if (std::isnan(value)) {
+        engine::Debug::LogWarning("GameConfig: the stored " + std::string(key) +
+                                  " is no number; 1 is used");
+        return 1.0f;
+    }
+    return std::clamp(value, 0.0f, high);
 }
 
 // A flag that only a stored 1 sets.
@@ -89,7 +106,22 @@ void GameConfig::SetCurMaxLevel(int value) {
 void GameConfig::GetGameLevelConfig(BrixMsg::IMsgParam* obj) {
     if (const auto* root = dynamic_cast<const GameLevelConfigRoot*>(obj)) {
         gameLevelConfigRoot = *root;
+        StartInsideTheTable();
     } else {
         gameLevelConfigRoot.reset();
     }
+}
+
+// A stored level the table does not have (0, negative, past the end, from a damaged store or
+// an older table) would leave an empty tank: play level 1 instead. The store keeps its value
+// until the player moves on.
+void GameConfig::StartInsideTheTable() {
+    if (m_CurGameLevel == 1 || gameLevelConfigRoot->FindLevel(m_CurGameLevel)) {
+        return;
+    }
+    engine::Debug::LogWarning("GameConfig: the stored level " + std::to_string(m_CurGameLevel) +
+                              " is not in the level table of " +
+                              std::to_string(gameLevelConfigRoot->GameLevelConfig.size()) +
+                              " levels; level 1 starts");
+    m_CurGameLevel = 1;
 }

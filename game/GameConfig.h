@@ -24,6 +24,10 @@ public:
     static constexpr std::string_view GRAVITY_INDUCTION = "isGravityInduction";
     static constexpr std::string_view GRAVITY_VALUE = "GravityValue";
 
+    // The settings page's slider ranges, from 0.
+    static constexpr float kMaxVolume = 1.0f;
+    static constexpr float kMaxGravityValue = 2.0f;
+
     // On while a level is played: the playfield's gravity points up, (0, 0.1, 0); off, none.
     bool IsGravity() const { return isGravity; }
     void SetIsGravity(bool value);
@@ -57,8 +61,10 @@ protected:
     void Init() override;
 
 private:
+    static float StoredLevel(std::string_view key, float high);
     static bool StoredFlag(std::string_view key);
     static bool StoredSwitch(std::string_view key);
+    void StartInsideTheTable();
 
     bool isGravity = false;
     float gravityValue = 1.0f;

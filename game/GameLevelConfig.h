@@ -18,6 +18,14 @@ public:
     std::string colum_name;
 
     BRIX_JSON_MEMBERS(level, ring_num, ring_out_radius, ring_in_radius, colum_name)
+
+    // The most rings a level may ask for: a scene has at most three columns, each of which
+    // takes a stack of about six rings, and the tank has room for no more to float in.
+    static constexpr std::int32_t kMaxRings = 20;
+
+    // What keeps the row from being played ("2000000000 rings, more than the 20 a level can
+    // hold"), or "" when it can be.
+    std::string Problem() const;
 };
 
 // The whole level table, rows in level order; handed to GameConfig on the bus.
@@ -29,6 +37,7 @@ public:
 
     // The table file is a bare JSON array; it is wrapped as the member "GameLevelConfig" of an
     // object before mapping. Throws the JSON library's exceptions on text that does not map.
+    // Rows that cannot be played are left out, each with an error in the log naming its level.
     static GameLevelConfigRoot FromLevelTableText(std::string_view fileText);
 
     // The first row whose `level` is `level`; none when the table has no such row.

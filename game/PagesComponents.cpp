@@ -11,12 +11,14 @@
 #include "game/pages/LogoPage.h"
 #include "game/pages/MapItem.h"
 #include "game/pages/SimulationAD.h"
+#include "game/pages/ValueLabel.h"
 
 void RegisterPagesComponents() {
     using engine::ComponentRegistry;
     ComponentRegistry::Register<Brix_Framework::Game::LogoPage>();
     ComponentRegistry::Register<GameUIPage>();
     ComponentRegistry::Register<GameKeyboard>();
+    ComponentRegistry::Register<ValueLabel>();
     ComponentRegistry::Register<GamePassPage>();
     ComponentRegistry::Register<Brix_Framework::SimulationAD>();
     ComponentRegistry::Register<GameLevelMapPage>();

@@ -3,6 +3,7 @@
 #include "game/GameComponents.h"
 #include "game/GameConfig.h"
 #include "game/GameCore.h"
+#include "game/JetPlume.h"
 #include "game/RingController.h"
 #include "game/RingSparkles.h"
 
@@ -10,6 +11,7 @@ void RegisterPlayComponents() {
     engine::ComponentRegistry::Register<GameConfig>();
     engine::ComponentRegistry::Register<GameCore>();
     engine::ComponentRegistry::Register<Bubble>();
+    engine::ComponentRegistry::Register<JetPlume>();
     engine::ComponentRegistry::Register<RingController>();
     engine::ComponentRegistry::Register<RingSparkles>();
 }

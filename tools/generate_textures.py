@@ -15,6 +15,7 @@ Only the standard library is used: zlib and struct write the PNG files.
 import argparse
 import math
 import os
+import random
 import struct
 import zlib
 
@@ -163,7 +164,7 @@ def disc(size, top, bottom, rim, rim_width, shadow):
 # ---- game pictures ----------------------------------------------------------------------------
 
 
-def bubble(size=64):
+def bubble(size=112):
     """Translucent, denser towards the rim, with a highlight at the upper left."""
     canvas = Canvas(size, size)
     c = size / 2
@@ -308,6 +309,7 @@ GLYPHS = {
     "t": (0.75, [[(0.0, 1.0), (0.72, 1.0)], [(0.3, 1.45), (0.3, 0.3)] + arc(0.65, 0.3, 0.35, 180, 290)]),
     "u": (1.0, [[(0.0, 1.0), (0.0, 0.5)] + arc(0.5, 0.5, 0.5, 180, 360), [(1.0, 1.0), (1.0, 0.0)]]),
     "w": (1.3, [[(0.0, 1.0), (0.32, 0.0), (0.65, 0.75), (0.98, 0.0), (1.3, 1.0)]]),
+    " ": (0.2, []),
 }
 
 # Each word its own warm colour: (top of the letters, bottom of the letters).
@@ -356,6 +358,87 @@ def praise_word(word):
     return canvas
 
 
+def spotlight(size=128):
+    """The guide's mask over a round button: opaque in the corners, clear in the circle, so the
+    square hole under it shows as a round one."""
+    canvas = Canvas(size, size)
+    c = size / 2
+    for y in range(size):
+        for x in range(size):
+            d = math.hypot(x + 0.5 - c, y + 0.5 - c) - (c - 1.5)
+            canvas.blend(x, y, (1, 1, 1), coverage(-d))
+    return canvas
+
+
+def spotlight_ring(size=128):
+    """A soft bright ring just inside the edge, around the button the guide points at."""
+    canvas = Canvas(size, size)
+    c = size / 2
+    for y in range(size):
+        for x in range(size):
+            d = abs(math.hypot(x + 0.5 - c, y + 0.5 - c) - (c - 5))
+            canvas.blend(x, y, (1, 1, 1), max(0.0, 1 - d / 4.0) ** 1.5)
+    return canvas
+
+
+def jet_plume(width=96, height=256):
+    """A burst of water from a nozzle at the bottom centre: a translucent column widening upward,
+    streaked, with bubbles in it, fading towards its top."""
+    canvas = Canvas(width, height)
+    rng = random.Random(11)
+    bubbles = [(rng.uniform(-0.35, 0.35), rng.uniform(0.15, 0.95), rng.uniform(3, 7)) for _ in range(16)]
+    for y in range(height):
+        v = 1 - (y + 0.5) / height  # 0 at the nozzle, 1 at the top
+        half = width * (0.12 + 0.34 * v ** 0.7)
+        for x in range(width):
+            u = (x + 0.5 - width / 2) / half
+            body = max(0.0, 1 - u * u)
+            streak = 0.75 + 0.25 * math.sin(u * 9.0 + v * 5.0)
+            fade = (1 - v) ** 1.2 * min(1.0, v * 12)
+            canvas.blend(x, y, (0.88, 0.98, 1.0), 0.8 * body * streak * fade)
+    for bu, bv, r in bubbles:
+        cx, cy = width / 2 + bu * width * (0.12 + 0.34 * bv ** 0.7) * 2, height * (1 - bv)
+        for y in range(max(0, int(cy - r - 2)), min(height, int(cy + r + 2))):
+            for x in range(max(0, int(cx - r - 2)), min(width, int(cx + r + 2))):
+                d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+                canvas.blend(x, y, (1, 1, 1), 0.85 * coverage(abs(d - r) - 0.8))
+    return canvas
+
+
+def title():
+    """The logo page's title: "water" over "ring toss" in the game's aqua and white, outlined,
+    over three rings in ring colours."""
+    lines = [("water", 0.0), ("ring toss", 1.0)]
+    unit = 80
+    margin = 40
+    widths = [word_strokes(text)[0] for text, _ in lines]
+    width = int(max(widths) * unit + 2 * margin)
+    rings_height = 2.2 * unit
+    height = int(2 * 2.0 * unit + rings_height + 2 * margin)
+    canvas = Canvas(width, height)
+    stroke, outline = 16, 9
+    field = StrokeField(width, height, stroke + outline + 2)
+    for (text, row), text_width in zip(lines, widths):
+        left = (width - text_width * unit) / 2
+        baseline = margin + (1.5 + 2.0 * row) * unit
+        for points in word_strokes(text)[1]:
+            field.add([(left + px * unit, baseline - py * unit) for px, py in points])
+    top, bottom = (1.0, 1.0, 1.0), (0.55, 0.92, 1.0)
+
+    def shade(x, y):
+        t = max(0.0, min(1.0, (y - margin) / (4.0 * unit)))
+        return tuple(a + (b - a) * t for a, b in zip(top, bottom))
+
+    paint_strokes(canvas, field, stroke, None, (0.03, 0.16, 0.32), outline, shade)
+    ring_y = height - margin - rings_height / 2
+    for i, colour in enumerate(((0.9, 0.22, 0.21), (1.0, 0.84, 0.0), (0.49, 0.86, 0.23))):
+        ring = StrokeField(width, height, 30)
+        cx = width / 2 + (i - 1) * 1.9 * unit
+        ring.add([(cx + px * unit, ring_y - py * unit) for px, py in circle(0, 0, 0.75)])
+        paint_strokes(canvas, ring, 17, colour, (0.03, 0.16, 0.32), 7)
+    return canvas
+
+
 # ---- output -----------------------------------------------------------------------------------
 
 
@@ -363,6 +446,10 @@ def pictures():
     """(sub folder, file name without .png, drawing function)."""
     yield "Game", "bubble", bubble
     yield "Game", "rays", rays
+    yield "Game", "jet_plume", jet_plume
+    yield "UI", "spotlight", spotlight
+    yield "UI", "spotlight_ring", spotlight_ring
+    yield "UI", "title", title
     for frame in range(SPARKLE_FRAMES):
         yield "Game", f"sparkle_{frame}", lambda frame=frame: sparkle(frame)
     yield "UI", "panel", lambda: rounded_panel(128, 128, 40, (1.0, 1.0, 1.0), (0.9, 0.95, 1.0),

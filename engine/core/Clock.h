@@ -1,6 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -36,6 +39,35 @@ public:
 
 private:
     double step_;
+    double now_ = 0;
+};
+
+// Real time, read once as each frame starts and held all frame long: a recording keeps each
+// frame's reading, and a replay gives back the very same ones. Reads 0 until the first frame.
+class FrameSteadyClock final : public Clock {
+public:
+    double Now() const override { return now_; }
+    void BeginFrame() override { now_ = steady_.Now(); }
+
+private:
+    SteadyClock steady_;
+    double now_ = 0;
+};
+
+// The readings of a recorded run, one a frame; past the last one, time goes on by `step` a frame.
+class PlaybackClock final : public Clock {
+public:
+    explicit PlaybackClock(std::vector<double> readings, double step = 1.0 / 60.0)
+        : readings_(std::move(readings)), step_(step) {}
+    double Now() const override { return now_; }
+    void BeginFrame() override {
+        now_ = next_ < readings_.size() ? readings_[next_++] : now_ + step_;
+    }
+
+private:
+    std::vector<double> readings_;
+    double step_;
+    std::size_t next_ = 0;
     double now_ = 0;
 };
 

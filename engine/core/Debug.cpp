@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -21,6 +22,8 @@ struct LogState {
     bool echo = true;
     bool echoPlain = true;
     int dispatchDepth = 0;
+    bool keepingEarly = true;
+    std::vector<LoggedMessage> early;
 };
 
 LogState& State() {
@@ -88,11 +91,18 @@ void Debug::Write(LogType type, std::string_view message) {
                      static_cast<int>(message.size()), message.data());
     }
     // Listeners hear main-thread messages only; a listener that logs is not re-entered.
-    if (!IsMainThread() || state.dispatchDepth > 0 || state.listeners.empty()) {
+    if (!IsMainThread() || state.dispatchDepth > 0) {
+        return;
+    }
+    const bool keep = state.keepingEarly && state.early.size() < Debug::kEarlyMessageLimit;
+    if (state.listeners.empty() && !keep) {
         return;
     }
     const std::string text(message);
     const std::string trace = NeedsStackTrace(type) ? CurrentStackTrace() : std::string();
+    if (keep) {
+        state.early.push_back({text, trace, type});
+    }
     ++state.dispatchDepth;
     // A copy, so a listener may add or remove listeners while being called.
     const std::vector<Listener> listeners = state.listeners;
@@ -137,6 +147,12 @@ void Debug::RemoveListener(const Listener& listener) {
     if (it != listeners.end()) {
         listeners.erase(it);
     }
+}
+
+std::vector<LoggedMessage> Debug::TakeEarlyMessages() {
+    LogState& state = State();
+    state.keepingEarly = false;
+    return std::exchange(state.early, {});
 }
 
 void Debug::SetEchoToStderr(bool echo) {

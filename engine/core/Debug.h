@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Delegate.h"
 
@@ -12,6 +13,13 @@ namespace engine {
 enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
 
 std::string_view LogTypeName(LogType type);
+
+// A message as the listeners hear it.
+struct LoggedMessage {
+    std::string message;
+    std::string stackTrace;
+    LogType type = LogType::Log;
+};
 
 // The console log. Messages reach stderr (plain messages only while they are echoed too); messages
 // logged on the main thread also reach the listeners, with the stack trace for errors,
@@ -32,6 +40,12 @@ public:
 
     static void AddListener(const Listener& listener);
     static void RemoveListener(const Listener& listener);
+
+    // Main-thread messages from the start of the run until the first call, oldest first (at most
+    // kEarlyMessageLimit); later calls get nothing. A log file that opens only once the run is
+    // under way writes these first, and so holds the whole record.
+    static std::vector<LoggedMessage> TakeEarlyMessages();
+    static constexpr std::size_t kEarlyMessageLimit = 1000;
 
     // Messages go to stderr unless switched off (quiet test runs); listeners are unaffected.
     static void SetEchoToStderr(bool echo);

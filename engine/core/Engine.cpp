@@ -10,7 +10,9 @@
 namespace engine {
 
 Engine::Engine(EngineOptions options) : options_(options) {
-    if (options_.simulatedClock) {
+    if (options_.clock) {
+        clock_ = options_.clock;
+    } else if (options_.simulatedClock) {
         clock_ = std::make_unique<SimulatedClock>(options_.frameStep);
     } else {
         clock_ = std::make_unique<SteadyClock>();
@@ -87,6 +89,10 @@ void Engine::RunFixedSteps() {
 
 void Engine::RunFrame() {
     Scene::SetActive(scene_.get());
+    // 0. Between frames, as far as the game can tell: the clock has not moved yet.
+    for (FrameSystem* system : systems_) {
+        system->StartFrame();
+    }
     AdvanceTime();
 
     // 1. Platform events and work finished by other threads.

@@ -21,6 +21,8 @@ struct EngineOptions {
     float fixedDeltaTime = 0.02f;
     // A real frame longer than this counts as this long (a stall must not explode the physics).
     float maximumDeltaTime = 1.0f / 3.0f;
+    // When set, the run's time comes from this clock instead (a replay's recorded readings).
+    std::shared_ptr<Clock> clock = nullptr;
 };
 
 // Owns the live scene and the frame loop. One engine runs at a time; `Current()` reaches it.
@@ -64,7 +66,7 @@ private:
     void RunFixedSteps();
 
     EngineOptions options_;
-    std::unique_ptr<Clock> clock_;
+    std::shared_ptr<Clock> clock_;
     std::unique_ptr<Scene> scene_;
     std::vector<FrameSystem*> systems_;
     MainThreadQueue mainThread_;

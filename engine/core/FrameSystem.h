@@ -6,6 +6,8 @@ class Engine;
 
 // A piece of the engine that takes part in the frame loop (input, physics, UI events, tweens,
 // rendering, audio). Systems run in the order they joined, at these points of a frame:
+//   0. StartFrame, before the clock moves: what a script would do between frames (a replay
+//      feeds its recorded input here)
 //   1. PollEvents
 //   2. per fixed step: the scene's FixedUpdate, then FixedStep
 //   3. DispatchUi, the scene's Update, coroutines, AfterUpdate, the scene's LateUpdate
@@ -24,6 +26,7 @@ public:
     FrameSystem(const FrameSystem&) = delete;
     FrameSystem& operator=(const FrameSystem&) = delete;
 
+    virtual void StartFrame() {}
     virtual void PollEvents() {}
     virtual void FixedStep(float step) { (void)step; }
     virtual void DispatchUi() {}

@@ -16,6 +16,7 @@ namespace {
 struct ApplicationState {
     std::optional<fs::path> persistentOverride;
     std::optional<fs::path> persistentResolved;
+    bool persistentUsable = true;
     std::optional<fs::path> contentOverride;
     bool runInBackground = false;
 };
@@ -36,9 +37,11 @@ fs::path ResolvePersistentPath() {
                                                          Application::ProductName());
     std::error_code error;
     fs::create_directories(path, error);
+    AppState().persistentUsable = !error;
     if (error) {
         Debug::LogWarning("Application: cannot create the data folder " + path.string() + ": " +
-                          error.message());
+                          error.message() +
+                          "; this run keeps its settings in memory and writes no log file");
     }
     return path;
 }
@@ -70,6 +73,12 @@ std::string Application::PersistentDataPath() {
         state.persistentResolved = ResolvePersistentPath();
     }
     return state.persistentResolved->string();
+}
+
+bool Application::IsUnusableDataFolder(const fs::path& folder) {
+    const ApplicationState& state = AppState();
+    return state.persistentResolved && !state.persistentUsable &&
+           folder == *state.persistentResolved;
 }
 
 void Application::SetPersistentDataPath(const fs::path& path) {

@@ -20,6 +20,9 @@ public:
     // The app's writable folder (settings, log/, CaptureScreen/). Created on first use; see
     // DataFolders::ResolvePersistent for the order of the sources.
     static std::string PersistentDataPath();
+    // Whether `folder` is the data folder and could not be created. That was reported once, as
+    // it happened; what would have lived inside it need not say so again.
+    static bool IsUnusableDataFolder(const std::filesystem::path& folder);
     // From --data-dir; an empty path returns to the environment and XDG rules.
     static void SetPersistentDataPath(const std::filesystem::path& path);
 

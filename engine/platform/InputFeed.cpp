@@ -84,8 +84,20 @@ void InputFeed::ClearTilt() {
     Queue(SimulatedTiltEvent{std::nullopt});
 }
 
+InputFeed::Listener& FeedListener() {
+    static InputFeed::Listener listener;
+    return listener;
+}
+
 void InputFeed::Queue(const InputEvent& event) {
+    if (const Listener& listener = FeedListener()) {
+        listener(event);
+    }
     Inputs().queue.push_back(event);
+}
+
+void InputFeed::SetListener(Listener listener) {
+    FeedListener() = std::move(listener);
 }
 
 void InputFeed::Reset() {

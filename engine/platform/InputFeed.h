@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "engine/platform/InputEvent.h"
@@ -56,6 +57,11 @@ public:
 
     // Forgets every held control, queued event and sensor reading.
     static void Reset();
+
+    // Hears every event as it is fed, before it waits in the queue: the one place a recording
+    // of the run's input listens. One listener at a time; an empty one stops listening.
+    using Listener = std::function<void(const InputEvent& event)>;
+    static void SetListener(Listener listener);
 };
 
 }  // namespace engine

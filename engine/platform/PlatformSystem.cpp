@@ -52,6 +52,7 @@ std::unique_ptr<PlatformSystem> PlatformSystem::Create(Engine& engine,
         return nullptr;
     }
     auto system = std::unique_ptr<PlatformSystem>(new PlatformSystem(engine, std::move(window)));
+    system->deviceInput_ = options.deviceInput;
     system->StartDevices();
     return system;
 }
@@ -94,6 +95,9 @@ void PlatformSystem::PollEvents() {
 }
 
 void PlatformSystem::OnFocusChanged(bool focused) {
+    if (!deviceInput_) {
+        return;  // the replay repeats the recorded run's pauses
+    }
     if (!focused) {
         // Keys let go while another window has focus never report their release here.
         InputFeed::Queue(ReleaseAllEvent{});
@@ -107,6 +111,9 @@ void PlatformSystem::PumpSdlEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         HandleSystemEvent(event);
+        if (!deviceInput_) {
+            continue;
+        }
         if (auto input = translator_.Translate(event, PointerSpace())) {
             InputFeed::Queue(*input);
         }

@@ -19,6 +19,9 @@ struct PlatformOptions {
     // No SDL video at all: no window, Screen reads the headless phone screen, haptics count.
     bool headless = false;
     WindowOptions window;
+    // Off while a replay feeds the recorded input: the window still answers (close, focus,
+    // full screen), but keys, pointer, touches, gamepads and sensors reach nothing.
+    bool deviceInput = true;
 
     static PlatformOptions Headless() {
         PlatformOptions options;
@@ -65,6 +68,7 @@ private:
     GamepadHaptics gamepadHaptics_{gamepads_};
     SdlInputTranslator translator_;
     std::vector<_SDL_Sensor*> accelerometers_;
+    bool deviceInput_ = true;
 };
 
 }  // namespace engine

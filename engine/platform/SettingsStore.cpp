@@ -291,6 +291,9 @@ void SettingsStore::Open() {
     Close();
     entries_.clear();
     writeFailureReported_ = true;
+    if (Application::IsUnusableDataFolder(databaseFile_.parent_path())) {
+        return;
+    }
     Debug::LogError("Settings database " + databaseFile_.string() + " cannot be opened (" +
                     result.message + "); settings stay in memory for this run");
 }

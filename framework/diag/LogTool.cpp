@@ -33,9 +33,16 @@ void LogTool::LogCallback(const std::string& condition, const std::string& stack
 }
 
 void LogTool::Init() {
-    const std::filesystem::path folder =
-        std::filesystem::path(engine::Application::PersistentDataPath()) / "log";
-    file_.Start(folder, std::chrono::system_clock::now());
+    const std::filesystem::path dataFolder = engine::Application::PersistentDataPath();
+    if (engine::Application::IsUnusableDataFolder(dataFolder)) {
+        file_.FailureAlreadyReported();
+    }
+    file_.Start(dataFolder / "log", std::chrono::system_clock::now());
+    // What the run logged before this first use (a settings database set aside, a missing
+    // manifest) belongs in the file too, ahead of everything after.
+    for (const engine::LoggedMessage& early : engine::Debug::TakeEarlyMessages()) {
+        LogCallback(early.message, early.stackTrace, early.type);
+    }
     engine::Debug::AddListener(BIND(this, &LogTool::LogCallback));
 }
 

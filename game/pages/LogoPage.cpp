@@ -9,7 +9,6 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "framework/core/AppConfig.h"
-#include "framework/core/Extensions.h"
 #include "framework/core/MsgDispatcher.h"
 #include "framework/core/MsgName.h"
 #include "framework/core/Timer.h"
@@ -115,11 +114,10 @@ void LogoPage::GameConfigLoaded(std::shared_ptr<engine::Asset> asset) {
         LogTool::Instance()->LogError("GameLevelConfig.json文件未找到！");
         return;
     }
-    const std::string wrapped = "{\"GameLevelConfig\": " + file->Text() + "}";
-    engine::Debug::Log(wrapped);
+    engine::Debug::Log("{\"GameLevelConfig\": " + file->Text() + "}");
     GameLevelConfigRoot root;
     try {
-        root = Extensions::EncodeToObject<GameLevelConfigRoot>(wrapped);
+        root = GameLevelConfigRoot::FromLevelTableText(file->Text());
     } catch (const std::exception& error) {
         // Without a level table no level can start: stay on the logo page, and say why.
         LogTool::Instance()->LogError(std::string("GameLevelConfig.json: ") + error.what());

@@ -1,7 +1,7 @@
 # Runs the real ringtoss once in a fresh folder and checks what it left behind.
 #   cmake -DRINGTOSS=<exe> -DWORK_DIR=<dir> -DARGS="a|b" [-DEXPECT_EXIT=n]
 #         [-DEXPECT_STDOUT=regex] [-DEXPECT_STDERR=regex] [-DREJECT_STDERR=regex]
-#         [-DCHECK_LOG=1] [-DCHECK_DUMP=file]
+#         [-DCHECK_LOG=1] [-DCHECK_DUMP=file] [-DEXPECT_FILES=glob]
 #         [-DEXPECT_CONSOLE=ON|OFF (the debug console's switch in WORK_DIR/state.json)]
 #         -P RunRingtoss.cmake
 # Arguments may name @WORK_DIR@, which becomes the fresh folder.
@@ -37,6 +37,13 @@ if(DEFINED EXPECT_STDERR AND NOT err MATCHES "${EXPECT_STDERR}")
 endif()
 if(DEFINED REJECT_STDERR AND err MATCHES "${REJECT_STDERR}")
   fail("stderr matches '${REJECT_STDERR}'")
+endif()
+
+if(DEFINED EXPECT_FILES)
+  file(GLOB found "${WORK_DIR}/${EXPECT_FILES}")
+  if(NOT found)
+    fail("no file matches ${EXPECT_FILES}")
+  endif()
 endif()
 
 if(CHECK_LOG)

@@ -28,17 +28,23 @@ std::string AsText(const std::vector<std::uint8_t>& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-void CollectAssetReferences(const json& value, std::set<std::string>& out) {
-    if (value.is_object()) {
-        if (const auto asset = value.find("asset"); asset != value.end() && asset->is_string()) {
-            out.insert(asset->get<std::string>());
+// Walks with its own stack: a prefab nested thousands deep is outside input, and recursion
+// would run out of the worker thread's stack long before the prefab loader refuses the depth.
+void CollectAssetReferences(const json& document, std::set<std::string>& out) {
+    std::vector<const json*> pending{&document};
+    while (!pending.empty()) {
+        const json& value = *pending.back();
+        pending.pop_back();
+        if (value.is_object()) {
+            if (const auto asset = value.find("asset");
+                asset != value.end() && asset->is_string()) {
+                out.insert(asset->get<std::string>());
+            }
         }
-        for (const auto& member : value) {
-            CollectAssetReferences(member, out);
-        }
-    } else if (value.is_array()) {
-        for (const auto& element : value) {
-            CollectAssetReferences(element, out);
+        if (value.is_structured()) {
+            for (const auto& child : value) {
+                pending.push_back(&child);
+            }
         }
     }
 }

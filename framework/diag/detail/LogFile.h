@@ -24,6 +24,9 @@ public:
     // already took the name), writes the header and prunes old files from the folder.
     void Start(const std::filesystem::path& folder, SystemTime startTime);
 
+    // Someone else has told the user this file cannot be written: stay silent about it.
+    void FailureAlreadyReported() { failureReported_ = true; }
+
     // Creates the file and writes the header block.
     void WriteInitInfo();
     // Appends one entry line: date and time, kind name, body.

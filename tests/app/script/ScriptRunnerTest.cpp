@@ -24,14 +24,21 @@ TEST(ScriptParseTest, MistakesNameFileAndLine) {
         {"wait\n", "s.txt:1: 'wait' takes 1 argument, got 0"},
         {"quit now\n", "s.txt:1: 'quit' takes 0 arguments, got 1"},
         {"frames 1 2\n", "s.txt:1: 'frames' takes 1 argument, got 2"},
-        {"wait -1\n", "s.txt:1: wait: expected a number of seconds >= 0, got '-1'"},
-        {"wait 1s\n", "s.txt:1: wait: expected a number of seconds >= 0, got '1s'"},
-        {"wait nan\n", "s.txt:1: wait: expected a number of seconds >= 0, got 'nan'"},
-        {"wait inf\n", "s.txt:1: wait: expected a number of seconds >= 0, got 'inf'"},
-        {"frames 1.5\n", "s.txt:1: frames: expected a whole number of frames >= 0, got '1.5'"},
-        {"frames -2\n", "s.txt:1: frames: expected a whole number of frames >= 0, got '-2'"},
+        {"wait -1\n", "s.txt:1: wait: expected a number of seconds of 0 or more, got '-1'"},
+        {"wait 1s\n", "s.txt:1: wait: expected a number of seconds of 0 or more, got '1s'"},
+        {"wait nan\n", "s.txt:1: wait: expected a number of seconds of 0 or more, got 'nan'"},
+        {"wait inf\n", "s.txt:1: wait: expected a number of seconds of 0 or more, got 'inf'"},
+        {"frames 1.5\n", "s.txt:1: frames: expected a whole number of frames of 0 or more, got '1.5'"},
+        {"frames -2\n", "s.txt:1: frames: expected a whole number of frames of 0 or more, got '-2'"},
         {"frames 99999999999999999999\n",
-         "s.txt:1: frames: expected a whole number of frames >= 0, got '99999999999999999999'"},
+         "s.txt:1: frames: expected a whole number of frames of at most 1000000000000, got "
+         "'99999999999999999999'"},
+        // Counts no run reaches, which the clock would overflow on the way to.
+        {"frames 9223372036854775807\n",
+         "s.txt:1: frames: expected a whole number of frames of at most 1000000000000, got "
+         "'9223372036854775807'"},
+        {"wait 1e300\n",
+         "s.txt:1: wait: expected a number of seconds of at most 10000000000, got '1e300'"},
         {"dump \"\"\n", "s.txt:1: dump: expected a file name"},
         {"frames 1\ndump \"open.json\n", "s.txt:2: unterminated quote"},
     };

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/assets/detail/AssetDecoder.h"
 #include "engine/assets/PrefabLoader.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -151,19 +152,34 @@ TEST_F(PrefabLoaderTest, UnusableDocumentsGiveNoPrefabAndOneError) {
     }
 }
 
-TEST_F(PrefabLoaderTest, NestingBeyondTheLimitIsReportedNotFollowed) {
+std::string NestedPrefab(int depth) {
     std::string text;
-    for (int i = 0; i < engine::PrefabLoader::kMaxDepth + 10; ++i) {
+    for (int i = 0; i < depth; ++i) {
         text += R"({"name": "N", "children": [)";
     }
-    for (int i = 0; i < engine::PrefabLoader::kMaxDepth + 10; ++i) {
+    for (int i = 0; i < depth; ++i) {
         text += "]}";
     }
+    return text;
+}
+
+TEST_F(PrefabLoaderTest, NestingBeyondTheLimitIsReportedNotFollowed) {
     LogCapture log;
-    const auto prefab = Parse(text);
+    const auto prefab = Parse(NestedPrefab(engine::PrefabLoader::kMaxDepth + 10));
     ASSERT_TRUE(prefab);
     EXPECT_THAT(log.Errors(), SizeIs(1));
     EXPECT_THAT(log.Errors().front(), HasSubstr("nested deeper"));
+}
+
+// Hostile content: the asset worker looks for the assets a prefab names before the loader sees
+// its depth, so that walk must survive any nesting too.
+TEST_F(PrefabLoaderTest, FiftyThousandLevelsDeepNeitherWalkRunsOutOfStack) {
+    const std::string text = NestedPrefab(50'000);
+    const auto document = nlohmann::json::parse(text);
+    EXPECT_THAT(engine::AssetDecoder::References(engine::AssetKind::Prefab, document), SizeIs(0));
+    LogCapture log;
+    EXPECT_TRUE(Parse(text));
+    EXPECT_THAT(log.Errors(), SizeIs(1));
 }
 
 }  // namespace

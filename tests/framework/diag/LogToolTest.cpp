@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -78,10 +79,15 @@ TEST_F(LogToolTest, TagsMessagesAndCopiesTheConsoleLog) {
     ASSERT_GE(entries.size(), 4u);
     EXPECT_TRUE(HasEntry(entries, "Log L:[Brix]  Start"));
     EXPECT_TRUE(HasEntry(entries, "Warning W:x"));
-    EXPECT_TRUE(entries[2].ends_with(" Error E:[Brix Error!!]  broken")) << entries[2];
+    // Whatever the process logged before the logger started comes first; then these three.
+    const auto broken = std::find_if(entries.begin(), entries.end(), [](const std::string& line) {
+        return line.ends_with(" Error E:[Brix Error!!]  broken");
+    });
+    ASSERT_NE(broken, entries.end());
+    ASSERT_NE(broken + 1, entries.end());
     // The stack trace follows on its own lines and names the caller.
-    EXPECT_NE(entries[3].find("Brix_Framework::LogTool::LogError"), std::string::npos)
-        << entries[3];
+    EXPECT_NE(broken[1].find("Brix_Framework::LogTool::LogError"), std::string::npos)
+        << broken[1];
 }
 
 TEST_F(LogToolTest, OtherThreadsMessagesStayOutOfTheFile) {

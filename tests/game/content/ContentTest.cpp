@@ -293,8 +293,8 @@ TEST_F(PackedContent, GameTemplateHasTheTanksPartsAndTheBubbleItsPicture) {
     ASSERT_TRUE(bubble);
     const auto* renderer = bubble->Root()->GetComponent<engine::SpriteRenderer>();
     ASSERT_TRUE(renderer && renderer->GetSprite());
-    EXPECT_FLOAT_EQ(renderer->GetSprite()->GetRect().width, 64);
-    EXPECT_FLOAT_EQ(renderer->GetSprite()->GetRect().height, 64);
+    EXPECT_FLOAT_EQ(renderer->GetSprite()->GetRect().width, 112);
+    EXPECT_FLOAT_EQ(renderer->GetSprite()->GetRect().height, 112);
 }
 
 TEST_F(PackedContent, TheSettleSparkleIsAnIdleTemplateWithItsEightPictures) {

@@ -176,6 +176,12 @@ TEST_F(PagesTest, AnEmptyLevelMapStillCloses) {
     EXPECT_EQ(Page("GameLevelMapPage"), nullptr);
 }
 
+// The text of the settings page's value label named `name`.
+std::string ShownValue(const GameSettingPage& page, const std::string& name) {
+    const engine::Transform* label = page.GetTransform()->Find("Panel/" + name);
+    return label ? label->GetGameObject()->GetComponent<engine::Text>()->GetText() : "(none)";
+}
+
 TEST_F(PagesTest, SettingsTakeEffectAreStoredAndResetRestoresThem) {
     Store().SetInt(GameConfig::GRAVITY_INDUCTION, 0);
     Brix_Framework::AppConfig::isGravityInduction = false;
@@ -199,6 +205,12 @@ TEST_F(PagesTest, SettingsTakeEffectAreStoredAndResetRestoresThem) {
     EXPECT_EQ(Store().GetInt(GameConfig::VIBRATE, -1), 0);
     EXPECT_FALSE(Brix_Framework::AppConfig::isVibrate);
     EXPECT_FLOAT_EQ(GameConfig::Instance()->GravityValue(), 1.7f);
+    engine_->RunFrames(1);
+    EXPECT_EQ(ShownValue(*page, "bgmSettingValue"), "30%") << "each control shows its value";
+    EXPECT_EQ(ShownValue(*page, "audioSettingValue"), "40%");
+    EXPECT_EQ(ShownValue(*page, "isVibrateValue"), "Off");
+    EXPECT_EQ(ShownValue(*page, "isGravityValue"), "Off");
+    EXPECT_EQ(ShownValue(*page, "gravitySettingValue"), "1.7x");
 
     page->resetSetting->Click();
     EXPECT_FLOAT_EQ(Brix_Framework::AudioManager::bgmVolum, 1);

@@ -1,17 +1,22 @@
 // GameConfig over the real settings store: defaults of a first run, what stored values mean,
 // the level setter's unlocking and wrap-around, and the level table handed over on the bus.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include "engine/physics/Physics.h"
 #include "framework/audio/AudioManager.h"
 #include "tests/game/play/PlayFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
 using Brix_Framework::AppConfig;
 using Brix_Framework::AudioManager;
 using play_test::PlayTest;
+using ::testing::HasSubstr;
 
 engine::SettingsStore& Store() {
     return engine::SettingsStore::Default();
@@ -67,6 +72,38 @@ TEST_F(GameConfigTest, StoredValuesAreReadAtStart) {
 }
 
 // Switches are on unless something other than 1 is stored; flags are set only by a stored 1.
+// A damaged or edited store: sliders come back within the settings page's ranges.
+TEST_F(GameConfigTest, StoredSliderValuesAreHeldToTheirRanges) {
+    Store().SetFloat("BgmVolum", 1e30f);
+    Store().SetFloat("AudioVolum", -3.0f);
+    Store().SetFloat("GravityValue", std::numeric_limits<float>::infinity());
+    Restart();
+    EXPECT_FLOAT_EQ(AudioManager::bgmVolum, 1.0f);
+    EXPECT_FLOAT_EQ(AudioManager::audioVolum, 0.0f);
+    EXPECT_FLOAT_EQ(Config().GravityValue(), 2.0f);
+
+    Store().SetFloat("GravityValue", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(Restart().GravityValue(), 1.0f);
+}
+
+// Levels the table lacks would leave an empty tank; the next start plays level 1 and says why.
+TEST_F(GameConfigTest, AStoredLevelOutsideTheTableStartsLevelOne) {
+    for (const int stored : {0, -4, 31}) {
+        SCOPED_TRACE(stored);
+        Store().SetInt("CurGameLevel", stored);
+        Restart();
+        testsupport::LogCapture log;
+        SendTable(30);
+        EXPECT_EQ(Config().CurGameLevel(), 1);
+        ASSERT_EQ(log.Warnings().size(), 1u);
+        EXPECT_THAT(log.Warnings().front(), HasSubstr(std::to_string(stored)));
+    }
+    Store().SetInt("CurGameLevel", 30);
+    Restart();
+    SendTable(30);
+    EXPECT_EQ(Config().CurGameLevel(), 30);
+}
+
 TEST_F(GameConfigTest, OnlyAStoredOneMeansYes) {
     struct Case {
         int stored;
@@ -166,6 +203,35 @@ TEST(GameLevelConfigRootTest, MapsTheBareArrayOfTheTableFile) {
     EXPECT_EQ(second->colum_name, "Level2");
     EXPECT_DOUBLE_EQ(table.FindLevel(1)->ring_out_radius, 1.0);
     EXPECT_EQ(table.FindLevel(3), nullptr);
+}
+
+// A row that cannot be played is left out with an error naming its level; the rest stay.
+TEST(GameLevelConfigRootTest, RowsThatCannotBePlayedAreLeftOut) {
+    const struct {
+        const char* row;
+        const char* problem;
+    } cases[] = {
+        {R"("ring_num": 2000000000, "ring_out_radius": 1, "ring_in_radius": 0.6)",
+         "2000000000 rings"},
+        {R"("ring_num": 0, "ring_out_radius": 1, "ring_in_radius": 0.6)", "0 rings"},
+        {R"("ring_num": 21, "ring_out_radius": 1, "ring_in_radius": 0.6)", "the 20 a level"},
+        {R"("ring_num": 2, "ring_out_radius": 0.5, "ring_in_radius": 0.6)", "inner < outer"},
+        {R"("ring_num": 2, "ring_out_radius": 1, "ring_in_radius": 0)", "inner < outer"},
+        {R"("ring_num": 2, "ring_out_radius": -1, "ring_in_radius": -2)", "inner < outer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        testsupport::LogCapture log;
+        const GameLevelConfigRoot table = GameLevelConfigRoot::FromLevelTableText(
+            std::string(R"([{"level": 1, "ring_num": 1, "ring_out_radius": 1, "ring_in_radius": 0.6,
+                "colum_name": "One"}, {"level": 2, "colum_name": "Two", )") +
+            c.row + "}]");
+        EXPECT_NE(table.FindLevel(1), nullptr);
+        EXPECT_EQ(table.FindLevel(2), nullptr);
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_THAT(log.Errors().front(), HasSubstr("level 2: "));
+        EXPECT_THAT(log.Errors().front(), HasSubstr(c.problem));
+    }
 }
 
 TEST(GameLevelConfigRootTest, TextThatDoesNotMapThrows) {

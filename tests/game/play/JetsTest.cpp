@@ -16,7 +16,9 @@
 #include "framework/audio/AudioItem.h"
 #include "framework/audio/AudioManager.h"
 #include "framework/core/GameObjectPool.h"
+#include "framework/core/MsgDispatcher.h"
 #include "game/Bubble.h"
+#include "game/JetPlume.h"
 #include "tests/game/play/PlayFixture.h"
 
 namespace {
@@ -246,6 +248,27 @@ TEST_F(JetsTest, LevelMusicIsStoppedByItsClipNameOnTheWin) {
 
     EXPECT_FALSE(AudioManager::Instance()->CurrentBGM.contains(clip));
     EXPECT_TRUE(core_->CurrentBgm().empty());
+}
+
+// Each side's plume shows at its own corner on its own jet only, then fades away.
+TEST_F(JetsTest, APlumeBurstsFromItsCornerOnItsJetAndFades) {
+    engine::GameObject* plume = engine::GameObject::Create("LeftPlume");
+    plume->GetTransform()->SetParent(core_->GetTransform(), false);
+    plume->AddComponent<JetPlume>()->isLeft = true;
+    engine::GameObject* picture = engine::GameObject::Create("Picture");
+    picture->GetTransform()->SetParent(plume->GetTransform(), false);
+    auto* sprite = picture->AddComponent<engine::SpriteRenderer>();
+    engine_.RunFrames(1);
+    EXPECT_FLOAT_EQ(sprite->GetColor().a, 0) << "hidden until a jet";
+
+    BrixMsg::MsgDispatcher::SendLogicMsg(nullptr, MsgName::MSG_RIGHT_BUTTON);
+    EXPECT_FLOAT_EQ(sprite->GetColor().a, 0) << "the other side's jet";
+    BrixMsg::MsgDispatcher::SendLogicMsg(nullptr, MsgName::MSG_LEFT_BUTTON);
+    EXPECT_GT(sprite->GetColor().a, 0.5f);
+    EXPECT_NEAR(plume->GetTransform()->Position().x, core_->BubblePosition(true).x, 1e-4f);
+    EXPECT_NEAR(plume->GetTransform()->Position().y, core_->BubblePosition(true).y - 0.5f, 1e-4f);
+    RunSeconds(JetPlume::kHoldSeconds + JetPlume::kFadeSeconds + 0.1f);
+    EXPECT_FLOAT_EQ(sprite->GetColor().a, 0);
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ bool IsRingLike(const Rgb& c) {
 
 TEST(WindowedRunTest, ScreenshotShowsTheWaterAndTheJetButtons) {
     const fs::path folder =
-        RunScript("ringtoss_window", "wait 2\nscreenshot @DIR@/shot.png\nquit\n");
+        RunScript("ringtoss_window", "wait 4\nscreenshot @DIR@/shot.png\nquit\n");
     const fs::path shot = folder / "shot.png";
     const Picture picture(shot);
     ASSERT_TRUE(picture.Loaded()) << "no PNG at " << shot;
@@ -135,7 +135,7 @@ TEST(WindowedRunTest, ScreenshotShowsTheWaterAndTheJetButtons) {
 // icons are whole.
 TEST(WindowedRunTest, ARingInAFloorCornerIsSeenAndTheTopBarIsWhole) {
     const fs::path folder = RunScript("ringtoss_corner",
-                                      "frames 30\npress left_btn\npress right_Btn\npress nextBtn\n"
+                                      "wait 4\npress left_btn\npress right_Btn\npress nextBtn\n"
                                       "press endGuideBtn\ntilt -0.7 -0.7\nwait 14\n"
                                       "dump @DIR@/state.json\nscreenshot @DIR@/shot.png\nquit\n");
     const Picture picture(folder / "shot.png");
