@@ -25,12 +25,11 @@ struct WaitForSeconds {
 struct WaitForSecondsRealtime {
     float seconds;
 };
-// GCC 12 runs the destructor of a temporary built inside a co_await operand a second time, on
-// frame memory that never held it. A condition that owns something (a lambda capturing a string or
-// a shared_ptr by value, a std::function) would be freed twice, so it must be a named object: build
-// it on the line before and pass it by name. A lambda that captures only references owns nothing
-// and may be written inline. A constructor rather than an aggregate keeps the std::function itself
-// out of the operand's temporaries.
+// GCC 12 destroys some temporaries built inside a co_await operand a second time, on frame memory
+// that never held them: a lambda whose captures own something (a string or a shared_ptr captured
+// by value), and an aggregate built in braces. So a condition that owns something is taken only by
+// name (build it on the line before); one that captures only references may be written inline.
+// A constructor rather than an aggregate keeps the std::function itself out of the operand.
 template <class Condition>
 concept InlineConditionSafe = std::is_lvalue_reference_v<Condition> ||
     std::is_trivially_destructible_v<std::remove_cvref_t<Condition>>;
