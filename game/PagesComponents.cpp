@@ -8,6 +8,7 @@
 #include "game/pages/GameUIPage.h"
 #include "game/pages/GuidePage.h"
 #include "game/pages/HollowOutMask.h"
+#include "game/pages/LockNudge.h"
 #include "game/pages/LogoPage.h"
 #include "game/pages/MapItem.h"
 #include "game/pages/SimulationAD.h"
@@ -19,6 +20,7 @@ void RegisterPagesComponents() {
     ComponentRegistry::Register<GameUIPage>();
     ComponentRegistry::Register<GameKeyboard>();
     ComponentRegistry::Register<ValueLabel>();
+    ComponentRegistry::Register<LockNudge>();
     ComponentRegistry::Register<GamePassPage>();
     ComponentRegistry::Register<Brix_Framework::SimulationAD>();
     ComponentRegistry::Register<GameLevelMapPage>();

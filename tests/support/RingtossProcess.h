@@ -96,8 +96,12 @@ public:
                                  : Collect(-1, WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     }
 
-    // SIGKILL: no handler runs, nothing is flushed or closed.
+    // SIGKILL: no handler runs, nothing is flushed or closed. Only ever to the child itself: a
+    // process that never started has no id, and kill() with none would reach every process.
     Finished Kill() {
+        if (pid_ <= 0) {
+            return Collect(-1, 0);
+        }
         int status = 0;
         kill(pid_, SIGKILL);
         waitpid(pid_, &status, 0);

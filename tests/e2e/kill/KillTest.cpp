@@ -43,7 +43,7 @@ std::string SliderScript(const fs::path& dumps, bool firstRun) {
     }
     script += "press setting_btn\nframes 10\n";
     for (int i = 0; i < kSliderSteps; ++i) {
-        script += "tap " + std::to_string(0.40 + 0.008 * i) + " " + std::to_string(kSliderY[i % 3]) +
+        script += "tap " + std::to_string(0.55 + 0.006 * i) + " " + std::to_string(kSliderY[i % 3]) +
                   "\nframes 2\ndump " + (dumps / ("d" + std::to_string(i) + ".json")).string() +
                   "\n";
     }
@@ -95,6 +95,7 @@ protected:
 
     Finished KillAfter(const std::vector<std::string>& arguments, milliseconds delay, int kill) {
         RingtossProcess process(arguments, root_ / "runs" / std::to_string(kill));
+        EXPECT_TRUE(process.Started()) << "kill " << kill << ": ringtoss did not start";
         std::this_thread::sleep_for(delay);
         return process.Kill();
     }
@@ -116,7 +117,12 @@ TEST_F(KillTest, SigkillWhileWritingLosesNothingThatWasReported) {
     const fs::path calibrationDumps = root_ / "calibration";
     const fs::path dumps = root_ / "dumps";
     fs::create_directories(calibrationDumps);
-    std::ofstream(root_ / "sliders.txt") << SliderScript(calibrationDumps, true);
+    fs::create_directories(dumps);
+    // The first run takes the guide; the next, whole, shows what each step of a later run
+    // stores: a step sets its slider to where it taps, whatever the slider showed before.
+    std::ofstream(root_ / "sliders.txt") << SliderScript(dumps, true);
+    RunWhole(SliderArguments(), root_ / "runs" / "guide");
+    std::ofstream(root_ / "sliders.txt", std::ios::trunc) << SliderScript(calibrationDumps, false);
     RunWhole(SliderArguments(), root_ / "runs" / "sliders");
     std::ofstream(root_ / "sliders.txt", std::ios::trunc) << SliderScript(dumps, false);
     ASSERT_EQ(LastDump(calibrationDumps), kSliderSteps - 1);
@@ -126,6 +132,7 @@ TEST_F(KillTest, SigkillWhileWritingLosesNothingThatWasReported) {
     for (int kill = 0; kill < KillCount(); ++kill) {
         const bool sliders = kill % 2 == 1;
         const milliseconds delay(std::uniform_int_distribution<long>(0, kLatestKillMs)(random_));
+        const SettingsFile before = ReadSettingsFile(root_ / "sliders" / "settings.db");
         if (sliders) {
             fs::remove_all(dumps);
             fs::create_directories(dumps);
@@ -137,16 +144,18 @@ TEST_F(KillTest, SigkillWhileWritingLosesNothingThatWasReported) {
         if (sliders) {
             const int step = LastDump(dumps);
             killsDuringWrites += step >= 0 && step < kSliderSteps - 1;
-            for (int key = 0; step >= 0 && key < 3; ++key) {
-                // Stored is what the last dump showed, or what a later step went on to store.
-                std::set<double> allowed;
-                for (int later = step; later < kSliderSteps; ++later) {
-                    allowed.insert(DumpedSetting(calibrationDumps, later, kSliderKeys[key]));
+            for (const char* key : kSliderKeys) {
+                // Stored is what the run last reported (its last dump, or the stored value it
+                // started from), or what the one step after that went on to store.
+                std::set<double> allowed{step >= 0 ? DumpedSetting(dumps, step, key)
+                                                   : before.Get(key).value_or(1.0)};
+                if (step + 1 < kSliderSteps) {
+                    allowed.insert(DumpedSetting(calibrationDumps, step + 1, key));
                 }
-                const double stored = file.Get(kSliderKeys[key]).value_or(-1);
+                const double stored = file.Get(key).value_or(1.0);
                 EXPECT_TRUE(allowed.contains(stored))
-                    << "kill " << kill << " after step " << step << ": " << kSliderKeys[key]
-                    << " is " << stored << ", behind what the run reported";
+                    << "kill " << kill << " after step " << step << ": " << key << " is "
+                    << stored << ", behind what the run reported";
             }
         } else {
             const int won = LastReportedWin(run.out);

@@ -160,6 +160,16 @@ TEST_F(PagesTest, LevelMapShowsTheProgressAndChoosesAnOpenLevel) {
     BusCounter select{MsgName::MSG_SELECT_LEVEL};
     map->items[1]->select_Btn->Click();  // the current level: not wired
     EXPECT_EQ(select.Count(MsgName::MSG_SELECT_LEVEL), 0);
+
+    // A tap on a locked level selects nothing; its lock jumps to say why.
+    const engine::Transform* lock = map->items[3]->lockObj->GetTransform()->Find("Icon");
+    ASSERT_NE(lock, nullptr);
+    TapOn(*map->items[3]);
+    EXPECT_EQ(select.Count(MsgName::MSG_SELECT_LEVEL), 0);
+    EXPECT_GT(lock->LocalScale().x, 1.05f);
+    engine_->RunFrames(30);
+    EXPECT_FLOAT_EQ(lock->LocalScale().x, 1.0f);
+
     TapOn(*map->items[2]);
     EXPECT_EQ(select.levels, std::vector<int>{3});
     EXPECT_EQ(Page("GameLevelMapPage"), nullptr);
