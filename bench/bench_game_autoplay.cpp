@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "PlayedLevel.h"
 #include "RatioReporter.h"
 #include "app/AppSystems.h"
 #include "app/Autoplay.h"
@@ -55,11 +56,6 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr float kFixedStep = 0.02f;
 
-std::filesystem::path& ContentFolder() {
-    static std::filesystem::path folder = WRT_BINARY_DIR "/data";
-    return folder;
-}
-
 btVector3 ToBullet(const engine::Vector3& v) {
     return {v.x, v.y, v.z};
 }
@@ -68,99 +64,7 @@ btTransform Pose(const engine::Transform& transform) {
     return btTransform(btQuaternion(q.x, q.y, q.z, q.w), ToBullet(transform.Position()));
 }
 
-// The tilt as the player holds it: pulled down nearly all the time and swinging from side to
-// side, so the rings come to rest on the posts, the floor and each other and keep rubbing
-// against them, the contacts a level in play gives Bullet to solve. (With the rings left
-// floating apart Bullet has almost nothing to do and the ratio measures the engine's fixed
-// frame cost instead.)
-engine::Vector2 TiltAt(double gameTime) {
-    return {static_cast<float>(0.7 * std::sin(gameTime * 0.7)), -0.8f};
-}
-
 using Clock = std::chrono::steady_clock;
-
-// Keeps the time the physics world's steps take. The world is the only system with a fixed
-// step, so what passes between the step of a system made before the world and that of one made
-// after it is the world's.
-struct StepTime {
-    Clock::time_point start;
-    Clock::duration spent{};
-};
-
-class StepClock final : public engine::FrameSystem {
-public:
-    enum class Edge { Start, Stop };
-
-    StepClock(engine::Engine& engine, StepTime& time, Edge edge)
-        : FrameSystem(engine), time_(time), edge_(edge) {}
-
-    void FixedStep(float) override {
-        if (edge_ == Edge::Start) {
-            time_.start = Clock::now();
-        } else {
-            time_.spent += Clock::now() - time_.start;
-        }
-    }
-
-private:
-    StepTime& time_;
-    Edge edge_;
-};
-
-// The game headless in one level, its rings built.
-class PlayedLevel {
-public:
-    explicit PlayedLevel(int level) : level_(level) {
-        const std::filesystem::path data =
-            std::filesystem::temp_directory_path() / "bench_game_autoplay";
-        std::filesystem::remove_all(data);
-        engine::Application::SetPersistentDataPath(data);
-        engine::Application::SetDataPath(ContentFolder());
-        AutoplayOptions options;
-        options.levels = LevelRange{level, level};
-        PrepareAutoplayProgress(options);
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.simulatedClock = true});
-        stepStart_ = std::make_unique<StepClock>(*engine_, stepTime_, StepClock::Edge::Start);
-        systems_ = std::make_unique<AppSystems>(*engine_, RunMode::Headless);
-        stepStop_ = std::make_unique<StepClock>(*engine_, stepTime_, StepClock::Edge::Stop);
-        // As in a headless autoplay run: the frames are simulated, not drawn.
-        systems_->Render()->SetDrawing(false);
-        RegisterAllComponents();
-        LoadStartScene();
-        for (int frame = 0; frame < 600 && !Ready(); ++frame) {
-            engine_->RunFrame();
-        }
-    }
-
-    bool Ready() const {
-        const GameCore* core = Core();
-        return core && core->Config().level == level_ &&
-               static_cast<int>(core->Rings().size()) == core->Config().ring_num &&
-               core->Config().ring_num > 0;
-    }
-    GameCore* Core() const {
-        const engine::Scene* scene = engine::Scene::Active();
-        return scene ? scene->FindObjectOfType<GameCore>() : nullptr;
-    }
-
-    void Frame() {
-        const engine::Vector2 tilt = TiltAt(engine::Time::GameTime());
-        engine::InputFeed::SetTilt(tilt.x, tilt.y);
-        engine_->RunFrame();
-    }
-
-    int Level() const { return level_; }
-    // The time the physics world's steps have taken so far.
-    Clock::duration PhysicsTime() const { return stepTime_.spent; }
-
-private:
-    int level_;
-    StepTime stepTime_;
-    std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<StepClock> stepStart_;
-    std::unique_ptr<AppSystems> systems_;
-    std::unique_ptr<StepClock> stepStop_;
-};
 
 // The water as a game written straight on Bullet would apply it before each step: the same
 // drag, spin drag and levelling as the tank's FluidVolume, its box inverted once.
@@ -432,7 +336,7 @@ private:
 
     // The bench's tilt sweep read the way the game's steering reads the tilt.
     btVector3 Steering() const {
-        const engine::Vector2 tilt = TiltAt(gameTime_);
+        const engine::Vector2 tilt = bench::TiltAt(gameTime_);
         btVector3 d(tilt.x, tilt.y, 0);
         if (d.length2() > 1) {
             d.normalize();
@@ -459,7 +363,7 @@ private:
 // The levels of the table with the most rings, as the game read the table; none when the game
 // did not get that far.
 std::vector<int> BusiestLevels() {
-    const PlayedLevel first(1);
+    const bench::PlayedLevel first(1, RunMode::Headless);
     const GameConfig* config = GameConfig::Instance();
     const GameLevelConfigRoot* table = config ? config->GameLevelConfigData() : nullptr;
     if (!table) {
@@ -505,7 +409,7 @@ double Microseconds(Clock::duration total, benchmark::IterationCount frames) {
 }
 
 void GameAgainstPlain(benchmark::State& state, int levelNumber) {
-    PlayedLevel level(levelNumber);
+    bench::PlayedLevel level(levelNumber, RunMode::Headless);
     if (!level.Ready()) {
         state.SkipWithError("the level did not start");
         return;
@@ -562,7 +466,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument.starts_with(kContentOption)) {
-            ContentFolder() = argument.substr(kContentOption.size());
+            bench::ContentFolder() = argument.substr(kContentOption.size());
         }
     }
     const std::vector<int> levels = BusiestLevels();

@@ -1,12 +1,14 @@
-// A physics step of a full level (12 rings of 30 spheres with their trigger boxes, a walled
-// tank, 3 columns with their target volumes) through the engine's physics layer, against a
-// plain Bullet world holding the same solids, stepped side by side in one run.
+// A physics step of a full level (12 rings of 30 spheres with their trigger boxes, each ring
+// listening to its triggers as the game's rings do, a walled tank, 3 columns with their target
+// volumes) through the engine's physics layer, against a plain Bullet world holding the same
+// solids with every ring a 30-sphere compound, stepped side by side in one run.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/TriggerListener.h"
 
 namespace {
 
@@ -64,6 +67,14 @@ engine::Vector3 SpherePosition(int s) {
 btVector3 ToBullet(const engine::Vector3& v) {
     return {v.x, v.y, v.z};
 }
+
+// Hears its ring's trigger overlaps every step, as the game's ring controller does.
+class RingListener final : public engine::Component, public engine::TriggerListener {
+    WRT_COMPONENT(RingListener)
+public:
+    void OnTriggerStay(engine::Collider&) override { ++stays; }
+    long stays = 0;
+};
 
 // The level through the engine: game objects, colliders and rigid bodies.
 class LayerLevel {
@@ -118,6 +129,7 @@ private:
         trigger->SetTrigger(true);
         auto* body = ring->AddComponent<engine::Rigidbody>();
         body->SetConstraints(engine::RigidbodyConstraints::FreezePositionZ);
+        ring->AddComponent<RingListener>();
         ring->GetTransform()->SetEulerAngles(RingAngles(i));
         return body;
     }
@@ -197,6 +209,12 @@ private:
 };
 
 using Clock = std::chrono::steady_clock;
+constexpr double kSpeedUpTarget = 5.0;
+
+double& SpeedUp() {
+    static double measured = 0;
+    return measured;
+}
 
 void BM_LevelStepLayerVersusPlainBullet(benchmark::State& state) {
     engine::Debug::SetEchoToStderr(false);
@@ -227,7 +245,8 @@ void BM_LevelStepLayerVersusPlainBullet(benchmark::State& state) {
     };
     state.counters["layer_us"] = micros(layerTime);
     state.counters["bullet_us"] = micros(plainTime);
-    state.counters["ratio"] = micros(layerTime) / micros(plainTime);
+    state.counters["speed_up"] = micros(plainTime) / micros(layerTime);
+    SpeedUp() = micros(plainTime) / micros(layerTime);
     state.counters["layer_allocations_per_step"] =
         static_cast<double>(layerAllocations) / static_cast<double>(steps);
 }
@@ -235,4 +254,15 @@ BENCHMARK(BM_LevelStepLayerVersusPlainBullet)->Iterations(3000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    if (SpeedUp() > 0) {
+        std::printf(
+            "12 rings: the engine's step %.2fx faster than the plain compound world "
+            "(target at least %gx)%s\n",
+            SpeedUp(), kSpeedUpTarget, SpeedUp() >= kSpeedUpTarget ? "" : "  UNDER TARGET");
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -17,10 +17,26 @@ if [ ${#runnable[@]} -eq 0 ]; then
   exit 1
 fi
 
+# Suites that draw in a window get a virtual display of the game's reference size, so that
+# every machine measures the same window.
+run_suite() {
+  case "$(basename "$1")" in
+    bench_game_windowed | bench_game_quality)
+      if [ -n "${DISPLAY:-}" ]; then
+        "$1"
+      elif command -v xvfb-run > /dev/null; then
+        xvfb-run -a -s "-screen 0 1080x1920x24" "$1"
+      else
+        echo "run-benchmarks: $(basename "$1") needs xvfb-run; skipped"
+      fi ;;
+    *) "$1" --benchmark_counters_tabular=true ;;
+  esac
+}
+
 failed=()
 for bench in "${runnable[@]}"; do
   echo "=== $(basename "$bench")"
-  if ! "$bench" --benchmark_counters_tabular=true; then
+  if ! run_suite "$bench"; then
     failed+=("$(basename "$bench")")
   fi
 done

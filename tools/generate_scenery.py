@@ -85,21 +85,107 @@ class Water:
         return over(base, (1.0, 1.0, 0.95), ray)
 
 
+CORAL_TONES = [(0.98, 0.45, 0.50), (1.00, 0.62, 0.35), (0.86, 0.40, 0.66)]
+
+
+def segment_distance(px, py, segment):
+    """Distance from a point to a capsule's axis, how far along it (0..1) the nearest point lies,
+    and on which side of the axis the point is (-1 left, 1 right)."""
+    ax, ay, bx, by = segment[:4]
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+    side = 1.0 if (px - ax) * dy - (py - ay) * dx < 0 else -1.0
+    return math.hypot(px - ax - t * dx, py - ay - t * dy), t, side
+
+
+def branching_coral(x, height, seed):
+    """A coral that forks three times from a trunk on the floor, as capsules
+    (x0, y0, x1, y1, base radius, tip radius) in picture pixels."""
+    capsules = []
+
+    def grow(x0, y0, angle, length, radius, depth, n):
+        x1 = x0 + math.sin(angle) * length
+        y1 = y0 - math.cos(angle) * length
+        tip = radius * 0.85
+        capsules.append((x0, y0, x1, y1, radius, tip))
+        if depth == 0:
+            return
+        spread = 0.38 + 0.30 * hash01(seed * 31 + n)
+        grow(x1, y1, angle - spread, length * 0.78, tip, depth - 1, n * 2)
+        grow(x1, y1, angle + spread * 0.9, length * 0.74, tip, depth - 1, n * 2 + 1)
+
+    trunk = height / (1 + 0.78 + 0.78 ** 2 + 0.78 ** 3) * 1.1
+    grow(x, BG_HEIGHT + 2, (hash01(seed) - 0.5) * 0.35, trunk, 7.0 + 2.0 * hash01(seed + 5), 3, 1)
+    return capsules
+
+
+def branch_pixel(px, py, capsules, tone, colour):
+    """The coral as one shape: the capsule whose edge is nearest shades the pixel, so joints
+    show no seams."""
+    nearest = None
+    for capsule in capsules:
+        x0, y0, x1, y1, r0, r1 = capsule
+        reach = max(r0, r1) + 1
+        if not (min(x0, x1) - reach < px < max(x0, x1) + reach and
+                min(y0, y1) - reach < py < max(y0, y1) + reach):
+            continue
+        d, t, side = segment_distance(px, py, capsule)
+        radius = r0 + (r1 - r0) * t
+        if nearest is None or d - radius < nearest[0] - nearest[1]:
+            nearest = (d, radius, side)
+    if nearest is None:
+        return colour
+    d, radius, side = nearest
+    coverage = smoothstep(radius + 0.7, radius - 0.7, d)
+    across = d / radius * side  # -1 on the lit left edge .. 1 on the right
+    shade = 0.78 + 0.22 * (1 - across) * 0.5 + 0.18 * smoothstep(0.2, -0.6, across)
+    rim = smoothstep(radius - 1.4, radius, d)
+    lit = tuple(min(1.0, c * shade) for c in tone)
+    return over(colour, mix(lit, tuple(c * 0.55 for c in tone), rim * 0.7), coverage)
+
+
+def dome_pixel(px, py, cx, radius, tone, colour):
+    """A rounded boulder coral sitting on the floor, with soft winding grooves."""
+    dx, dy = px - cx, (py - BG_HEIGHT) * 1.25
+    d = math.hypot(dx, dy)
+    coverage = smoothstep(radius + 0.7, radius - 0.7, d)
+    if coverage <= 0:
+        return colour
+    light = smoothstep(radius, 0.0, math.hypot(dx + 0.35 * radius, dy + 0.45 * radius))
+    grooves = 0.5 + 0.5 * math.sin(d * 0.9 + 2.5 * math.sin(dx * 0.18 + dy * 0.11))
+    shade = 0.70 + 0.30 * light - 0.10 * grooves
+    rim = smoothstep(radius - 1.6, radius, d)
+    lit = tuple(min(1.0, c * shade) for c in tone)
+    return over(colour, mix(lit, tuple(c * 0.55 for c in tone), rim * 0.7), coverage)
+
+
+# Colonies along the bottom edge, under the translucent button bar: none reaches the tank's floor
+# line, so nothing warm stands behind a ring resting there.
+# (across 0..1, height in picture pixels or a dome's radius, kind, tone)
+CORAL_COLONIES = [
+    (0.05, 100, "branch", 0), (0.14, 30, "dome", 1), (0.24, 62, "branch", 2), (0.38, 26, "dome", 0),
+    (0.52, 54, "branch", 1), (0.66, 28, "dome", 2), (0.78, 66, "branch", 0), (0.90, 96, "branch", 1),
+    (0.985, 30, "dome", 2),
+]
+CORAL_SHAPES = [
+    (branching_coral(u * BG_WIDTH, size, i) if kind == "branch" else None, u * BG_WIDTH, size, tone)
+    for i, (u, size, kind, tone) in enumerate(CORAL_COLONIES)
+]
+
+
 def coral_floor(u, v, colour):
-    """Rounded coral heads and branches along the floor, in soft warm tones."""
-    tones = [(0.98, 0.50, 0.45), (0.99, 0.66, 0.42), (0.93, 0.42, 0.58)]
-    for i in range(7):
-        cx = (i + 0.3 + 0.4 * hash01(i)) / 7.0
-        radius = 0.06 + 0.05 * hash01(i + 40)
-        cy = 1.0 - radius * 0.6
-        dx = (u - cx) * BG_WIDTH / BG_HEIGHT
-        dy = v - cy
-        d = math.sqrt(dx * dx + dy * dy)
-        coverage = smoothstep(radius, radius - 0.006, d)
-        if coverage > 0:
-            shade = 0.85 + 0.15 * smoothstep(radius, 0.0, math.hypot(dx + 0.3 * radius, dy + 0.3 * radius))
-            tone = tuple(c * shade for c in tones[i % len(tones)])
-            colour = over(colour, tone, coverage * 0.85)
+    """Branching corals and rounded boulder corals along the floor, in soft warm tones, a little
+    faded into the water so they stay behind the rings."""
+    px, py = u * BG_WIDTH, v * BG_HEIGHT
+    if py < BG_HEIGHT - 115:
+        return colour
+    water = colour
+    for capsules, cx, size, tone in CORAL_SHAPES:
+        tone = mix(CORAL_TONES[tone], water, 0.22)
+        if capsules is None:
+            colour = dome_pixel(px, py, cx, size, tone, colour)
+        else:
+            colour = branch_pixel(px, py, capsules, tone, colour)
     return colour
 
 

@@ -160,11 +160,20 @@ private:
     bool hitTriggers_;
 };
 
+// Pools for Bullet's contact sets and pair algorithms: a level has a few dozen pairs, and a
+// pool that runs out falls back to the heap. Bullet's own 4,096 of each hold 4 MB from the start.
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 }  // namespace
 
 // Bullet's world and the records of everything in it.
 struct PhysicsWorld::State {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{SmallPools()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -103,6 +103,27 @@ Vector3 Mesh::BoundsExtents() const {
     return (high - low) * 0.5f;
 }
 
+void Mesh::SetDetails(std::vector<Detail> details) {
+    std::erase_if(details, [](const Detail& detail) { return !detail.mesh; });
+    std::sort(details.begin(), details.end(),
+              [](const Detail& a, const Detail& b) { return a.upToPixels < b.upToPixels; });
+    details_ = std::move(details);
+    const Vector3 centre = BoundsCenter();
+    detailRadius_ = 0;
+    for (const Vector3& vertex : vertices_) {
+        detailRadius_ = std::max(detailRadius_, glm::length(vertex - centre));
+    }
+}
+
+const Mesh& Mesh::ForScreenSize(float pixels) const {
+    for (const Detail& detail : details_) {
+        if (pixels <= detail.upToPixels) {
+            return *detail.mesh;
+        }
+    }
+    return *this;
+}
+
 bool Mesh::IsConsistent() const {
     const auto matches = [&](std::size_t size) { return size == 0 || size == vertices_.size(); };
     return matches(normals_.size()) && matches(uvs_.size()) && matches(colors_.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Asset.h"
@@ -40,6 +41,22 @@ public:
     // True when every attribute list is empty or matches the vertex count.
     bool IsConsistent() const;
 
+    // A coarser stand-in for drawing the mesh small: it serves while the mesh's bounding
+    // sphere spans at most `upToPixels` across on screen.
+    struct Detail {
+        float upToPixels;
+        std::shared_ptr<const Mesh> mesh;
+    };
+    // Coarser stand-ins, in any order; none by default (the mesh is drawn as it is).
+    void SetDetails(std::vector<Detail> details);
+    bool HasDetails() const { return !details_.empty(); }
+    // How far the farthest vertex lies from the bounds' centre, in the mesh's own units (found
+    // when the details are set).
+    float DetailRadius() const { return detailRadius_; }
+    // The coarsest stand-in that still serves a mesh `pixels` across; the mesh itself when
+    // none does.
+    const Mesh& ForScreenSize(float pixels) const;
+
     std::uint64_t Version() const { return version_; }
     GpuCache& Gpu() const { return gpu_; }
 
@@ -51,6 +68,9 @@ private:
     std::vector<std::uint32_t> triangles_;
     std::uint64_t version_ = 1;
     mutable GpuCache gpu_;
+    // Coarsest first.
+    std::vector<Detail> details_;
+    float detailRadius_ = 0;
 };
 
 }  // namespace engine

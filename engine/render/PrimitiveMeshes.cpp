@@ -35,30 +35,39 @@ struct MeshData {
     }
 };
 
-std::shared_ptr<Mesh> MakeSphere() {
-    constexpr int kSegments = 24;
-    constexpr int kRings = 16;
+// A UV sphere of `segments` around and `rings` from pole to pole.
+std::shared_ptr<Mesh> MakeSphere(int segments, int rings) {
     MeshData data;
-    for (int ring = 0; ring <= kRings; ++ring) {
-        const float v = static_cast<float>(ring) / kRings;
+    for (int ring = 0; ring <= rings; ++ring) {
+        const float v = static_cast<float>(ring) / static_cast<float>(rings);
         const float polar = v * std::numbers::pi_v<float>;
-        for (int segment = 0; segment <= kSegments; ++segment) {
-            const float u = static_cast<float>(segment) / kSegments;
+        for (int segment = 0; segment <= segments; ++segment) {
+            const float u = static_cast<float>(segment) / static_cast<float>(segments);
             const Vector3 normal(std::sin(polar) * std::cos(u * kTau), -std::cos(polar),
                                  std::sin(polar) * std::sin(u * kTau));
             data.Add(normal * 0.5f, normal, {u, v});
         }
     }
-    for (int ring = 0; ring < kRings; ++ring) {
-        for (int segment = 0; segment < kSegments; ++segment) {
-            const auto at = [](int r, int s) {
-                return static_cast<std::uint32_t>(r * (kSegments + 1) + s);
+    for (int ring = 0; ring < rings; ++ring) {
+        for (int segment = 0; segment < segments; ++segment) {
+            const auto at = [segments](int r, int s) {
+                return static_cast<std::uint32_t>(r * (segments + 1) + s);
             };
             data.AddQuad(at(ring, segment), at(ring + 1, segment), at(ring + 1, segment + 1),
                          at(ring, segment + 1));
         }
     }
     return data.Build("Sphere");
+}
+
+// The sphere in full (768 triangles) and, for drawing it small, coarser ones: a silhouette of
+// n segments strays from the circle by r (1 - cos(pi / n)), which each keeps within half a pixel
+// up to the size it serves.
+std::shared_ptr<Mesh> MakeDetailedSphere() {
+    std::shared_ptr<Mesh> sphere = MakeSphere(24, 16);
+    sphere->SetDetails(
+        {{13.0f, MakeSphere(8, 6)}, {29.0f, MakeSphere(12, 8)}, {52.0f, MakeSphere(16, 10)}});
+    return sphere;
 }
 
 // A flat square face: `normal` outwards, `right` and `up` spanning it, each half an edge long.
@@ -129,7 +138,7 @@ std::shared_ptr<Mesh> MakeQuad() {
 }  // namespace
 
 std::shared_ptr<Mesh> GetPrimitiveMesh(PrimitiveType type) {
-    static const std::array<std::shared_ptr<Mesh>, 4> meshes{MakeSphere(), MakeCube(),
+    static const std::array<std::shared_ptr<Mesh>, 4> meshes{MakeDetailedSphere(), MakeCube(),
                                                              MakeCylinder(), MakeQuad()};
     return meshes[static_cast<std::size_t>(type)];
 }

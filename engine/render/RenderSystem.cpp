@@ -40,6 +40,21 @@ const Mesh* DrawableMesh(const MeshRenderer& renderer) {
     return mesh && !mesh->Triangles().empty() && mesh->IsConsistent() ? mesh : nullptr;
 }
 
+// The mesh or the coarser stand-in of it that fits the renderer's size on screen, measured
+// across the sphere around its vertices, about the object's origin.
+const Mesh& MeshForScreen(const Mesh& mesh, const Transform& transform, const Camera& camera) {
+    if (!mesh.HasDetails()) {
+        return mesh;
+    }
+    const Vector3 scale = glm::abs(transform.LossyScale());
+    const float radius = mesh.DetailRadius() * std::max({scale.x, scale.y, scale.z});
+    const Vector3 centre = transform.Position();
+    const Vector3 middle = camera.WorldToScreenPoint(centre);
+    const Vector3 edge =
+        camera.WorldToScreenPoint(centre + camera.GetTransform()->Right() * radius);
+    return mesh.ForScreenSize(2 * glm::length(Vector2(edge - middle)));
+}
+
 // The sprite's rectangle around its pivot, in the object's space, as four corners.
 std::array<Vertex2D, 4> SpriteCorners(const SpriteRenderer& renderer) {
     const Sprite& sprite = *renderer.GetSprite();
@@ -339,18 +354,19 @@ void RenderSystem::CollectPlayfield(Scene& scene, const Camera& camera) {
             blended_.push_back({&renderer, distance, blended_.size()});
             return;
         }
-        AddOpaque(renderer);
+        AddOpaque(renderer, camera);
     });
 }
 
-void RenderSystem::AddOpaque(Renderer& renderer) {
+void RenderSystem::AddOpaque(Renderer& renderer, const Camera& camera) {
     auto* meshRenderer = ComponentCast<MeshRenderer>(&renderer);
-    const Mesh* mesh = meshRenderer ? DrawableMesh(*meshRenderer) : nullptr;
+    const Mesh* drawable = meshRenderer ? DrawableMesh(*meshRenderer) : nullptr;
     const Material* material = renderer.SharedMaterial().get();
     const Shader* shader = material ? ResolveShader(material, "Standard") : nullptr;
-    if (!mesh || !shader) {
+    if (!drawable || !shader) {
         return;
     }
+    const Mesh* mesh = &MeshForScreen(*drawable, *renderer.GetTransform(), camera);
     const Matrix4 placement = renderer.GetTransform()->LocalToWorldMatrix();
     // Instances join the first group of their mesh and material; without instancing every
     // renderer is a draw of its own.

@@ -140,7 +140,7 @@ private:
     ViewState ViewFor(const Camera& camera) const;
     void DrawPlayfield(const Camera& camera);
     void CollectPlayfield(Scene& scene, const Camera& camera);
-    void AddOpaque(Renderer& renderer);
+    void AddOpaque(Renderer& renderer, const Camera& camera);
     void DrawOpaqueGroups();
     void DrawBlendedItems();
     void RunOverlayPasses(const Camera* camera, bool background);

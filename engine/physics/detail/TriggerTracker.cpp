@@ -175,11 +175,11 @@ void TriggerTracker::CollectOverlapsOf(btBroadphaseInterface& broadphase, Collid
 
 void TriggerTracker::ConsiderPair(ColliderRecord& trigger, const ColliderVolume& triggerVolume,
                                   ColliderRecord& other, const ColliderVolume& otherVolume) {
-    if (!Overlaps(triggerVolume, otherVolume)) {
-        return;
-    }
     OverlapPair pair{trigger.component, other.component, BodyObjectOf(trigger),
                      BodyObjectOf(other)};
+    if (!AnyoneListens(pair) || !Overlaps(triggerVolume, otherVolume)) {
+        return;
+    }
     if (pair.a->InstanceId() > pair.b->InstanceId()) {
         std::swap(pair.a, pair.b);
         std::swap(pair.aBody, pair.bBody);
@@ -215,6 +215,12 @@ bool TriggerTracker::Listens(GameObject& receiver) {
         }
     }
     return false;
+}
+
+// A pair none of whose four objects listens would tell no one anything: it need not be tested.
+bool TriggerTracker::AnyoneListens(const OverlapPair& pair) {
+    return Listens(*pair.a->GetGameObject()) || Listens(*pair.b->GetGameObject()) ||
+           (pair.aBody && Listens(*pair.aBody)) || (pair.bBody && Listens(*pair.bBody));
 }
 
 void TriggerTracker::AddContact(GameObject& receiver, Collider& other) {

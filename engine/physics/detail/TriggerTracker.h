@@ -68,6 +68,7 @@ private:
     // The listener a component is, found once per class; null for a class that is none.
     TriggerListener* ListenerOf(Component& component);
     bool Listens(GameObject& receiver);
+    bool AnyoneListens(const OverlapPair& pair);
 
     std::vector<btCollisionObject*> candidates_;
     std::vector<const btDbvtNode*> childStack_;

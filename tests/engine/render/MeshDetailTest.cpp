@@ -1,0 +1,98 @@
+// A mesh drawn small is drawn with the coarsest of its stand-ins that still fits its size on
+// screen; the primitive sphere (the game's ring balls) has three.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "RenderTestSupport.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+namespace {
+
+using testing::EngineTest;
+
+// Draws nothing; keeps the triangle count of every mesh drawn.
+class TriangleCounter final : public RenderBackend {
+public:
+    std::string_view Name() const override { return "triangle counter"; }
+    bool DrawsPixels() const override { return false; }
+    void BeginFrame(int, int) override { triangles.clear(); }
+    void SetTarget(RenderTexture*, const IntRect&) override {}
+    void Clear(const std::optional<Color>&, bool) override {}
+    void SetView(const ViewState&) override {}
+    void DrawMesh(const MeshDraw& draw) override {
+        triangles.push_back(draw.mesh.Triangles().size() / 3);
+    }
+    void Draw2D(const Batch2D&) override {}
+    void Blit(RenderTexture&, const Material*, const Shader&) override {}
+    std::shared_ptr<Texture2D> ReadScreen() override { return nullptr; }
+
+    std::vector<std::size_t> triangles;
+};
+
+TEST(MeshDetailTest, TheCoarsestStandInThatServesIsChosen) {
+    Mesh full;
+    full.SetVertices({{-1, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    const auto coarse = std::make_shared<Mesh>();
+    const auto middle = std::make_shared<Mesh>();
+    full.SetDetails({{30, middle}, {10, coarse}});
+    EXPECT_FLOAT_EQ(full.DetailRadius(), std::sqrt(1.25f));  // from the bounds' centre (0, 0.5)
+    struct Case {
+        float pixels;
+        const Mesh* drawn;
+    };
+    for (const Case& c : {Case{2, coarse.get()}, Case{10, coarse.get()}, Case{10.5f, middle.get()},
+                          Case{30, middle.get()}, Case{31, &full}, Case{500, &full}}) {
+        EXPECT_EQ(&full.ForScreenSize(c.pixels), c.drawn) << c.pixels << " pixels";
+    }
+}
+
+class SphereDetailTest : public EngineTest {
+protected:
+    SphereDetailTest() {
+        GameObject* camera = GameObject::Create("Main Camera");
+        camera->SetTag("MainCamera");
+        camera->GetTransform()->SetPosition({0, 0, -10});
+        camera_ = camera->AddComponent<Camera>();
+    }
+
+    std::size_t TrianglesOfASphere(float worldDiameter) {
+        GameObject* sphere = CreatePrimitive(PrimitiveType::Sphere);
+        sphere->GetTransform()->SetLocalScale({worldDiameter, worldDiameter, worldDiameter});
+        engine_.RunFrame();
+        const std::size_t drawn = counter_->triangles.empty() ? 0 : counter_->triangles.front();
+        Destroy(sphere);
+        engine_.RunFrame();
+        return drawn;
+    }
+
+    TriangleCounter* counter_ = new TriangleCounter;
+    RenderSystem renders_{engine_, std::unique_ptr<RenderBackend>(counter_)};
+    Camera* camera_;
+};
+
+TEST_F(SphereDetailTest, ASphereGetsTheDetailOfItsSizeOnScreen) {
+    const float pixelsPerUnit =
+        static_cast<float>(Screen::Height()) / (2 * camera_->orthographicSize);
+    struct Case {
+        float pixels;
+        std::size_t triangles;
+    };
+    for (const Case& c : {Case{8, 96}, Case{20, 192}, Case{45, 320}, Case{80, 768}}) {
+        EXPECT_EQ(TrianglesOfASphere(c.pixels / pixelsPerUnit), c.triangles)
+            << c.pixels << " pixels across";
+    }
+}
+
+}  // namespace
+}  // namespace engine
