@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <system_error>
 #include <iostream>
 #include <limits>
 #include <string>
+#include <system_error>
 
 #include "app/NumberText.h"
 #include "app/ReplayRecorder.h"
@@ -130,8 +130,8 @@ std::optional<GameLevelConfigRoot> PackedLevelTable() {
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         std::string problem;
         const auto archive = engine::ZipArchive::OpenFile(entry.path().string(), problem);
-        const auto bytes = archive && archive->Contains(asset) ? archive->Read(asset, problem)
-                                                               : std::nullopt;
+        const auto bytes =
+            archive && archive->Contains(asset) ? archive->Read(asset, problem) : std::nullopt;
         if (!bytes) {
             continue;
         }

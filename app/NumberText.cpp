@@ -31,8 +31,7 @@ std::optional<std::int64_t> ParseWholeNumber(std::string_view text, std::int64_t
 
 std::optional<double> ParseFiniteNumber(std::string_view text, double low, double high) {
     const auto value = ParseAll<double>(text);
-    return value && std::isfinite(*value) && *value >= low && *value <= high ? value
-                                                                             : std::nullopt;
+    return value && std::isfinite(*value) && *value >= low && *value <= high ? value : std::nullopt;
 }
 
 std::optional<std::int64_t> ParseWholeNumber(std::string_view text, const NumberRule& rule) {

@@ -31,8 +31,7 @@ const char* UpDown(bool down) {
 }
 
 std::string Tilt(const std::optional<engine::Vector3>& reading) {
-    return reading ? Exact(reading->x) + " " + Exact(reading->y) + " " + Exact(reading->z)
-                   : "none";
+    return reading ? Exact(reading->x) + " " + Exact(reading->y) + " " + Exact(reading->z) : "none";
 }
 
 std::string EventText(const InputEvent& event) {
@@ -153,8 +152,8 @@ std::optional<InputEvent> ReadEvent(const std::string& what, Words& words) {
     if (what == "pad-stick") {
         const int pad = words.Whole();
         const double x = words.Number();
-        return engine::GamepadStickEvent{pad, Vector2(static_cast<float>(x),
-                                                      static_cast<float>(words.Number()))};
+        return engine::GamepadStickEvent{
+            pad, Vector2(static_cast<float>(x), static_cast<float>(words.Number()))};
     }
     if (what == "pad-removed") {
         return engine::GamepadRemovedEvent{words.Whole()};
@@ -167,8 +166,9 @@ std::optional<InputEvent> ReadEvent(const std::string& what, Words& words) {
     }
     if (what == "text") {
         const auto text = nlohmann::json::parse(words.Rest(), nullptr, false);
-        return text.is_string() ? std::optional<InputEvent>(engine::TextEvent{text.get<std::string>()})
-                                : std::nullopt;
+        return text.is_string()
+                   ? std::optional<InputEvent>(engine::TextEvent{text.get<std::string>()})
+                   : std::nullopt;
     }
     if (what == "release-all") {
         return engine::ReleaseAllEvent{};
@@ -291,18 +291,19 @@ std::optional<ReplayFile::Contents> ReplayFile::Read(const std::filesystem::path
         contents.records.push_back(std::move(*record));
     }
     if (contents.header.version != ThisVersion()) {
-        problem = path.string() + " was recorded by " +
-                  (contents.header.version.empty() ? "an unknown version"
-                                                   : contents.header.version) +
-                  "; this is " + ThisVersion() +
-                  ", and a replay plays only in the version that made it";
+        problem =
+            path.string() + " was recorded by " +
+            (contents.header.version.empty() ? "an unknown version" : contents.header.version) +
+            "; this is " + ThisVersion() + ", and a replay plays only in the version that made it";
         return std::nullopt;
     }
     return contents;
 }
 
 InputEvent ScalePositions(InputEvent event, float sx, float sy) {
-    const auto scale = [sx, sy](Vector2& position) { position = {position.x * sx, position.y * sy}; };
+    const auto scale = [sx, sy](Vector2& position) {
+        position = {position.x * sx, position.y * sy};
+    };
     if (auto* button = std::get_if<engine::MouseButtonEvent>(&event)) {
         scale(button->position);
     } else if (auto* move = std::get_if<engine::MouseMoveEvent>(&event)) {

@@ -12,7 +12,8 @@ std::unique_ptr<ReplayRecorder> ReplayRecorder::Start(engine::Engine& engine,
     const std::string text = ReplayFile::HeaderText(header);
     if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() ||
         std::fflush(file) != 0) {
-        engine::Debug::LogError("replay: cannot write " + path.string() + "; this run is not recorded");
+        engine::Debug::LogError("replay: cannot write " + path.string() +
+                                "; this run is not recorded");
         if (file) {
             std::fclose(file);
         }

@@ -5,8 +5,8 @@
 
 std::string GameLevelConfig::Problem() const {
     if (ring_num < 1 || ring_num > kMaxRings) {
-        return std::to_string(ring_num) + " rings, not from 1 to the " +
-               std::to_string(kMaxRings) + " a level can hold";
+        return std::to_string(ring_num) + " rings, not from 1 to the " + std::to_string(kMaxRings) +
+               " a level can hold";
     }
     if (!(ring_in_radius > 0 && ring_in_radius < ring_out_radius)) {
         return "ring radii " + std::to_string(ring_in_radius) + " inside " +

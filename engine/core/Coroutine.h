@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "engine/core/AsyncOperation.h"
 
@@ -13,7 +15,7 @@ namespace engine {
 //   co_await NextFrame{};                       resumes in the next frame, after Update
 //   co_await WaitForSeconds{1.5f};              scaled game time
 //   co_await WaitForSecondsRealtime{0.5f};      real time, unaffected by the time scale
-//   co_await WaitUntil{[&] { return done; }};   checked once per frame
+//   co_await WaitUntil{[&] { return done; }};   checked once per frame; see WaitUntil
 //   co_await WaitForEndOfFrame{};               after rendering, before destruction
 //   co_await operation;                         a std::shared_ptr<AsyncOperation>
 struct NextFrame {};
@@ -23,7 +25,20 @@ struct WaitForSeconds {
 struct WaitForSecondsRealtime {
     float seconds;
 };
+// GCC 12 destroys some temporaries built inside a co_await operand a second time, on frame memory
+// that never held them: a lambda whose captures own something (a string or a shared_ptr captured
+// by value), and an aggregate built in braces. So a condition that owns something is taken only by
+// name (build it on the line before); one that captures only references may be written inline.
+// A constructor rather than an aggregate keeps the std::function itself out of the operand.
+template <class Condition>
+concept InlineConditionSafe = std::is_lvalue_reference_v<Condition> ||
+    std::is_trivially_destructible_v<std::remove_cvref_t<Condition>>;
+
 struct WaitUntil {
+    template <class Condition>
+    requires InlineConditionSafe<Condition>
+    explicit WaitUntil(Condition&& ready) : condition(std::forward<Condition>(ready)) {}
+
     std::function<bool()> condition;
 };
 struct WaitForEndOfFrame {};

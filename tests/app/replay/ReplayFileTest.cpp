@@ -105,7 +105,8 @@ TEST_F(ReplayFileTest, WhatIsNoReplayOfThisVersionIsRefused) {
 TEST_F(ReplayFileTest, TheFolderKeepsTheNewestTenSessions) {
     const auto start = std::chrono::system_clock::now();
     for (int session = 0; session < 13; ++session) {
-        const fs::path path = ReplayFolder::NewSession(folder_, start + std::chrono::seconds(session));
+        const fs::path path =
+            ReplayFolder::NewSession(folder_, start + std::chrono::seconds(session));
         ASSERT_FALSE(path.empty());
         std::ofstream(path) << session;
     }

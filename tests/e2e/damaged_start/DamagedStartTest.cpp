@@ -53,8 +53,9 @@ const Damage kDamages[] = {
      Where::LogFile, "Settings database .* is damaged .*moved it to"},
     {"settings_truncated",
      [](const Folders& f) {
-         WriteSettingsFile(Settings(f), "INSERT INTO settings VALUES ('CurGameLevel', 3), "
-                                        "('Padding', randomblob(20000));");
+         WriteSettingsFile(Settings(f),
+                           "INSERT INTO settings VALUES ('CurGameLevel', 3), "
+                           "('Padding', randomblob(20000));");
          Truncate(Settings(f), 6000);
      },
      Where::LogFile, "Settings database .* is damaged"},
@@ -68,11 +69,13 @@ const Damage kDamages[] = {
      Where::LogFile, "ignored 1 entries"},
     {"settings_out_of_range",
      [](const Folders& f) {
-         WriteSettingsFile(Settings(f), "INSERT INTO settings VALUES ('CurGameLevel', -7), "
-                                        "('BgmVolum', 1e300), ('GravityValue', -1);");
+         WriteSettingsFile(Settings(f),
+                           "INSERT INTO settings VALUES ('CurGameLevel', -7), "
+                           "('BgmVolum', 1e300), ('GravityValue', -1);");
      },
      Where::LogFile, "stored level -7 is not in the level table"},
-    {"settings_garbage_journal", [](const Folders& f) {
+    {"settings_garbage_journal",
+     [](const Folders& f) {
          WriteSettingsFile(Settings(f), "INSERT INTO settings VALUES ('CurGameLevel', 2);");
          WriteBytes(f.data / "settings.db-wal", kGarbage);
      },
@@ -138,7 +141,8 @@ TEST_P(DamagedStartTest, GivesAClearLineAndRunsOn) {
     EXPECT_FALSE(run.SanitizerReport()) << run.err;
     const std::string text = damage.where == Where::Stderr ? run.err : LogFileText(folders.data);
     EXPECT_TRUE(std::regex_search(text, std::regex(damage.expected)))
-        << "no line matching '" << damage.expected << "' in\n" << text;
+        << "no line matching '" << damage.expected << "' in\n"
+        << text;
 }
 
 // Settings, log and captures all live in the data folder: one line says it cannot be made.

@@ -43,9 +43,9 @@ std::string SliderScript(const fs::path& dumps, bool firstRun) {
     }
     script += "press setting_btn\nframes 10\n";
     for (int i = 0; i < kSliderSteps; ++i) {
-        script += "tap " + std::to_string(0.55 + 0.006 * i) + " " + std::to_string(kSliderY[i % 3]) +
-                  "\nframes 2\ndump " + (dumps / ("d" + std::to_string(i) + ".json")).string() +
-                  "\n";
+        script += "tap " + std::to_string(0.55 + 0.006 * i) + " " +
+                  std::to_string(kSliderY[i % 3]) + "\nframes 2\ndump " +
+                  (dumps / ("d" + std::to_string(i) + ".json")).string() + "\n";
     }
     return script + "quit\n";
 }
@@ -72,13 +72,13 @@ int LastDump(const fs::path& dumps) {
 }
 
 double DumpedSetting(const fs::path& dumps, int step, const char* key) {
-    const auto dump = nlohmann::json::parse(ReadText(dumps / ("d" + std::to_string(step) + ".json")));
+    const auto dump =
+        nlohmann::json::parse(ReadText(dumps / ("d" + std::to_string(step) + ".json")));
     return dump["settings"].value(key, 1.0);
 }
 
 class KillTest : public ::testing::Test {
 protected:
-
     std::vector<std::string> AutoplayArguments() const {
         return {"--headless", "--autoplay", "--data-dir", (root_ / "autoplay").string()};
     }
@@ -137,7 +137,8 @@ TEST_F(KillTest, SigkillWhileWritingLosesNothingThatWasReported) {
             fs::remove_all(dumps);
             fs::create_directories(dumps);
         }
-        const Finished run = KillAfter(sliders ? SliderArguments() : AutoplayArguments(), delay, kill);
+        const Finished run =
+            KillAfter(sliders ? SliderArguments() : AutoplayArguments(), delay, kill);
         const SettingsFile file =
             ReadSettingsFile(root_ / (sliders ? "sliders" : "autoplay") / "settings.db");
         ExpectSoundAfterKill(file, run, kill);
@@ -154,8 +155,8 @@ TEST_F(KillTest, SigkillWhileWritingLosesNothingThatWasReported) {
                 }
                 const double stored = file.Get(key).value_or(1.0);
                 EXPECT_TRUE(allowed.contains(stored))
-                    << "kill " << kill << " after step " << step << ": " << key << " is "
-                    << stored << ", behind what the run reported";
+                    << "kill " << kill << " after step " << step << ": " << key << " is " << stored
+                    << ", behind what the run reported";
             }
         } else {
             const int won = LastReportedWin(run.out);

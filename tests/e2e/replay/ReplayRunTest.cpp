@@ -41,7 +41,6 @@ dump @/replayed.json
 
 class ReplayRunTest : public ::testing::Test {
 protected:
-
     fs::path Script(const std::string& name, std::string text) const {
         for (auto at = text.find('@'); at != std::string::npos; at = text.find('@')) {
             text.replace(at, 1, root_.string());
@@ -51,11 +50,10 @@ protected:
     }
 
     Finished Record() const {
-        return RunRingtoss({"--headless", "--seed", "11", "--script",
-                            Script("played.txt", kPlayed).string(), "--record",
-                            (root_ / "session.txt").string(), "--data-dir",
-                            (root_ / "data").string()},
-                           root_ / "record");
+        return RunRingtoss(
+            {"--headless", "--seed", "11", "--script", Script("played.txt", kPlayed).string(),
+             "--record", (root_ / "session.txt").string(), "--data-dir", (root_ / "data").string()},
+            root_ / "record");
     }
 
     RunFolder folder_{UniqueTempDir("wrt_replay")};
@@ -66,9 +64,10 @@ TEST_F(ReplayRunTest, PlaysBackToTheSameStateFrameForFrame) {
     const Finished recorded = Record();
     ASSERT_EQ(recorded.exitStatus, 0) << recorded.err;
 
-    const Finished replayed = RunRingtoss({"--headless", "--replay", (root_ / "session.txt").string(),
-                                           "--script", Script("watched.txt", kWatched).string()},
-                                          root_ / "replay");
+    const Finished replayed =
+        RunRingtoss({"--headless", "--replay", (root_ / "session.txt").string(), "--script",
+                     Script("watched.txt", kWatched).string()},
+                    root_ / "replay");
     ASSERT_EQ(replayed.exitStatus, 0) << replayed.err;
 
     const auto played = nlohmann::json::parse(ReadText(root_ / "played.json"));
@@ -104,10 +103,10 @@ TEST_F(ReplayRunTest, ARecordingOfAnotherVersionIsRefused) {
 
 TEST_F(ReplayRunTest, AScriptAlongsideMayNotFeedInput) {
     ASSERT_EQ(Record().exitStatus, 0);
-    const Finished replayed = RunRingtoss(
-        {"--headless", "--replay", (root_ / "session.txt").string(), "--script",
-         Script("tilts.txt", "frames 10\ntilt 1 0\n").string()},
-        root_ / "replay");
+    const Finished replayed =
+        RunRingtoss({"--headless", "--replay", (root_ / "session.txt").string(), "--script",
+                     Script("tilts.txt", "frames 10\ntilt 1 0\n").string()},
+                    root_ / "replay");
     EXPECT_EQ(replayed.exitStatus, 2);
     EXPECT_THAT(replayed.err, HasSubstr("tilts.txt:2: 'tilt' feeds input"));
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <type_traits>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 
@@ -73,6 +77,58 @@ TEST_F(CoroutineTest, WaitsForAConditionAndForAnOperation) {
     operation->Complete();
     engine.RunFrame();
     EXPECT_EQ(steps, (std::vector<std::int64_t>{3, 6}));
+}
+
+// A condition that owns something must be freed exactly once, however its coroutine ends.
+TEST_F(CoroutineTest, ConditionOwningStateIsReleasedOnceHoweverTheWaitEnds) {
+    enum class End { ConditionHolds, StoppedWhileWaiting, OwnerDestroyedWhileWaiting };
+    for (const End end :
+         {End::ConditionHolds, End::StoppedWhileWaiting, End::OwnerDestroyedWhileWaiting}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        GameObject* owner = GameObject::Create("Waiter");
+        Host* waiter = owner->AddComponent<Host>();
+        auto ready = std::make_shared<bool>(false);
+        bool resumed = false;
+        const CoroutineHandle handle =
+            waiter->StartCoroutine([](std::shared_ptr<bool> flag, bool& after) -> Coroutine {
+                auto isReady = [flag] { return *flag; };
+                co_await WaitUntil{isReady};
+                after = true;
+            }(ready, resumed));
+        engine.RunFrames(2);
+        ASSERT_FALSE(resumed);
+
+        switch (end) {
+            case End::ConditionHolds:
+                *ready = true;
+                break;
+            case End::StoppedWhileWaiting:
+                waiter->StopCoroutine(handle);
+                break;
+            case End::OwnerDestroyedWhileWaiting:
+                Destroy(owner);
+                break;
+        }
+        engine.RunFrames(2);
+
+        EXPECT_EQ(resumed, end == End::ConditionHolds);
+        EXPECT_EQ(ready.use_count(), 1) << "the coroutine's copies are gone, and only once";
+        if (end != End::OwnerDestroyedWhileWaiting) {
+            Destroy(owner);
+        }
+    }
+}
+
+// Building an owning condition inside the co_await is what GCC 12 frees twice; it must not compile.
+TEST(WaitUntilTest, TakesAnOwningConditionOnlyByName) {
+    auto owning = [text = std::string("owned")] { return !text.empty(); };
+    bool done = false;
+    auto borrowing = [&done] { return done; };
+    static_assert(!std::is_constructible_v<WaitUntil, decltype(owning)>);
+    static_assert(!std::is_constructible_v<WaitUntil, std::function<bool()>>);
+    static_assert(std::is_constructible_v<WaitUntil, decltype(owning)&>);
+    static_assert(std::is_constructible_v<WaitUntil, decltype(borrowing)>);
+    EXPECT_TRUE(WaitUntil{owning}.condition());
 }
 
 TEST_F(CoroutineTest, EndOfFrameWaitResumesAfterRenderingInTheSameFrame) {
