@@ -5,6 +5,7 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <LinearMath/btTransform.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,16 @@ namespace engine {
 
 class Collider;
 class Rigidbody;
+class Scene;
+
+// Whether an object has a component that hears trigger overlaps, as last worked out, and the
+// scene and version of its structure then: the trigger tracker asks it of every candidate pair.
+struct ListeningMemo {
+    const Scene* scene = nullptr;
+    std::uint64_t version = 0;
+    bool known = false;
+    bool listens = false;
+};
 
 // What the physics world keeps of a rigid body: its Bullet body and solid, and where it last
 // placed it. The Bullet body's user pointer is this record.
@@ -32,6 +43,7 @@ struct BodyRecord {
     Vector3 placedPosition{0, 0, 0};
     Quaternion placedRotation{1, 0, 0, 0};
     Vector3 placedScale{1, 1, 1};
+    ListeningMemo objectListens;
 };
 
 // What the physics world keeps of a collider: its Bullet shape, the standalone object of a
@@ -66,6 +78,7 @@ struct ColliderRecord {
     std::vector<Link> links;
     Matrix4 staticPlacement{0.0f};
     Transform* staticParent = nullptr;
+    ListeningMemo objectListens;
 };
 
 // What a Bullet collision object stands for (its user index).
