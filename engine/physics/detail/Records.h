@@ -11,6 +11,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/ForceMode.h"
 
 namespace engine {
 
@@ -44,6 +45,13 @@ struct BodyRecord {
     Quaternion placedRotation{1, 0, 0, 0};
     Vector3 placedScale{1, 1, 1};
     ListeningMemo objectListens;
+    // The central push it was given last, to tell a steady push from a new one.
+    struct Push {
+        bool known = false;
+        ForceMode mode = ForceMode::Force;
+        btVector3 amount{0, 0, 0};
+    };
+    Push lastPush;
 };
 
 // What the physics world keeps of a collider: its Bullet shape, the standalone object of a
