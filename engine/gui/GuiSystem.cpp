@@ -102,7 +102,10 @@ struct GuiSystem::State {
     detail::GuiFrame frame;
     std::vector<Drawer> drawers;
     std::vector<Drawer> running;  // the drawers of this frame (one may remove itself)
-    bool frameBegun = false;
+    // The last frame laid out a window; ImGui then judges this frame's input by it.
+    bool showedWindows = false;
+    // ImGui drew this frame: the GUI pass has something to draw.
+    bool drawn = false;
     bool pointerOverGui = false;
     // The draw lists as our vertices, reused frame after frame.
     std::vector<Vertex2D> vertices;
@@ -122,6 +125,7 @@ GuiSystem::GuiSystem(Engine& engine) : FrameSystem(engine), state_(std::make_uni
         io.KeyMap[pair.gui] = static_cast<int>(pair.key);
     }
     ApplyStyle(ImGui::GetStyle());
+    state_->frame.beginImGui = [this] { BeginImGuiFrame(); };
 }
 
 void GuiSystem::DrawIn(RenderSystem& renders) {
@@ -189,12 +193,25 @@ void GuiSystem::FeedInput() {
 
 void GuiSystem::PollEvents() {
     ImGui::SetCurrentContext(state_->context);
-    if (state_->frameBegun) {
+    if (state_->frame.imguiBegun) {
         ImGui::EndFrame();
+        state_->frame.imguiBegun = false;
     }
     const float width = static_cast<float>(Screen::Width());
     const float height = static_cast<float>(Screen::Height());
     pixelsPerUnit_ = std::max(std::min(width / kMinUnitsWide, height / kMinUnitsHigh), 0.1f);
+    state_->pointerOverGui = false;
+    // With no window on screen there is nothing for the pointer to land on, and a frame that
+    // lays none out (a headless game, a hidden debugger) never wakes ImGui.
+    if (state_->showedWindows) {
+        BeginImGuiFrame();
+    }
+}
+
+void GuiSystem::BeginImGuiFrame() {
+    ImGui::SetCurrentContext(state_->context);
+    const float width = static_cast<float>(Screen::Width());
+    const float height = static_cast<float>(Screen::Height());
     ImGuiIO& io = ImGui::GetIO();
     detail::GuiFonts& fonts = state_->frame.fonts;
     if (fonts.Stale(pixelsPerUnit_)) {
@@ -205,7 +222,7 @@ void GuiSystem::PollEvents() {
     io.DeltaTime = std::max(Time::UnscaledDeltaTime(), 1e-4f);
     FeedInput();
     ImGui::NewFrame();
-    state_->frameBegun = true;
+    state_->frame.imguiBegun = true;
     // ImGui judges from where its windows were last frame, the one the player saw.
     state_->pointerOverGui = io.WantCaptureMouse;
     if (io.WantCaptureMouse && Input::UnclaimedPointer().pressed) {
@@ -214,9 +231,6 @@ void GuiSystem::PollEvents() {
 }
 
 void GuiSystem::Render() {
-    if (!state_->frameBegun) {
-        return;
-    }
     ImGui::SetCurrentContext(state_->context);
     detail::GuiFrame& frame = state_->frame;
     detail::GuiFrame::SetActive(&frame);
@@ -229,13 +243,17 @@ void GuiSystem::Render() {
     }
     frame.laidOut = false;
     detail::GuiFrame::SetActive(nullptr);
-    ImGui::Render();
-    state_->frameBegun = false;
+    state_->showedWindows = frame.itemCount > 0;
+    state_->drawn = frame.imguiBegun;
+    if (frame.imguiBegun) {
+        ImGui::Render();
+        frame.imguiBegun = false;
+    }
 }
 
 void GuiSystem::DrawPass(OverlayContext& context) {
     ImGui::SetCurrentContext(state_->context);
-    const ImDrawData* data = ImGui::GetDrawData();
+    const ImDrawData* data = state_->drawn ? ImGui::GetDrawData() : nullptr;
     if (!data || !data->Valid) {
         return;
     }

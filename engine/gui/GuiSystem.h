@@ -64,6 +64,7 @@ public:
 
 private:
     struct State;
+    void BeginImGuiFrame();
     void FeedInput();
     void DrawPass(OverlayContext& context);
     void DrawList(const ImDrawList& list, OverlayContext& context);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ struct GuiFrame {
 
     GuiFonts fonts;
     bool laidOut = false;  // between the frame's start and its end: Gui calls are welcome
+    // ImGui's own frame is begun only when it has something to do: at the start of a frame
+    // after one that showed a window, or else by the first window laid out (`beginImGui`).
+    bool imguiBegun = false;
+    std::function<void()> beginImGui;
     bool inWindow = false;
     Color contentColor = Color::White();
     int windowId = 0;
