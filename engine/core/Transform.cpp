@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/GameObject.h"
 
@@ -32,7 +33,13 @@ void Transform::MarkChanged() {
     }
 }
 
+std::uint64_t Transform::NextVersion() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void Transform::LocalChanged() {
+    localVersion_ = NextVersion();
     localMatrixKnown_ = false;
     MarkChanged();
 }

@@ -432,7 +432,7 @@ void PhysicsWorld::DetectColliderChanges() {
             if (owner->shapeChanged) {
                 continue;
             }
-            for (const ColliderRecord::Link& link : collider->links) {
+            for (ColliderRecord::Link& link : collider->links) {
                 if (!link.Matches()) {
                     owner->shapeChanged = true;
                     if (link.transform->Parent() != link.parent) {
@@ -508,8 +508,8 @@ void PhysicsWorld::RefreshParts(BodyRecord& body, std::vector<ColliderRecord*>& 
         record->shapeChanged = false;
         record->links.clear();
         for (Transform* t = collider->GetTransform(); t && t != bodyTransform; t = t->Parent()) {
-            record->links.push_back(
-                {t, t->Parent(), t->LocalPosition(), t->LocalRotation(), t->LocalScale()});
+            record->links.push_back({t, t->Parent(), t->LocalPosition(), t->LocalRotation(),
+                                     t->LocalScale(), t->LocalVersion()});
         }
         (collider->IsTrigger() ? triggers : solids).push_back(record);
     }

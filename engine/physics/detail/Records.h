@@ -66,11 +66,22 @@ struct ColliderRecord {
         Vector3 localPosition;
         Quaternion localRotation;
         Vector3 localScale;
+        std::uint64_t version;
         // Inline: every step asks it of every collider of every body.
-        bool Matches() const {
-            return transform->Parent() == parent && transform->LocalPosition() == localPosition &&
-                   transform->LocalRotation() == localRotation &&
-                   transform->LocalScale() == localScale;
+        bool Matches() {
+            if (transform->Parent() != parent) {
+                return false;
+            }
+            if (transform->LocalVersion() == version) {
+                return true;
+            }
+            const bool same = transform->LocalPosition() == localPosition &&
+                              transform->LocalRotation() == localRotation &&
+                              transform->LocalScale() == localScale;
+            if (same) {
+                version = transform->LocalVersion();  // set again to what it was
+            }
+            return same;
         }
     };
 
