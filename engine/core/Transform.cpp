@@ -104,9 +104,12 @@ void Transform::SetRotation(const Quaternion& rotation) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * rotation : rotation);
 }
 
+// One change rather than two: the subtree below hears of it once.
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
-    SetPosition(position);
-    SetRotation(rotation);
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+    localRotation_ =
+        glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * rotation : rotation);
+    LocalChanged();
 }
 
 Vector3 Transform::LossyScale() const {
