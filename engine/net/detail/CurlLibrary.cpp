@@ -1,0 +1,60 @@
+#include "engine/net/detail/CurlLibrary.h"
+
+#include <optional>
+
+#include "engine/core/SharedLibrary.h"
+
+namespace engine::detail {
+namespace {
+
+constexpr const char* kSoname = "libcurl.so.4";
+
+using Loaded = LoadedFunctions<CurlLibrary>;
+
+void FindAll(const SharedLibrary& library, CurlLibrary& f, std::string& error) {
+    library.Find("curl_global_init", f.GlobalInit, error);
+    library.Find("curl_easy_init", f.EasyInit, error);
+    library.Find("curl_easy_cleanup", f.EasyCleanup, error);
+    library.Find("curl_easy_setopt", f.EasySetopt, error);
+    library.Find("curl_easy_getinfo", f.EasyGetinfo, error);
+    library.Find("curl_easy_escape", f.EasyEscape, error);
+    library.Find("curl_easy_strerror", f.EasyStrerror, error);
+    library.Find("curl_free", f.Free, error);
+    library.Find("curl_slist_append", f.SlistAppend, error);
+    library.Find("curl_slist_free_all", f.SlistFreeAll, error);
+    library.Find("curl_multi_init", f.MultiInit, error);
+    library.Find("curl_multi_cleanup", f.MultiCleanup, error);
+    library.Find("curl_multi_add_handle", f.MultiAddHandle, error);
+    library.Find("curl_multi_remove_handle", f.MultiRemoveHandle, error);
+    library.Find("curl_multi_perform", f.MultiPerform, error);
+    library.Find("curl_multi_poll", f.MultiPoll, error);
+    library.Find("curl_multi_info_read", f.MultiInfoRead, error);
+}
+
+Loaded Load() {
+    Loaded loaded;
+    const std::optional<SharedLibrary> library = SharedLibrary::Open(kSoname, loaded.error);
+    if (!library) {
+        return loaded;
+    }
+    CurlLibrary functions{};
+    FindAll(*library, functions, loaded.error);
+    if (!loaded.error.empty()) {
+        return loaded;
+    }
+    if (const CURLcode code = functions.GlobalInit(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
+        loaded.error = functions.EasyStrerror(code);
+        return loaded;
+    }
+    loaded.functions = functions;
+    return loaded;
+}
+
+}  // namespace
+
+const CurlLibrary* CurlLibrary::Get(std::string& error) {
+    static const Loaded loaded = Load();
+    return loaded.Get(error);
+}
+
+}  // namespace engine::detail
