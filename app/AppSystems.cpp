@@ -127,8 +127,11 @@ AppSystems::AppSystems(engine::Engine& engine, RunMode mode, FramePacing pacing,
 }
 
 // The members go in the reverse of the order they were made, each leaving the engine as it goes.
+// Assets made after them (another run in the same process) keep their pixels and samples again.
 AppSystems::~AppSystems() {
     engine::QualitySettings::UseStore(nullptr);
+    engine::Texture2D::KeepPixels(true);
+    engine::AudioClip::KeepSamples(true);
 }
 
 void AppSystems::StartRendering(engine::Engine& engine, RunMode mode) {
