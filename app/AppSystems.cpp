@@ -91,9 +91,8 @@ private:
 };
 
 engine::PlatformOptions PlatformOptionsFor(RunMode mode, InputSource input) {
-    engine::PlatformOptions options = mode == RunMode::Headless
-                                          ? engine::PlatformOptions::Headless()
-                                          : engine::PlatformOptions{};
+    engine::PlatformOptions options =
+        mode == RunMode::Headless ? engine::PlatformOptions::Headless() : engine::PlatformOptions{};
     options.deviceInput = input == InputSource::Devices;
     return options;
 }
@@ -102,7 +101,8 @@ engine::PlatformOptions PlatformOptionsFor(RunMode mode, InputSource input) {
 
 // Each system joins the engine's frame as it is made (FrameSystem), so the order made here is the
 // frame order.
-AppSystems::AppSystems(engine::Engine& engine, RunMode mode, FramePacing pacing, InputSource input) {
+AppSystems::AppSystems(engine::Engine& engine, RunMode mode, FramePacing pacing,
+                       InputSource input) {
     interruptWatch_ = std::make_unique<InterruptWatch>(engine);
     catchUp_ = std::make_unique<CatchUp>(engine, mode == RunMode::Headless);
     platform_ = engine::PlatformSystem::Create(engine, PlatformOptionsFor(mode, input));
