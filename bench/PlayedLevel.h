@@ -114,6 +114,10 @@ public:
     // The time the physics world's steps have taken so far.
     std::chrono::steady_clock::duration PhysicsTime() const { return stepTime_.spent; }
 
+    // Headless: whether frames are drawn on the null backend (recording what they draw, as a
+    // script's run does) or not drawn at all (as an autoplay run).
+    void SetDrawing(bool drawing) { systems_->Render()->SetDrawing(drawing); }
+
 private:
     int level_;
     StepTime stepTime_;

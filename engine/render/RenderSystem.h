@@ -22,6 +22,7 @@ class Renderer;
 class Scene;
 class Shader;
 struct QualityLevel;
+struct ScreenProjection;
 
 // One thing drawn in the last frame, in drawing order, whatever the backend: what headless
 // runs and tests look at.
@@ -140,7 +141,7 @@ private:
     ViewState ViewFor(const Camera& camera) const;
     void DrawPlayfield(const Camera& camera);
     void CollectPlayfield(Scene& scene, const Camera& camera);
-    void AddOpaque(Renderer& renderer, const Camera& camera);
+    void AddOpaque(Renderer& renderer, const ScreenProjection& screen);
     void DrawOpaqueGroups();
     void DrawBlendedItems();
     void RunOverlayPasses(const Camera* camera, bool background);
