@@ -150,7 +150,11 @@ void AppSystems::StartRendering(engine::Engine& engine, RunMode mode) {
     // The GUI lays its frame out in the render step before the picture is drawn, so it is made
     // (and joins the frame) first; the render system's GUI pass then draws it.
     gui_ = std::make_unique<engine::GuiSystem>(engine);
+    const bool drawsPixels = backend->DrawsPixels();
     render_ = std::make_unique<engine::RenderSystem>(engine, std::move(backend));
+    // Nothing is shown and nothing in the run asks what would have been drawn: its frames are
+    // not collected for drawing at all.
+    render_->SetDrawing(drawsPixels);
     gui_->DrawIn(*render_);
     if (engine::Window* window = platform_->GetWindow()) {
         render_->SetPresenter([window] { window->SwapBuffers(); });

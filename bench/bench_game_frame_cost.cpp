@@ -1,9 +1,9 @@
-// What a headless game frame costs beyond its physics step, on the busiest level: the frames
-// of a script's run, which draw on the null backend and record what they draw, against those of
-// an autoplay run, which draw nothing. The two kinds take turns in one level (kTurns stretches
-// of kFramesPerTurn frames each), under the swinging tilt of the game benchmarks, so both meet
-// the same moments of the game and of the machine. Reports each kind's frame over its own
-// physics step.
+// What a headless game frame costs beyond its physics step, on the busiest level: frames as every
+// headless run has them, not collected for drawing since nothing will be drawn, against frames
+// drawn on the null backend, recording what they draw (as tests of the render system ask for). The
+// two kinds take turns in one level (kTurns stretches of kFramesPerTurn frames each), under the
+// swinging tilt of the game benchmarks, so both meet the same moments of the game and of the
+// machine. Reports each kind's frame over its own physics step.
 
 #include <benchmark/benchmark.h>
 
@@ -84,10 +84,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     const std::string name =
         "level " + std::to_string(kLevel) + ": headless game frame / its physics step";
-    bench::RatioReporter::PrintRatio(name + ", draws recorded", recorded.FrameOverStep(),
-                                     kFrameOverStepTarget);
-    bench::RatioReporter::PrintRatio(name + ", not drawn", undrawn.FrameOverStep(),
-                                     kFrameOverStepTarget);
+    bench::RatioReporter::PrintRatio(name + ", draws recorded on the null backend",
+                                     recorded.FrameOverStep(), kFrameOverStepTarget);
+    bench::RatioReporter::PrintRatio(name + ", not drawn (every headless run)",
+                                     undrawn.FrameOverStep(), kFrameOverStepTarget);
     benchmark::Shutdown();
     return 0;
 }

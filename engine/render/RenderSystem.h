@@ -24,8 +24,8 @@ class Shader;
 struct QualityLevel;
 struct ScreenProjection;
 
-// One thing drawn in the last frame, in drawing order, whatever the backend: what headless
-// runs and tests look at.
+// One thing drawn in the last frame, in drawing order, whatever the backend: what tests of
+// drawing look at.
 struct DrawRecord {
     enum class Kind { Clear, Mesh, Sprite, Overlay, Blit };
     Kind kind;
@@ -100,8 +100,8 @@ public:
 
     const std::vector<DrawRecord>& LastFrameDraws() const { return draws_; }
 
-    // A run that nobody watches (a headless player racing through levels) can leave its frames
-    // undrawn: nothing is then collected, recorded or handed to the backend.
+    // A run that nobody watches (every headless run of the game) leaves its frames undrawn:
+    // nothing is then collected, recorded or handed to the backend.
     void SetDrawing(bool drawing) { drawing_ = drawing; }
     bool Drawing() const { return drawing_; }
 
