@@ -48,4 +48,21 @@ struct LoadedFunctions {
     }
 };
 
+// Opens `soname` and fills a Table with `findAll`, which calls SharedLibrary::Find for each of
+// its functions.
+template <typename Table, typename FindAll>
+LoadedFunctions<Table> LoadFunctions(const std::string& soname, FindAll findAll) {
+    LoadedFunctions<Table> loaded;
+    const std::optional<SharedLibrary> library = SharedLibrary::Open(soname, loaded.error);
+    if (!library) {
+        return loaded;
+    }
+    Table table{};
+    findAll(*library, table, loaded.error);
+    if (loaded.error.empty()) {
+        loaded.functions = table;
+    }
+    return loaded;
+}
+
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "engine/net/detail/CurlLibrary.h"
 
-#include <optional>
-
 #include "engine/core/SharedLibrary.h"
 
 namespace engine::detail {
@@ -31,22 +29,16 @@ void FindAll(const SharedLibrary& library, CurlLibrary& f, std::string& error) {
     library.Find("curl_multi_info_read", f.MultiInfoRead, error);
 }
 
+// The functions, with libcurl initialised once for the process.
 Loaded Load() {
-    Loaded loaded;
-    const std::optional<SharedLibrary> library = SharedLibrary::Open(kSoname, loaded.error);
-    if (!library) {
+    Loaded loaded = LoadFunctions<CurlLibrary>(kSoname, FindAll);
+    if (!loaded.functions) {
         return loaded;
     }
-    CurlLibrary functions{};
-    FindAll(*library, functions, loaded.error);
-    if (!loaded.error.empty()) {
-        return loaded;
+    if (const CURLcode code = loaded.functions->GlobalInit(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
+        loaded.error = loaded.functions->EasyStrerror(code);
+        loaded.functions.reset();
     }
-    if (const CURLcode code = functions.GlobalInit(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
-        loaded.error = functions.EasyStrerror(code);
-        return loaded;
-    }
-    loaded.functions = functions;
     return loaded;
 }
 

@@ -35,5 +35,35 @@ TEST(SharedLibraryTest, FindsFunctionsAndNamesTheFirstMissingOne) {
     EXPECT_EQ(error.find("nor_this_one"), std::string::npos) << error;
 }
 
+struct LengthTable {
+    decltype(&std::strlen) length;
+};
+
+// A table is whole or absent: one missing function, or the library itself, leaves none and
+// the reason.
+TEST(SharedLibraryTest, ATableOfFunctionsIsWholeOrComesWithItsReason) {
+    struct Case {
+        const char* soname;
+        const char* function;
+        bool whole;
+    };
+    for (const Case& c :
+         {Case{"libc.so.6", "strlen", true}, Case{"libc.so.6", "no_such_function_here", false},
+          Case{"libno-such-library.so.0", "strlen", false}}) {
+        SCOPED_TRACE(std::string(c.soname) + " " + c.function);
+        const LoadedFunctions<LengthTable> loaded = LoadFunctions<LengthTable>(
+            c.soname, [&c](const SharedLibrary& library, LengthTable& table, std::string& error) {
+                library.Find(c.function, table.length, error);
+            });
+        std::string reason;
+        const LengthTable* table = loaded.Get(reason);
+        EXPECT_EQ(table != nullptr, c.whole);
+        EXPECT_EQ(reason.empty(), c.whole) << reason;
+        if (table) {
+            EXPECT_EQ(table->length("rings"), 5u);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine::testing
