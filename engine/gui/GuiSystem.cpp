@@ -102,10 +102,10 @@ struct GuiSystem::State {
     detail::GuiFrame frame;
     std::vector<Drawer> drawers;
     std::vector<Drawer> running;  // the drawers of this frame (one may remove itself)
-    // The last frame laid out a window; ImGui then judges this frame's input by it.
-    bool showedWindows = false;
-    // ImGui drew this frame: the GUI pass has something to draw.
-    bool drawn = false;
+    bool frameBegun = false;
+    bool windowThisFrame = false;   // a drawer has laid out a window in this frame
+    bool windowsLastFrame = false;  // and in the last one
+    bool drawnThisFrame = false;    // ImGui's draw data is this frame's
     bool pointerOverGui = false;
     // The draw lists as our vertices, reused frame after frame.
     std::vector<Vertex2D> vertices;
@@ -115,6 +115,10 @@ struct GuiSystem::State {
 
 GuiSystem::GuiSystem(Engine& engine) : FrameSystem(engine), state_(std::make_unique<State>()) {
     IMGUI_CHECKVERSION();
+    state_->frame.beginGuiFrame = [this] {
+        state_->windowThisFrame = true;
+        BeginGuiFrame();
+    };
     state_->context = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
@@ -125,7 +129,6 @@ GuiSystem::GuiSystem(Engine& engine) : FrameSystem(engine), state_(std::make_uni
         io.KeyMap[pair.gui] = static_cast<int>(pair.key);
     }
     ApplyStyle(ImGui::GetStyle());
-    state_->frame.beginImGui = [this] { BeginImGuiFrame(); };
 }
 
 void GuiSystem::DrawIn(RenderSystem& renders) {
@@ -193,36 +196,37 @@ void GuiSystem::FeedInput() {
 
 void GuiSystem::PollEvents() {
     ImGui::SetCurrentContext(state_->context);
-    if (state_->frame.imguiBegun) {
+    if (state_->frameBegun) {
         ImGui::EndFrame();
-        state_->frame.imguiBegun = false;
+        state_->frameBegun = false;
     }
     const float width = static_cast<float>(Screen::Width());
     const float height = static_cast<float>(Screen::Height());
     pixelsPerUnit_ = std::max(std::min(width / kMinUnitsWide, height / kMinUnitsHigh), 0.1f);
+    // Without a window last frame the pointer cannot be over one: the GUI's frame waits for
+    // the first window laid out, and a frame that lays out none costs the GUI nothing.
     state_->pointerOverGui = false;
-    // With no window on screen there is nothing for the pointer to land on, and a frame that
-    // lays none out (a headless game, a hidden debugger) never wakes ImGui.
-    if (state_->showedWindows) {
-        BeginImGuiFrame();
+    if (state_->windowsLastFrame) {
+        BeginGuiFrame();
     }
 }
 
-void GuiSystem::BeginImGuiFrame() {
-    ImGui::SetCurrentContext(state_->context);
-    const float width = static_cast<float>(Screen::Width());
-    const float height = static_cast<float>(Screen::Height());
+void GuiSystem::BeginGuiFrame() {
+    if (state_->frameBegun) {
+        return;
+    }
     ImGuiIO& io = ImGui::GetIO();
     detail::GuiFonts& fonts = state_->frame.fonts;
     if (fonts.Stale(pixelsPerUnit_)) {
         fonts.Build(*io.Fonts, pixelsPerUnit_);
         io.FontGlobalScale = 1.0f / pixelsPerUnit_;
     }
-    io.DisplaySize = {width / pixelsPerUnit_, height / pixelsPerUnit_};
+    io.DisplaySize = {static_cast<float>(Screen::Width()) / pixelsPerUnit_,
+                      static_cast<float>(Screen::Height()) / pixelsPerUnit_};
     io.DeltaTime = std::max(Time::UnscaledDeltaTime(), 1e-4f);
     FeedInput();
     ImGui::NewFrame();
-    state_->frame.imguiBegun = true;
+    state_->frameBegun = true;
     // ImGui judges from where its windows were last frame, the one the player saw.
     state_->pointerOverGui = io.WantCaptureMouse;
     if (io.WantCaptureMouse && Input::UnclaimedPointer().pressed) {
@@ -236,6 +240,7 @@ void GuiSystem::Render() {
     detail::GuiFrame::SetActive(&frame);
     frame.laidOut = true;
     frame.itemCount = 0;
+    state_->windowThisFrame = false;
     state_->running = state_->drawers;
     for (const Drawer& drawer : state_->running) {
         frame.contentColor = Color::White();
@@ -243,17 +248,17 @@ void GuiSystem::Render() {
     }
     frame.laidOut = false;
     detail::GuiFrame::SetActive(nullptr);
-    state_->showedWindows = frame.itemCount > 0;
-    state_->drawn = frame.imguiBegun;
-    if (frame.imguiBegun) {
+    state_->windowsLastFrame = state_->windowThisFrame;
+    state_->drawnThisFrame = state_->frameBegun;
+    if (state_->frameBegun) {
         ImGui::Render();
-        frame.imguiBegun = false;
+        state_->frameBegun = false;
     }
 }
 
 void GuiSystem::DrawPass(OverlayContext& context) {
     ImGui::SetCurrentContext(state_->context);
-    const ImDrawData* data = state_->drawn ? ImGui::GetDrawData() : nullptr;
+    const ImDrawData* data = state_->drawnThisFrame ? ImGui::GetDrawData() : nullptr;
     if (!data || !data->Valid) {
         return;
     }

@@ -35,6 +35,35 @@ std::vector<std::uint8_t> FlipRows(const std::uint8_t* rows, int width, int heig
 // Set while the run starts, read by decoders on worker threads.
 std::atomic<bool> pixelsKept = true;
 
+int Length(std::span<const std::uint8_t> bytes) {
+    return static_cast<int>(bytes.size());
+}
+
+std::shared_ptr<Texture2D> DecodePixels(std::span<const std::uint8_t> bytes) {
+    int width = 0;
+    int height = 0;
+    int channelsInFile = 0;
+    stbi_uc* pixels =
+        stbi_load_from_memory(bytes.data(), Length(bytes), &width, &height, &channelsInFile, 4);
+    if (!pixels) {
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture2D>(width, height, FlipRows(pixels, width, height));
+    stbi_image_free(pixels);
+    return texture;
+}
+
+// Without pixels only the size is wanted, and the file's header alone tells it.
+std::shared_ptr<Texture2D> ReadSize(std::span<const std::uint8_t> bytes) {
+    int width = 0;
+    int height = 0;
+    int channelsInFile = 0;
+    if (!stbi_info_from_memory(bytes.data(), Length(bytes), &width, &height, &channelsInFile)) {
+        return nullptr;
+    }
+    return std::make_shared<Texture2D>(width, height);
+}
+
 }  // namespace
 
 void Texture2D::KeepPixels(bool keep) {
@@ -61,18 +90,11 @@ std::shared_ptr<Texture2D> Texture2D::Decode(const std::string& name,
         Debug::LogError("Texture \"" + name + "\" could not be decoded: no image data");
         return nullptr;
     }
-    int width = 0;
-    int height = 0;
-    int channelsInFile = 0;
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
-                                            &height, &channelsInFile, 4);
-    if (!pixels) {
+    auto texture = pixelsKept ? DecodePixels(bytes) : ReadSize(bytes);
+    if (!texture) {
         Debug::LogError("Texture \"" + name + "\" could not be decoded: " + stbi_failure_reason());
         return nullptr;
     }
-    auto texture = std::make_shared<Texture2D>(
-        width, height, pixelsKept ? FlipRows(pixels, width, height) : std::vector<std::uint8_t>{});
-    stbi_image_free(pixels);
     texture->SetName(name);
     return texture;
 }

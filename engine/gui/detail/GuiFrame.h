@@ -46,11 +46,9 @@ struct GuiFrame {
     void PopLayout();
 
     GuiFonts fonts;
+    // Begins ImGui's frame if it has not begun yet; every window calls it first.
+    std::function<void()> beginGuiFrame;
     bool laidOut = false;  // between the frame's start and its end: Gui calls are welcome
-    // ImGui's own frame is begun only when it has something to do: at the start of a frame
-    // after one that showed a window, or else by the first window laid out (`beginImGui`).
-    bool imguiBegun = false;
-    std::function<void()> beginImGui;
     bool inWindow = false;
     Color contentColor = Color::White();
     int windowId = 0;
