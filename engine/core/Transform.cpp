@@ -25,6 +25,7 @@ void Transform::Visit(FieldVisitor& visitor) {
 
 void Transform::MarkChanged() {
     hasChanged_ = true;
+    ++worldVersion_;
     localToWorldKnown_ = false;
     worldToLocalKnown_ = false;
     OnTransformChanged();
@@ -45,6 +46,7 @@ void Transform::LocalChanged() {
 }
 
 void Transform::ForgetWorldMatrices() {
+    ++worldVersion_;
     localToWorldKnown_ = false;
     worldToLocalKnown_ = false;
     for (Transform* child : children_) {

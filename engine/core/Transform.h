@@ -80,6 +80,9 @@ public:
     // Changes whenever its local placement or its parent is set, and is never the same for two
     // transforms: who kept it knows whether to look again.
     std::uint64_t LocalVersion() const { return localVersion_; }
+    // Changes whenever its place in the world may have (its own placement, an ancestor's or its
+    // parent): who kept it for this transform knows whether to look again.
+    std::uint64_t WorldVersion() const { return worldVersion_; }
 
 protected:
     // Called after this transform or an ancestor moved, rotated or scaled.
@@ -104,6 +107,7 @@ private:
     std::vector<Transform*> children_;
     bool hasChanged_ = true;
     std::uint64_t localVersion_ = NextVersion();
+    std::uint64_t worldVersion_ = 1;
     // Kept from the last time they were asked for until this transform or an ancestor changes:
     // the playfield asks for every renderer's matrix each frame, and physics for its bodies'.
     mutable bool localMatrixKnown_ = false;

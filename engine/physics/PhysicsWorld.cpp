@@ -456,6 +456,9 @@ void PhysicsWorld::DetectColliderChanges() {
 
 void PhysicsWorld::PlaceBody(BodyRecord& body) {
     Transform* transform = body.component->GetTransform();
+    if (!body.shapeChanged && transform->WorldVersion() == body.placedVersion) {
+        return;
+    }
     if (!body.shapeChanged && transform->LossyScale() != body.placedScale) {
         body.shapeChanged = true;
     }
@@ -465,6 +468,7 @@ void PhysicsWorld::PlaceBody(BodyRecord& body) {
     }
     const Vector3 position = transform->Position();
     const Quaternion rotation = transform->Rotation();
+    body.placedVersion = transform->WorldVersion();
     if (position == body.placedPosition && rotation == body.placedRotation) {
         return;
     }
@@ -553,6 +557,7 @@ void PhysicsWorld::BuildSolid(BodyRecord& body, const std::vector<ColliderRecord
     body.placedPosition = position;
     body.placedRotation = rotation;
     body.placedScale = transform->LossyScale();
+    body.placedVersion = transform->WorldVersion();
 }
 
 // Triggers of the body follow it as standalone objects, placed relative to its physics frame.
@@ -681,6 +686,7 @@ void PhysicsWorld::WriteBackPoses() {
                                           ToQuaternion(pose.getRotation()));
         body->placedPosition = transform->Position();
         body->placedRotation = transform->Rotation();
+        body->placedVersion = transform->WorldVersion();
     }
 }
 

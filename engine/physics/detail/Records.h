@@ -44,6 +44,8 @@ struct BodyRecord {
     Vector3 placedPosition{0, 0, 0};
     Quaternion placedRotation{1, 0, 0, 0};
     Vector3 placedScale{1, 1, 1};
+    // The object's world version when it was placed as above (0: never).
+    std::uint64_t placedVersion = 0;
     ListeningMemo objectListens;
     // The central push it was given last, to tell a steady push from a new one.
     struct Push {
