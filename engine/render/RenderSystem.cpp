@@ -188,24 +188,41 @@ std::shared_ptr<Texture2D> RenderSystem::CaptureScreenshotAsTexture() {
     return picture;
 }
 
+// A frame mostly draws what the last one drew: its records are written over in place, a name
+// copied only where it differs, and records beyond this frame's keep their names for later.
 void RenderSystem::Record(DrawRecord::Kind kind, std::string_view name, int count) {
-    std::string text;
-    if (!spareNames_.empty()) {
-        text = std::move(spareNames_.back());
-        spareNames_.pop_back();
+    if (recordedDraws_ == draws_.size()) {
+        std::string text;
+        if (!spareNames_.empty()) {
+            text = std::move(spareNames_.back());
+            spareNames_.pop_back();
+        }
+        draws_.push_back({kind, std::move(text), count});
     }
-    text.assign(name);
-    draws_.push_back({kind, std::move(text), count});
+    DrawRecord& draw = draws_[recordedDraws_++];
+    draw.kind = kind;
+    draw.count = count;
+    if (draw.name != name) {
+        draw.name.assign(name);
+    }
+}
+
+void RenderSystem::KeepOnlyThisFrameDraws() {
+    for (std::size_t i = recordedDraws_; i < draws_.size(); ++i) {
+        spareNames_.push_back(std::move(draws_[i].name));
+    }
+    draws_.resize(recordedDraws_);
 }
 
 void RenderSystem::Render() {
-    for (DrawRecord& draw : draws_) {
-        spareNames_.push_back(std::move(draw.name));
+    recordedDraws_ = 0;
+    if (drawing_) {
+        DrawFrame();
     }
-    draws_.clear();
-    if (!drawing_) {
-        return;
-    }
+    KeepOnlyThisFrameDraws();
+}
+
+void RenderSystem::DrawFrame() {
     backend_->BeginFrame(ScreenWidth(), ScreenHeight());
     backend_->SetTarget(nullptr, {0, 0, ScreenWidth(), ScreenHeight()});
     // Bars and anything no camera covers stay black.

@@ -152,7 +152,9 @@ private:
     void ApplyPassChangesMadeDuringPasses();
     RenderTexture& EffectTarget(int slot, int width, int height, int antiAliasing);
     void SubmitOverlayBatch(const Batch2D& batch);
+    void DrawFrame();
     void Record(DrawRecord::Kind kind, std::string_view name, int count = 1);
+    void KeepOnlyThisFrameDraws();
     void TakePendingCaptures();
 
     std::unique_ptr<RenderBackend> backend_;
@@ -165,7 +167,9 @@ private:
     std::vector<std::string> pendingCaptures_;
     std::function<void()> present_;
     std::vector<DrawRecord> draws_;
-    // Names of the previous frame's records, reused so that recording a frame does not allocate.
+    std::size_t recordedDraws_ = 0;  // records of this frame so far, at the front of draws_
+    // Names of records that an earlier frame had beyond this one's, reused so that recording a
+    // frame does not allocate.
     std::vector<std::string> spareNames_;
 
     // Per-frame working lists, emptied and refilled each frame so that their capacity stays.
