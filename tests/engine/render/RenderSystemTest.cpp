@@ -125,6 +125,33 @@ TEST_F(RenderSystemTest, OverlayPassesDrawInTheMainCameraSpaceAndCanBeRemoved) {
     EXPECT_TRUE(Drawn(Kind::Overlay).empty());
 }
 
+TEST_F(RenderSystemTest, EachFrameRecordsOnlyWhatItDrewWhetherMoreFewerOrOthersThanBefore) {
+    const std::vector<std::string> names{"Ring", "Post", "Bar"};
+    std::vector<GameObject*> objects;
+    for (const std::string& name : names) {
+        objects.push_back(Sphere(name, std::make_shared<Material>(Shader::Find("Standard"))));
+    }
+    struct Frame {
+        std::vector<bool> active;
+        bool drawing;
+        std::vector<std::string> drawn;
+    };
+    const std::vector<Frame> frames{
+        {{true, false, false}, true, {"Ring"}}, {{true, true, true}, true, {"Ring", "Post", "Bar"}},
+        {{false, false, true}, true, {"Bar"}},  {{false, true, true}, true, {"Post", "Bar"}},
+        {{true, true, true}, false, {}},        {{true, false, true}, true, {"Ring", "Bar"}},
+    };
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        for (std::size_t o = 0; o < objects.size(); ++o) {
+            objects[o]->SetActive(frames[i].active[o]);
+        }
+        renders_.SetDrawing(frames[i].drawing);
+        engine_.RunFrame();
+        EXPECT_EQ(Drawn(Kind::Mesh), frames[i].drawn) << "frame " << i;
+        EXPECT_EQ(Drawn(Kind::Clear).empty(), !frames[i].drawing) << "frame " << i;
+    }
+}
+
 TEST_F(RenderSystemTest, SpheresSharingMeshAndMaterialDrawInOneInstancedCallPerRing) {
     constexpr int kRings = 12;
     constexpr int kSpheresPerRing = 30;
