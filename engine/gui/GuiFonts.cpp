@@ -96,7 +96,10 @@ void GuiFonts::Build(ImFontAtlas& atlas, float pixelsPerUnit) {
     texture_ = std::make_shared<Texture2D>(width, height, std::move(rgba));
     texture_->SetName("GuiFontAtlas");
     atlas.SetTexID(texture_.get());
+    // The glyphs are baked: neither the atlas's pixels nor the font files (megabytes for the
+    // Chinese face) are read again until the next build, which adds the fonts anew.
     atlas.ClearTexData();
+    atlas.ClearInputData();
     newGlyphs_ = false;
     builtScale_ = pixelsPerUnit;
 }

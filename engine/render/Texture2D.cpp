@@ -32,6 +32,30 @@ std::vector<std::uint8_t> FlipRows(const std::uint8_t* rows, int width, int heig
     return flipped;
 }
 
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgbaBottomUp;  // empty unless asked for
+    std::string error;                       // empty when the bytes are a readable image
+};
+
+// The image in `bytes` (PNG or JPEG), its pixels only when `withPixels`.
+DecodedImage DecodeBottomUp(std::span<const std::uint8_t> bytes, bool withPixels) {
+    DecodedImage image;
+    int channelsInFile = 0;
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()),
+                                            &image.width, &image.height, &channelsInFile, 4);
+    if (!pixels) {
+        image.error = stbi_failure_reason();
+        return image;
+    }
+    if (withPixels) {
+        image.rgbaBottomUp = FlipRows(pixels, image.width, image.height);
+    }
+    stbi_image_free(pixels);
+    return image;
+}
+
 // Set while the run starts, read by decoders on worker threads.
 std::atomic<bool> pixelsKept = true;
 
@@ -61,20 +85,45 @@ std::shared_ptr<Texture2D> Texture2D::Decode(const std::string& name,
         Debug::LogError("Texture \"" + name + "\" could not be decoded: no image data");
         return nullptr;
     }
-    int width = 0;
-    int height = 0;
-    int channelsInFile = 0;
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
-                                            &height, &channelsInFile, 4);
-    if (!pixels) {
-        Debug::LogError("Texture \"" + name + "\" could not be decoded: " + stbi_failure_reason());
+    DecodedImage image = DecodeBottomUp(bytes, pixelsKept);
+    if (!image.error.empty()) {
+        Debug::LogError("Texture \"" + name + "\" could not be decoded: " + image.error);
         return nullptr;
     }
-    auto texture = std::make_shared<Texture2D>(
-        width, height, pixelsKept ? FlipRows(pixels, width, height) : std::vector<std::uint8_t>{});
-    stbi_image_free(pixels);
+    auto texture =
+        std::make_shared<Texture2D>(image.width, image.height, std::move(image.rgbaBottomUp));
+    if (pixelsKept) {
+        texture->file_ =
+            std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+    }
     texture->SetName(name);
     return texture;
+}
+
+const std::vector<std::uint8_t>& Texture2D::RawData() const {
+    return Pixels();
+}
+
+std::vector<std::uint8_t>& Texture2D::Pixels() const {
+    if (rgba_.empty() && file_) {
+        DecodedImage image = DecodeBottomUp(*file_, true);
+        if (!image.error.empty() || image.width != Width() || image.height != Height()) {
+            Debug::LogError("Texture \"" + Name() + "\" could not be decoded again; drawn white");
+            image.rgbaBottomUp.assign(static_cast<std::size_t>(Width()) * Height() * 4, 255);
+        }
+        rgba_ = std::move(image.rgbaBottomUp);
+    }
+    return rgba_;
+}
+
+void Texture2D::DropPixelsKeptInFile() const {
+    if (file_) {
+        std::vector<std::uint8_t>().swap(rgba_);
+    }
+}
+
+std::size_t Texture2D::HeldBytes() const {
+    return rgba_.size() + (file_ ? file_->size() : 0);
 }
 
 std::size_t Texture2D::Offset(int x, int y) const {
@@ -84,17 +133,20 @@ std::size_t Texture2D::Offset(int x, int y) const {
 Color Texture2D::GetPixel(int x, int y) const {
     x = std::clamp(x, 0, std::max(Width() - 1, 0));
     y = std::clamp(y, 0, std::max(Height() - 1, 0));
-    if (rgba_.empty()) {
+    const std::vector<std::uint8_t>& pixels = Pixels();
+    if (pixels.empty()) {
         return Color::Clear();
     }
-    const std::uint8_t* p = rgba_.data() + Offset(x, y);
+    const std::uint8_t* p = pixels.data() + Offset(x, y);
     return {ToChannel(p[0]), ToChannel(p[1]), ToChannel(p[2]), ToChannel(p[3])};
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& color) {
-    if (x < 0 || y < 0 || x >= Width() || y >= Height() || rgba_.empty()) {
+    if (x < 0 || y < 0 || x >= Width() || y >= Height() || Pixels().empty()) {
         return;
     }
+    // Written to, the pixels no longer match the file: they are the only copy now.
+    file_.reset();
     std::uint8_t* p = rgba_.data() + Offset(x, y);
     p[0] = ToByte(color.r);
     p[1] = ToByte(color.g);
@@ -129,10 +181,11 @@ void Texture2D::SetPixels(const std::vector<Color>& colors) {
 
 std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
     std::vector<std::uint8_t> png;
-    if (rgba_.empty()) {
+    const std::vector<std::uint8_t>& pixels = Pixels();
+    if (pixels.empty()) {
         return png;
     }
-    const std::vector<std::uint8_t> topDown = FlipRows(rgba_.data(), Width(), Height());
+    const std::vector<std::uint8_t> topDown = FlipRows(pixels.data(), Width(), Height());
     stbi_write_png_to_func(
         [](void* context, void* data, int size) {
             auto* out = static_cast<std::vector<std::uint8_t>*>(context);
