@@ -40,7 +40,9 @@ std::string VersionText() {
 void DescribeAutoplay(CLI::App& app, AppOptions& options) {
     CLI::Option* autoplay =
         app.add_flag("--autoplay", options.autoplay,
-                     "Let the built-in player play the levels in order from the stored progress");
+                     "Let the built-in player play the levels in order from the stored progress")
+            // The player gives every input itself: a script would have nothing left to do.
+            ->excludes("--script");
     app.add_option_function<std::string>(
            "--levels",
            [&options](const std::string& text) {

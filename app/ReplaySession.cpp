@@ -86,7 +86,8 @@ std::shared_ptr<engine::Clock> ReplaySession::Clock(bool headless) const {
         return headless ? nullptr : std::make_shared<engine::FrameSteadyClock>();
     }
     if (!recording_->header.recordedClock) {
-        return nullptr;
+        // Recorded on the simulated clock: played back on it too, in a window as well.
+        return std::make_shared<engine::SimulatedClock>();
     }
     std::vector<double> readings;
     for (const ReplayRecord& record : recording_->records) {

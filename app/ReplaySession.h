@@ -33,7 +33,8 @@ public:
     void RestoreSettings() const;
 
     std::uint64_t Seed(std::uint64_t asked) const;
-    // The replay's recorded readings, a held real clock for a window that records, or none.
+    // The replay's recorded readings (the simulated clock for a run recorded on it), a held real
+    // clock for a window that records, or none.
     std::shared_ptr<engine::Clock> Clock(bool headless) const;
     InputSource Input() const;
     // How long a replay runs when nothing else bounds it: the recorded run's frames.

@@ -381,6 +381,29 @@ def spotlight_ring(size=128):
     return canvas
 
 
+def switch(on, width=240, height=112):
+    """A settings switch: a pill track, green when on and grey when off, with a white knob at the
+    end it is switched to and a soft shadow under the knob. The on picture covers the off one."""
+    canvas = Canvas(width, height)
+    track_top, track_bottom = ((0.18, 0.66, 0.38), (0.25, 0.76, 0.46)) if on else \
+        ((0.6, 0.65, 0.71), (0.7, 0.75, 0.8))
+    radius = height / 2 - 2
+    knob_radius = radius - 8
+    knob_x = width - 2 - radius if on else 2 + radius
+    for y in range(height):
+        for x in range(width):
+            px, py = x + 0.5, y + 0.5
+            t = y / (height - 1)
+            track = tuple(a + (b - a) * t for a, b in zip(track_top, track_bottom))
+            canvas.blend(x, y, track, coverage(rounded_rect_distance(px, py, width, height, radius, 2)))
+            shadow = math.hypot(px - knob_x, py - height / 2 - 3) - knob_radius
+            canvas.blend(x, y, (0.05, 0.1, 0.2), 0.3 * max(0.0, min(1.0, -shadow / 4 + 0.5)))
+            knob = math.hypot(px - knob_x, py - height / 2) - knob_radius
+            shade = 1.0 - 0.08 * t
+            canvas.blend(x, y, (shade, shade, shade), coverage(knob))
+    return canvas
+
+
 def jet_plume(width=96, height=256):
     """A burst of water from a nozzle at the bottom centre: a translucent column widening upward,
     streaked, with bubbles in it, fading towards its top."""
@@ -450,6 +473,8 @@ def pictures():
     yield "UI", "spotlight", spotlight
     yield "UI", "spotlight_ring", spotlight_ring
     yield "UI", "title", title
+    yield "UI", "switch_on", lambda: switch(True)
+    yield "UI", "switch_off", lambda: switch(False)
     for frame in range(SPARKLE_FRAMES):
         yield "Game", f"sparkle_{frame}", lambda frame=frame: sparkle(frame)
     yield "UI", "panel", lambda: rounded_panel(128, 128, 40, (1.0, 1.0, 1.0), (0.9, 0.95, 1.0),

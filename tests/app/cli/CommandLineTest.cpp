@@ -59,6 +59,24 @@ TEST(CommandLineTest, RefusesNumbersNoRunCanUse) {
     }
 }
 
+TEST(CommandLineTest, RefusesRunsThatCannotGoTogether) {
+    const std::string file = WRT_SOURCE_DIR "/README.md";
+    const struct {
+        std::vector<std::string> words;
+        const char* message;
+    } cases[] = {
+        {{"--autoplay", "--script", file}, "--script excludes --autoplay"},
+        {{"--autoplay", "--replay", file}, "--autoplay excludes --replay"},
+        {{"--record", "/tmp/r.txt", "--replay", file}, "--record excludes --replay"},
+        {{"--levels", "1-2"}, "--levels requires --autoplay"},
+    };
+    for (const auto& c : cases) {
+        const Parsed parsed = Parse(c.words);
+        EXPECT_EQ(parsed.exitStatus, 2) << c.message;
+        EXPECT_THAT(parsed.errors, HasSubstr(c.message));
+    }
+}
+
 TEST(CommandLineTest, TakesTheNumbersItSaysItTakes) {
     const Parsed parsed = Parse({"--seconds", "2.5", "--frames", "1000000000000", "--seed",
                                  "4294967295", "--autoplay", "--max-seconds", "0.5"});

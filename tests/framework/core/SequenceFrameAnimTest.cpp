@@ -118,23 +118,25 @@ TEST_F(SequenceFrameAnimTest, ASequencePlayedAgainCountsItsPassesAfresh) {
 TEST_F(SequenceFrameAnimTest, SequencesThatNeverEndOrNeverShow) {
     struct Case {
         const char* what;
+        int pictures;
         float speed;
         bool loop;
         int passes;
         Pictures expected;
     };
     const Case cases[] = {
-        {"looping", 8, true, 1, {0, 1, 2, 0, 1, 2, 0}},
-        {"no passes", 8, false, 0, {0, 1, 2, 0, 1, 2, 0}},
-        {"negative passes", 8, false, -1, {0, 1, 2, 0, 1, 2, 0}},
-        {"speed 0", 0, false, 1, {-1, -1, -1, -1, -1, -1, -1}},
-        {"speed 0, looping", 0, true, 1, {-1, -1, -1, -1, -1, -1, -1}},
+        {"looping", 3, 8, true, 1, {0, 1, 2, 0, 1, 2, 0}},
+        {"no passes", 3, 8, false, 0, {0, 1, 2, 0, 1, 2, 0}},
+        {"negative passes", 3, 8, false, -1, {0, 1, 2, 0, 1, 2, 0}},
+        {"speed 0", 3, 0, false, 1, {-1, -1, -1, -1, -1, -1, -1}},
+        {"speed 0, looping", 3, 0, true, 1, {-1, -1, -1, -1, -1, -1, -1}},
+        {"looping over no pictures", 0, 8, true, 1, {-1, -1, -1, -1, -1, -1, -1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         renderer->SetSprite(nullptr);
         anim->StopAnim();
-        PlaySprites(3, c.speed, c.loop, c.passes);
+        PlaySprites(c.pictures, c.speed, c.loop, c.passes);
         EXPECT_EQ(Steps(7, 0.1875f), c.expected);
         EXPECT_TRUE(anim->IsPlaying());
     }
