@@ -16,19 +16,21 @@ using testing::EngineTest;
 
 using PrimitivesTest = EngineTest;
 
+struct ShapeCase {
+    PrimitiveType type;
+    const char* name;
+    Vector3 meshExtents;
+    bool closed;
+};
+constexpr ShapeCase kShapes[] = {
+    {PrimitiveType::Sphere, "Sphere", {0.5f, 0.5f, 0.5f}, true},
+    {PrimitiveType::Cube, "Cube", {0.5f, 0.5f, 0.5f}, true},
+    {PrimitiveType::Cylinder, "Cylinder", {0.5f, 1, 0.5f}, true},
+    {PrimitiveType::Quad, "Quad", {0.5f, 0.5f, 0}, false},
+};
+
 TEST_F(PrimitivesTest, EachShapeComesWithItsMeshAndMaterial) {
-    struct Case {
-        PrimitiveType type;
-        const char* name;
-        Vector3 meshExtents;
-    };
-    const Case cases[] = {
-        {PrimitiveType::Sphere, "Sphere", {0.5f, 0.5f, 0.5f}},
-        {PrimitiveType::Cube, "Cube", {0.5f, 0.5f, 0.5f}},
-        {PrimitiveType::Cylinder, "Cylinder", {0.5f, 1, 0.5f}},
-        {PrimitiveType::Quad, "Quad", {0.5f, 0.5f, 0}},
-    };
-    for (const Case& c : cases) {
+    for (const ShapeCase& c : kShapes) {
         SCOPED_TRACE(c.name);
         GameObject* object = CreatePrimitive(c.type);
         EXPECT_EQ(object->Name(), c.name);
@@ -55,20 +57,9 @@ TEST_F(PrimitivesTest, SphereNormalsPointOutwards) {
 // The renderer leaves out the faces a closed shape turns away from the camera, taking each face's
 // winding for its side: a face wound the other way would vanish where it should show.
 TEST_F(PrimitivesTest, ClosedShapesWindEveryFaceClockwiseFromOutside) {
-    struct Case {
-        PrimitiveType type;
-        const char* name;
-        bool closed;
-    };
-    const Case cases[] = {
-        {PrimitiveType::Sphere, "Sphere", true},
-        {PrimitiveType::Cube, "Cube", true},
-        {PrimitiveType::Cylinder, "Cylinder", true},
-        {PrimitiveType::Quad, "Quad", false},
-    };
     // Sizes on screen that pick each of the sphere's stand-ins and the full mesh.
     const float pixelSizes[] = {1, 20, 40, 1000};
-    for (const Case& c : cases) {
+    for (const ShapeCase& c : kShapes) {
         for (const float pixels : pixelSizes) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(pixels) + " px");
             const Mesh& mesh = GetPrimitiveMesh(c.type)->ForScreenSize(pixels);
