@@ -91,9 +91,8 @@ private:
 };
 
 engine::PlatformOptions PlatformOptionsFor(RunMode mode, InputSource input) {
-    engine::PlatformOptions options = mode == RunMode::Headless
-                                          ? engine::PlatformOptions::Headless()
-                                          : engine::PlatformOptions{};
+    engine::PlatformOptions options =
+        mode == RunMode::Headless ? engine::PlatformOptions::Headless() : engine::PlatformOptions{};
     options.deviceInput = input == InputSource::Devices;
     return options;
 }
@@ -102,7 +101,8 @@ engine::PlatformOptions PlatformOptionsFor(RunMode mode, InputSource input) {
 
 // Each system joins the engine's frame as it is made (FrameSystem), so the order made here is the
 // frame order.
-AppSystems::AppSystems(engine::Engine& engine, RunMode mode, FramePacing pacing, InputSource input) {
+AppSystems::AppSystems(engine::Engine& engine, RunMode mode, FramePacing pacing,
+                       InputSource input) {
     interruptWatch_ = std::make_unique<InterruptWatch>(engine);
     catchUp_ = std::make_unique<CatchUp>(engine, mode == RunMode::Headless);
     platform_ = engine::PlatformSystem::Create(engine, PlatformOptionsFor(mode, input));
@@ -127,8 +127,11 @@ AppSystems::AppSystems(engine::Engine& engine, RunMode mode, FramePacing pacing,
 }
 
 // The members go in the reverse of the order they were made, each leaving the engine as it goes.
+// Assets made after them (another run in the same process) keep their pixels and samples again.
 AppSystems::~AppSystems() {
     engine::QualitySettings::UseStore(nullptr);
+    engine::Texture2D::KeepPixels(true);
+    engine::AudioClip::KeepSamples(true);
 }
 
 void AppSystems::StartRendering(engine::Engine& engine, RunMode mode) {
@@ -147,7 +150,11 @@ void AppSystems::StartRendering(engine::Engine& engine, RunMode mode) {
     // The GUI lays its frame out in the render step before the picture is drawn, so it is made
     // (and joins the frame) first; the render system's GUI pass then draws it.
     gui_ = std::make_unique<engine::GuiSystem>(engine);
+    const bool drawsPixels = backend->DrawsPixels();
     render_ = std::make_unique<engine::RenderSystem>(engine, std::move(backend));
+    // Nothing is shown and nothing in the run asks what would have been drawn: its frames are
+    // not collected for drawing at all.
+    render_->SetDrawing(drawsPixels);
     gui_->DrawIn(*render_);
     if (engine::Window* window = platform_->GetWindow()) {
         render_->SetPresenter([window] { window->SwapBuffers(); });

@@ -15,7 +15,6 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
-#include "engine/render/RenderSystem.h"
 #include "framework/res/ResServerSetting.h"
 #include "game/GameComponents.h"
 
@@ -89,8 +88,6 @@ int main(int argc, char** argv) {
     const DebugConsoleSwitch console(engine, options.debugConsole);
     LoadStartScene();
     if (options.autoplay) {
-        // Nobody watches a headless player: its frames are simulated, not drawn.
-        systems.Render()->SetDrawing(!options.headless);
         options.autoplayOptions.seed = options.seed;
         return Autoplay(engine, options.autoplayOptions, std::cout).Run();
     }

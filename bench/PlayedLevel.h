@@ -66,7 +66,7 @@ private:
     Edge edge_;
 };
 
-// Headless, the frames are simulated and not drawn, as in a headless autoplay run; windowed,
+// Headless, the frames are simulated and not drawn, as in every headless run; windowed,
 // they are drawn as fast as they can be, without the 60-a-second pacing.
 class PlayedLevel {
 public:
@@ -84,9 +84,6 @@ public:
         stepStart_ = std::make_unique<StepClock>(*engine_, stepTime_, StepClock::Edge::Start);
         systems_ = std::make_unique<AppSystems>(*engine_, mode, FramePacing::Unpaced);
         stepStop_ = std::make_unique<StepClock>(*engine_, stepTime_, StepClock::Edge::Stop);
-        if (mode == RunMode::Headless) {
-            systems_->Render()->SetDrawing(false);
-        }
         RegisterAllComponents();
         LoadStartScene();
         for (int frame = 0; frame < 600 && !Ready(); ++frame) {
@@ -113,6 +110,11 @@ public:
 
     // The time the physics world's steps have taken so far.
     std::chrono::steady_clock::duration PhysicsTime() const { return stepTime_.spent; }
+
+    // Headless: whether frames are drawn on the null backend, recording what they draw (as
+    // tests of the render system ask for), or not collected for drawing at all (as every
+    // headless run has them).
+    void SetDrawing(bool drawing) { systems_->Render()->SetDrawing(drawing); }
 
 private:
     int level_;

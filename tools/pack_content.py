@@ -18,6 +18,7 @@ import os
 import sys
 import tempfile
 import zipfile
+import zlib
 
 BUNDLE_ROOT = "Assets/AssetBundles"
 RESOURCES_ROOT = "Assets/Resources"
@@ -181,15 +182,27 @@ class ContentSet:
         return graph
 
 
+# An entry that deflating does not shrink by at least this share is stored as it is: pictures and
+# compressed sound barely shrink, and every start would pay for inflating them.
+MIN_DEFLATE_SAVING = 0.25
+DEFLATE_LEVEL = 6
+
+
+def compression_for(data):
+    deflated = zlib.compressobj(DEFLATE_LEVEL, zlib.DEFLATED, -15)
+    size = len(deflated.compress(data)) + len(deflated.flush())
+    return zipfile.ZIP_DEFLATED if size <= len(data) * (1 - MIN_DEFLATE_SAVING) else zipfile.ZIP_STORED
+
+
 def write_zip(target, file_name, entries):
     """entries: (entry name, bytes) pairs. Deterministic: sorted, fixed times and attributes."""
     with zipfile.ZipFile(target, "w") as archive:
         for name, data in sorted(entries):
             info = zipfile.ZipInfo(name, date_time=FIXED_TIME)
-            info.compress_type = zipfile.ZIP_DEFLATED
+            info.compress_type = compression_for(data)
             info.create_system = 3
             info.external_attr = 0o644 << 16
-            archive.writestr(info, data, compresslevel=6)
+            archive.writestr(info, data, compresslevel=DEFLATE_LEVEL)
         archive.comment = file_name.encode("utf-8")
 
 

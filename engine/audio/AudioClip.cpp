@@ -27,16 +27,16 @@ std::string NormalisedExtension(std::string_view extension) {
 }
 
 std::optional<audio_decoders::Pcm> DecodeByExtension(std::span<const std::uint8_t> bytes,
-                                                     const std::string& extension,
+                                                     const std::string& extension, bool keep,
                                                      std::string& error) {
     if (extension == "wav") {
-        return audio_decoders::DecodeWav(bytes, error);
+        return audio_decoders::DecodeWav(bytes, keep, error);
     }
     if (extension == "ogg") {
-        return audio_decoders::DecodeOgg(bytes, error);
+        return audio_decoders::DecodeOgg(bytes, keep, error);
     }
     if (extension == "mp3") {
-        return audio_decoders::DecodeMp3(bytes, error);
+        return audio_decoders::DecodeMp3(bytes, keep, error);
     }
     error = "unsupported audio type \"." + extension + "\"";
     return std::nullopt;
@@ -49,10 +49,15 @@ std::atomic<bool> samplesKept = true;
 
 AudioClip::AudioClip(std::string_view name, int channels, int frequency,
                      std::vector<std::int16_t> interleavedSamples)
+    : AudioClip(name, channels, frequency, static_cast<std::int64_t>(interleavedSamples.size()),
+                std::move(interleavedSamples)) {}
+
+AudioClip::AudioClip(std::string_view name, int channels, int frequency,
+                     std::int64_t interleavedCount, std::vector<std::int16_t>&& interleavedSamples)
     : Asset(ClipName(name)),
       channels_(std::max(channels, 1)),
       frequency_(std::max(frequency, 1)),
-      samples_(static_cast<std::int64_t>(interleavedSamples.size()) / channels_),
+      samples_(interleavedCount / channels_),
       data_(std::move(interleavedSamples)) {
     // A cut-off file can end inside a frame; half a frame would shift every channel on replay.
     data_.resize(samplesKept ? static_cast<std::size_t>(samples_ * channels_) : 0);
@@ -71,9 +76,9 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& name,
     if (bytes.empty()) {
         error = "the file is empty";
     } else {
-        pcm = DecodeByExtension(bytes, NormalisedExtension(extension), error);
+        pcm = DecodeByExtension(bytes, NormalisedExtension(extension), samplesKept, error);
     }
-    if (pcm && (pcm->channels <= 0 || pcm->frequency <= 0 || pcm->samples.empty())) {
+    if (pcm && (pcm->channels <= 0 || pcm->frequency <= 0 || pcm->count == 0)) {
         error = "the file holds no sound";
         pcm.reset();
     }
@@ -81,8 +86,8 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& name,
         Debug::LogError("Audio clip \"" + ClipName(name) + "\" could not be decoded: " + error);
         return nullptr;
     }
-    return std::make_shared<AudioClip>(name, pcm->channels, pcm->frequency,
-                                       std::move(pcm->samples));
+    return std::shared_ptr<AudioClip>(
+        new AudioClip(name, pcm->channels, pcm->frequency, pcm->count, std::move(pcm->samples)));
 }
 
 }  // namespace engine

@@ -25,8 +25,9 @@ public:
               std::vector<std::int16_t> interleavedSamples);
 
     // Decodes ".wav", ".ogg" or ".mp3" data (the extension with or without its dot, any case).
-    // A file that cannot be decoded gives null and one logged error naming the clip.
-    // Safe to call from any thread.
+    // A file that cannot be decoded gives null and one logged error naming the clip. Without
+    // samples kept the file is decoded all the same (the length is exact, a damaged file fails
+    // alike) but no sample is held, not even while decoding. Safe to call from any thread.
     static std::shared_ptr<AudioClip> Decode(const std::string& name,
                                              std::span<const std::uint8_t> bytes,
                                              std::string_view extension);
@@ -43,6 +44,12 @@ public:
     std::span<const std::int16_t> Data() const { return data_; }
 
 private:
+    // `interleavedCount` samples of every channel together, of which `interleavedSamples` holds
+    // all or (without samples) none. Taken by reference, so that a caller may count and move
+    // the same vector in one call.
+    AudioClip(std::string_view name, int channels, int frequency, std::int64_t interleavedCount,
+              std::vector<std::int16_t>&& interleavedSamples);
+
     int channels_;
     int frequency_;
     std::int64_t samples_;

@@ -1,7 +1,6 @@
 #include "engine/audio/SdlMixerBackend.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include <cstring>
 #include <span>
 
+#include "engine/audio/detail/MixerLibrary.h"
 #include "engine/audio/detail/MutedStderr.h"
 #include "engine/core/Debug.h"
 
@@ -46,37 +46,42 @@ int Channel(VoiceId voice) {
 }  // namespace
 
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string& error) {
+    const detail::MixerLibrary* mix = detail::MixerLibrary::Get(error);
+    if (!mix) {
+        return nullptr;
+    }
     const detail::MutedStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(kDeviceFrequency, MIX_DEFAULT_FORMAT, kChannels, kDeviceChunkSize) != 0) {
-        error = Mix_GetError();
+    if (mix->OpenAudio(kDeviceFrequency, MIX_DEFAULT_FORMAT, kChannels, kDeviceChunkSize) != 0) {
+        error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(kInitialChannels);
+    mix->AllocateChannels(kInitialChannels);
     int frequency = kDeviceFrequency;
     Uint16 format = MIX_DEFAULT_FORMAT;
     int channels = kChannels;
-    Mix_QuerySpec(&frequency, &format, &channels);
-    auto backend = std::unique_ptr<SdlMixerBackend>(new SdlMixerBackend(
-        {kMakeUpGain, kCeiling, kReleaseSeconds, frequency, channels}));
-    Mix_SetPostMix(&LimitMix, &backend->limiter_);
+    mix->QuerySpec(&frequency, &format, &channels);
+    auto backend = std::unique_ptr<SdlMixerBackend>(
+        new SdlMixerBackend(*mix, {kMakeUpGain, kCeiling, kReleaseSeconds, frequency, channels}));
+    mix->SetPostMix(&LimitMix, &backend->limiter_);
     return backend;
 }
 
-SdlMixerBackend::SdlMixerBackend(const MixLimiter::Settings& limiting)
-    : VoiceTableBackend(kInitialChannels), limiter_(limiting) {}
+SdlMixerBackend::SdlMixerBackend(const detail::MixerLibrary& mix,
+                                 const MixLimiter::Settings& limiting)
+    : VoiceTableBackend(kInitialChannels), mix_(mix), limiter_(limiting) {}
 
 SdlMixerBackend::~SdlMixerBackend() {
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_HaltChannel(-1);
+    mix_.SetPostMix(nullptr, nullptr);
+    mix_.HaltChannel(-1);
     for (auto& [key, entry] : chunks_) {
-        Mix_FreeChunk(entry.chunk);
+        mix_.FreeChunk(entry.chunk);
     }
-    Mix_CloseAudio();
+    mix_.CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -87,10 +92,10 @@ VoiceId SdlMixerBackend::Play(const std::shared_ptr<const AudioClip>& clip, floa
         return {};
     }
     const std::size_t channel = TakeChannel();
-    Mix_Volume(static_cast<int>(channel), MixerVolume(volume));
-    if (Mix_PlayChannel(static_cast<int>(channel), chunk, loop ? -1 : 0) < 0) {
+    mix_.Volume(static_cast<int>(channel), MixerVolume(volume));
+    if (mix_.PlayChannelTimed(static_cast<int>(channel), chunk, loop ? -1 : 0, -1) < 0) {
         Debug::LogWarning("Audio clip \"" + clip->Name() +
-                          "\" could not be played: " + Mix_GetError());
+                          "\" could not be played: " + SDL_GetError());
         return {};
     }
     return voices_.Occupy(channel, clip, std::clamp(volume, 0.0f, 1.0f), loop);
@@ -98,21 +103,21 @@ VoiceId SdlMixerBackend::Play(const std::shared_ptr<const AudioClip>& clip, floa
 
 void SdlMixerBackend::Stop(VoiceId voice) {
     if (voices_.Find(voice)) {
-        Mix_HaltChannel(Channel(voice));
+        mix_.HaltChannel(Channel(voice));
         voices_.Release(voice.slot);
     }
 }
 
 void SdlMixerBackend::Pause(VoiceId voice) {
     if (VoiceTable::Voice* found = voices_.Find(voice)) {
-        Mix_Pause(Channel(voice));
+        mix_.Pause(Channel(voice));
         found->paused = true;
     }
 }
 
 void SdlMixerBackend::Resume(VoiceId voice) {
     if (VoiceTable::Voice* found = voices_.Find(voice)) {
-        Mix_Resume(Channel(voice));
+        mix_.Resume(Channel(voice));
         found->paused = false;
     }
 }
@@ -120,7 +125,7 @@ void SdlMixerBackend::Resume(VoiceId voice) {
 void SdlMixerBackend::SetVolume(VoiceId voice, float volume) {
     if (VoiceTable::Voice* found = voices_.Find(voice)) {
         found->volume = std::clamp(volume, 0.0f, 1.0f);
-        Mix_Volume(Channel(voice), MixerVolume(found->volume));
+        mix_.Volume(Channel(voice), MixerVolume(found->volume));
     }
 }
 
@@ -133,10 +138,10 @@ void SdlMixerBackend::SetLoop(VoiceId voice, bool loop) {
     // A channel cannot change its loop count while it plays: a looping one is told to end where
     // the clip does, and one that was started once is restarted by Advance when it ends.
     if (loop) {
-        Mix_ExpireChannel(Channel(voice), -1);
+        mix_.ExpireChannel(Channel(voice), -1);
     } else {
         const double remaining = found->clip->LengthSeconds() - found->position;
-        Mix_ExpireChannel(Channel(voice), std::max(1, static_cast<int>(remaining * 1000.0)));
+        mix_.ExpireChannel(Channel(voice), std::max(1, static_cast<int>(remaining * 1000.0)));
     }
 }
 
@@ -154,7 +159,7 @@ void SdlMixerBackend::AdvanceChannel(std::size_t channel, double seconds) {
         // The device decides when the sound has really ended; until then stay at the end.
         voice.position = voice.clip->LengthSeconds();
     }
-    if (voice.paused || Mix_Playing(static_cast<int>(channel))) {
+    if (voice.paused || mix_.Playing(static_cast<int>(channel))) {
         return;
     }
     if (!voice.loop) {
@@ -162,7 +167,7 @@ void SdlMixerBackend::AdvanceChannel(std::size_t channel, double seconds) {
         return;
     }
     voice.position = 0;
-    if (Mix_PlayChannel(static_cast<int>(channel), ChunkFor(voice.clip), -1) < 0) {
+    if (mix_.PlayChannelTimed(static_cast<int>(channel), ChunkFor(voice.clip), -1, -1) < 0) {
         voices_.Release(channel);
     }
 }
@@ -173,7 +178,7 @@ std::size_t SdlMixerBackend::TakeChannel() {
     }
     const std::size_t channel = voices_.Capacity();
     const std::size_t grown = voices_.Capacity() * 2;
-    Mix_AllocateChannels(static_cast<int>(grown));
+    mix_.AllocateChannels(static_cast<int>(grown));
     voices_.Grow(grown);
     return channel;
 }
@@ -198,7 +203,7 @@ Mix_Chunk* SdlMixerBackend::ConvertClip(const AudioClip& clip, CachedChunk& entr
     int frequency = 0;
     int channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
+    mix_.QuerySpec(&frequency, &format, &channels);
     const auto cannotConvert = [&clip] {
         Debug::LogWarning("Audio clip \"" + clip.Name() +
                           "\" cannot be converted for the sound device: " + SDL_GetError());
@@ -216,7 +221,7 @@ Mix_Chunk* SdlMixerBackend::ConvertClip(const AudioClip& clip, CachedChunk& entr
         // Already in the device's format: the mixer only reads the clip's own samples, which
         // outlive every channel playing them (a voice holds its clip).
         auto* samples = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(clip.Data().data()));
-        return Mix_QuickLoad_RAW(samples, static_cast<Uint32>(bytes));
+        return mix_.QuickLoadRaw(samples, static_cast<Uint32>(bytes));
     }
     entry.samples.resize(bytes * static_cast<std::size_t>(cvt.len_mult));
     std::memcpy(entry.samples.data(), clip.Data().data(), bytes);
@@ -226,15 +231,15 @@ Mix_Chunk* SdlMixerBackend::ConvertClip(const AudioClip& clip, CachedChunk& entr
         return cannotConvert();
     }
     entry.samples.resize(static_cast<std::size_t>(cvt.len_cvt));
-    return Mix_QuickLoad_RAW(entry.samples.data(), static_cast<Uint32>(cvt.len_cvt));
+    return mix_.QuickLoadRaw(entry.samples.data(), static_cast<Uint32>(cvt.len_cvt));
 }
 
 void SdlMixerBackend::ForgetDeadClips() {
-    std::erase_if(chunks_, [](auto& item) {
+    std::erase_if(chunks_, [this](auto& item) {
         if (!item.second.clip.expired()) {
             return false;
         }
-        Mix_FreeChunk(item.second.chunk);
+        mix_.FreeChunk(item.second.chunk);
         return true;
     });
 }

@@ -11,6 +11,9 @@
 struct Mix_Chunk;
 
 namespace engine {
+namespace detail {
+struct MixerLibrary;
+}
 
 // Plays through the sound device with SDL_mixer: one mixer channel per voice, each with its own
 // volume; the channel count grows when every channel is busy. A clip in another format than the
@@ -18,7 +21,8 @@ namespace engine {
 // mixed with headroom and the mix goes through a limiter, so its peaks stay below -1 dBFS.
 class SdlMixerBackend final : public VoiceTableBackend {
 public:
-    // Null, with the reason in `error`, when no sound device can be opened.
+    // Null, with the reason in `error`, when no sound device can be opened (or SDL_mixer is not
+    // installed).
     static std::unique_ptr<SdlMixerBackend> Open(std::string& error);
     ~SdlMixerBackend() override;
     SdlMixerBackend(const SdlMixerBackend&) = delete;
@@ -42,13 +46,14 @@ private:
         Mix_Chunk* chunk = nullptr;
     };
 
-    explicit SdlMixerBackend(const MixLimiter::Settings& limiting);
+    SdlMixerBackend(const detail::MixerLibrary& mix, const MixLimiter::Settings& limiting);
     Mix_Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip);
     Mix_Chunk* ConvertClip(const AudioClip& clip, CachedChunk& entry);
     void ForgetDeadClips();
     std::size_t TakeChannel();
     void AdvanceChannel(std::size_t channel, double seconds);
 
+    const detail::MixerLibrary& mix_;
     MixLimiter limiter_;
     std::unordered_map<const AudioClip*, CachedChunk> chunks_;
 };

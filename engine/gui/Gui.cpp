@@ -86,6 +86,7 @@ bool Gui::BeginWindow(int id, const Rect& rect, std::string_view title) {
                  "GUI: a window outside a GUI drawer, or inside another window, is ignored");
         return false;
     }
+    frame->beginGuiFrame();
     auto place = std::find_if(frame->places.begin(), frame->places.end(),
                               [id](const GuiFrame::WindowPlace& p) { return p.id == id; });
     const Vector2 asked{rect.x, rect.y};

@@ -40,7 +40,7 @@ bool AddFamily(ImFontAtlas& atlas, std::string_view family, float pixels, const 
 
 GuiFonts::GuiFonts() {
     // Basic Latin and Latin-1, always there.
-    static constexpr ImWchar kLatin[] = {0x0020, 0x00FF, 0};
+    static constexpr ImWchar kLatin[] = {0x0020, kLastLatinCodepoint, 0};
     wanted_.AddRanges(kLatin);
 }
 
@@ -59,6 +59,7 @@ void GuiFonts::Note(std::string_view utf8) {
         }
         wanted_.SetBit(codepoint);
         newGlyphs_ = true;
+        beyondLatin_ = beyondLatin_ || codepoint > kLastLatinCodepoint;
     }
 }
 
@@ -72,7 +73,9 @@ void GuiFonts::Build(ImFontAtlas& atlas, float pixelsPerUnit) {
     atlas.Clear();
     const float pixels = std::round(kUnitSize * pixelsPerUnit);
     const bool latin = AddFamily(atlas, FontLibrary::kLatinFamily, pixels, ranges_.Data, false);
-    const bool chinese = AddFamily(atlas, FontLibrary::kChineseFamily, pixels, ranges_.Data, latin);
+    // The Chinese face is large (megabytes of outlines to read) and adds nothing to Latin text.
+    const bool chinese = (beyondLatin_ || !latin) &&
+                         AddFamily(atlas, FontLibrary::kChineseFamily, pixels, ranges_.Data, latin);
     if (!latin && !chinese) {
         static bool warned = false;
         if (!warned) {
@@ -96,8 +99,8 @@ void GuiFonts::Build(ImFontAtlas& atlas, float pixelsPerUnit) {
     texture_ = std::make_shared<Texture2D>(width, height, std::move(rgba));
     texture_->SetName("GuiFontAtlas");
     atlas.SetTexID(texture_.get());
-    // The glyphs are baked: neither the atlas's pixels nor the font files (megabytes for the
-    // Chinese face) are read again until the next build, which adds the fonts anew.
+    // The glyphs are baked: neither the pixels nor the font files are needed until the next build,
+    // which reads the files again.
     atlas.ClearTexData();
     atlas.ClearInputData();
     newGlyphs_ = false;

@@ -103,6 +103,9 @@ struct GuiSystem::State {
     std::vector<Drawer> drawers;
     std::vector<Drawer> running;  // the drawers of this frame (one may remove itself)
     bool frameBegun = false;
+    bool windowThisFrame = false;   // a drawer has laid out a window in this frame
+    bool windowsLastFrame = false;  // and in the last one
+    bool drawnThisFrame = false;    // ImGui's draw data is this frame's
     bool pointerOverGui = false;
     // The draw lists as our vertices, reused frame after frame.
     std::vector<Vertex2D> vertices;
@@ -112,6 +115,10 @@ struct GuiSystem::State {
 
 GuiSystem::GuiSystem(Engine& engine) : FrameSystem(engine), state_(std::make_unique<State>()) {
     IMGUI_CHECKVERSION();
+    state_->frame.beginGuiFrame = [this] {
+        state_->windowThisFrame = true;
+        BeginGuiFrame();
+    };
     state_->context = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
@@ -191,17 +198,31 @@ void GuiSystem::PollEvents() {
     ImGui::SetCurrentContext(state_->context);
     if (state_->frameBegun) {
         ImGui::EndFrame();
+        state_->frameBegun = false;
     }
     const float width = static_cast<float>(Screen::Width());
     const float height = static_cast<float>(Screen::Height());
     pixelsPerUnit_ = std::max(std::min(width / kMinUnitsWide, height / kMinUnitsHigh), 0.1f);
+    // Without a window last frame the pointer cannot be over one: the GUI's frame waits for
+    // the first window laid out, and a frame that lays out none costs the GUI nothing.
+    state_->pointerOverGui = false;
+    if (state_->windowsLastFrame) {
+        BeginGuiFrame();
+    }
+}
+
+void GuiSystem::BeginGuiFrame() {
+    if (state_->frameBegun) {
+        return;
+    }
     ImGuiIO& io = ImGui::GetIO();
     detail::GuiFonts& fonts = state_->frame.fonts;
     if (fonts.Stale(pixelsPerUnit_)) {
         fonts.Build(*io.Fonts, pixelsPerUnit_);
         io.FontGlobalScale = 1.0f / pixelsPerUnit_;
     }
-    io.DisplaySize = {width / pixelsPerUnit_, height / pixelsPerUnit_};
+    io.DisplaySize = {static_cast<float>(Screen::Width()) / pixelsPerUnit_,
+                      static_cast<float>(Screen::Height()) / pixelsPerUnit_};
     io.DeltaTime = std::max(Time::UnscaledDeltaTime(), 1e-4f);
     FeedInput();
     ImGui::NewFrame();
@@ -214,14 +235,12 @@ void GuiSystem::PollEvents() {
 }
 
 void GuiSystem::Render() {
-    if (!state_->frameBegun) {
-        return;
-    }
     ImGui::SetCurrentContext(state_->context);
     detail::GuiFrame& frame = state_->frame;
     detail::GuiFrame::SetActive(&frame);
     frame.laidOut = true;
     frame.itemCount = 0;
+    state_->windowThisFrame = false;
     state_->running = state_->drawers;
     for (const Drawer& drawer : state_->running) {
         frame.contentColor = Color::White();
@@ -229,13 +248,17 @@ void GuiSystem::Render() {
     }
     frame.laidOut = false;
     detail::GuiFrame::SetActive(nullptr);
-    ImGui::Render();
-    state_->frameBegun = false;
+    state_->windowsLastFrame = state_->windowThisFrame;
+    state_->drawnThisFrame = state_->frameBegun;
+    if (state_->frameBegun) {
+        ImGui::Render();
+        state_->frameBegun = false;
+    }
 }
 
 void GuiSystem::DrawPass(OverlayContext& context) {
     ImGui::SetCurrentContext(state_->context);
-    const ImDrawData* data = ImGui::GetDrawData();
+    const ImDrawData* data = state_->drawnThisFrame ? ImGui::GetDrawData() : nullptr;
     if (!data || !data->Valid) {
         return;
     }

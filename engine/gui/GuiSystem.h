@@ -64,6 +64,9 @@ public:
 
 private:
     struct State;
+    // Begins ImGui's frame, once a frame: at the frame's start after a frame with windows, else
+    // at the first window laid out.
+    void BeginGuiFrame();
     void FeedInput();
     void DrawPass(OverlayContext& context);
     void DrawList(const ImDrawList& list, OverlayContext& context);

@@ -1,11 +1,10 @@
 #include "engine/net/WebRequest.h"
 
-#include <curl/curl.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "engine/net/WebTransfers.h"
+#include "engine/net/detail/CurlLibrary.h"
 
 namespace engine {
 
@@ -14,19 +13,19 @@ namespace {
 constexpr long kMaxRedirects = 32;
 constexpr char kProtocols[] = "http,https";
 
-std::string FormBody(CURL* easy, const std::vector<WebRequest::Field>& form) {
+std::string FormBody(const detail::CurlLibrary& curl, CURL* easy,
+                     const std::vector<WebRequest::Field>& form) {
     std::string body;
     for (const WebRequest::Field& field : form) {
-        char* name =
-            curl_easy_escape(easy, field.name.c_str(), static_cast<int>(field.name.size()));
+        char* name = curl.EasyEscape(easy, field.name.c_str(), static_cast<int>(field.name.size()));
         char* value =
-            curl_easy_escape(easy, field.value.c_str(), static_cast<int>(field.value.size()));
+            curl.EasyEscape(easy, field.value.c_str(), static_cast<int>(field.value.size()));
         if (!body.empty()) {
             body += '&';
         }
         body += std::string(name ? name : "") + "=" + (value ? value : "");
-        curl_free(name);
-        curl_free(value);
+        curl.Free(name);
+        curl.Free(value);
     }
     return body;
 }
@@ -63,9 +62,12 @@ WebRequest::~WebRequest() {
     if (out_) {
         std::fclose(out_);
     }
-    curl_slist_free_all(static_cast<curl_slist*>(headerList_));
+    if (!curl_) {
+        return;
+    }
+    curl_->SlistFreeAll(static_cast<curl_slist*>(headerList_));
     if (easy_) {
-        curl_easy_cleanup(static_cast<CURL*>(easy_));
+        curl_->EasyCleanup(static_cast<CURL*>(easy_));
     }
 }
 
@@ -100,8 +102,13 @@ std::shared_ptr<WebRequestOperation> WebRequest::SendWebRequest() {
 }
 
 bool WebRequest::Prepare() {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    easy_ = initialised ? curl_easy_init() : nullptr;
+    std::string missing;
+    curl_ = detail::CurlLibrary::Get(missing);
+    if (!curl_) {
+        FailBeforeStart("libcurl cannot be used: " + missing);
+        return false;
+    }
+    easy_ = curl_->EasyInit();
     if (!easy_) {
         return false;
     }
@@ -117,34 +124,35 @@ bool WebRequest::Prepare() {
 }
 
 void WebRequest::ApplyOptions() {
+    const detail::CurlLibrary& curl = *curl_;
     CURL* easy = static_cast<CURL*>(easy_);
-    curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kProtocols);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout_));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeout_));
+    curl.EasySetopt(easy, CURLOPT_URL, url_.c_str());
+    curl.EasySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.EasySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.EasySetopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl.EasySetopt(easy, CURLOPT_PROTOCOLS_STR, kProtocols);
+    curl.EasySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
+    curl.EasySetopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout_));
+    curl.EasySetopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeout_));
     if (timeout_ == 0) {
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(kStallSeconds));
+        curl.EasySetopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl.EasySetopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(kStallSeconds));
     }
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebRequest::OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequest::OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl.EasySetopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_);
+    curl.EasySetopt(easy, CURLOPT_HEADERFUNCTION, &WebRequest::OnHeader);
+    curl.EasySetopt(easy, CURLOPT_HEADERDATA, this);
+    curl.EasySetopt(easy, CURLOPT_WRITEFUNCTION, &WebRequest::OnBody);
+    curl.EasySetopt(easy, CURLOPT_WRITEDATA, this);
     curl_slist* list = nullptr;
     for (const Field& header : headers_) {
-        list = curl_slist_append(list, (header.name + ": " + header.value).c_str());
+        list = curl.SlistAppend(list, (header.name + ": " + header.value).c_str());
     }
     headerList_ = list;
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+    curl.EasySetopt(easy, CURLOPT_HTTPHEADER, list);
     if (method_ == "POST") {
-        postBody_ = FormBody(easy, form_);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody_.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, postBody_.c_str());
+        postBody_ = FormBody(curl, easy, form_);
+        curl.EasySetopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody_.size()));
+        curl.EasySetopt(easy, CURLOPT_POSTFIELDS, postBody_.c_str());
     }
 }
 
@@ -155,8 +163,8 @@ std::size_t WebRequest::OnHeader(char* data, std::size_t size, std::size_t count
         request->statusLine_ = Trimmed(line);
     } else if (Trimmed(line).empty()) {
         curl_off_t length = -1;
-        curl_easy_getinfo(static_cast<CURL*>(request->easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
-                          &length);
+        request->curl_->EasyGetinfo(static_cast<CURL*>(request->easy_),
+                                    CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         request->announced_ = length;
     }
     return size * count;
@@ -168,7 +176,7 @@ std::size_t WebRequest::OnBody(char* data, std::size_t size, std::size_t count, 
 
 bool WebRequest::StatusIsError() const {
     long code = 0;
-    curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_RESPONSE_CODE, &code);
+    curl_->EasyGetinfo(static_cast<CURL*>(easy_), CURLINFO_RESPONSE_CODE, &code);
     return code >= 400;
 }
 
@@ -220,21 +228,21 @@ void WebRequest::Finish(int curlCode) {
         }
     }
     CURL* easy = static_cast<CURL*>(easy_);
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &responseCode_);
+    curl_->EasyGetinfo(easy, CURLINFO_RESPONSE_CODE, &responseCode_);
     if (!bodyError_.empty()) {
         result_ = Result::DataProcessingError;
         error_ = bodyError_;
     } else if (curlCode != CURLE_OK) {
         result_ = Result::ConnectionError;
         error_ = errorBuffer_[0] ? std::string(errorBuffer_)
-                                 : curl_easy_strerror(static_cast<CURLcode>(curlCode));
+                                 : curl_->EasyStrerror(static_cast<CURLcode>(curlCode));
     } else if (responseCode_ >= 400) {
         result_ = Result::ProtocolError;
         error_ = statusLine_.empty() ? "HTTP " + std::to_string(responseCode_) : statusLine_;
     } else {
         result_ = Result::Success;
     }
-    curl_easy_cleanup(easy);
+    curl_->EasyCleanup(easy);
     easy_ = nullptr;
 }
 

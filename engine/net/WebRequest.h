@@ -15,6 +15,9 @@
 
 namespace engine {
 
+namespace detail {
+struct CurlLibrary;
+}
 class WebRequest;
 
 // What a coroutine waits on for a request: `co_await request->SendWebRequest();`.
@@ -128,6 +131,7 @@ private:
     std::optional<std::filesystem::path> file_;
     std::optional<std::uint64_t> maxBodyBytes_;
 
+    const detail::CurlLibrary* curl_ = nullptr;  // set once the transfer is being set up
     void* easy_ = nullptr;
     void* headerList_ = nullptr;  // curl_slist
     std::string postBody_;

@@ -1,12 +1,11 @@
 #include "engine/net/WebTransfers.h"
 
-#include <curl/curl.h>
-
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/net/WebRequest.h"
+#include "engine/net/detail/CurlLibrary.h"
 
 namespace engine {
 
@@ -17,14 +16,21 @@ constexpr int kPollMilliseconds = 100;
 // The transfers that report to one engine, on one multi handle.
 class TransferList {
 public:
-    TransferList() : multi_(curl_multi_init()) {}
+    // Without libcurl no request gets this far: each one reports that when it is set up.
+    TransferList() {
+        std::string missing;
+        curl_ = detail::CurlLibrary::Get(missing);
+        multi_ = curl_ ? curl_->MultiInit() : nullptr;
+    }
     ~TransferList() {
         for (const Transfer& transfer : transfers_) {
             if (transfer.added) {
-                curl_multi_remove_handle(multi_, transfer.request->Handle());
+                curl_->MultiRemoveHandle(multi_, transfer.request->Handle());
             }
         }
-        curl_multi_cleanup(multi_);
+        if (multi_) {
+            curl_->MultiCleanup(multi_);
+        }
     }
     TransferList(const TransferList&) = delete;
     TransferList& operator=(const TransferList&) = delete;
@@ -33,7 +39,7 @@ public:
              const std::shared_ptr<WebRequestOperation>& operation) {
         // A request that failed while being set up only waits for the next frame to report.
         const bool added = !request->IsDone() && multi_ &&
-                           curl_multi_add_handle(multi_, request->Handle()) == CURLM_OK;
+                           curl_->MultiAddHandle(multi_, request->Handle()) == CURLM_OK;
         if (!added && !request->IsDone()) {
             request->FailBeforeStart("libcurl refused the transfer");
         }
@@ -45,7 +51,7 @@ public:
     void Advance() {
         int running = 0;
         if (multi_) {
-            curl_multi_perform(multi_, &running);
+            curl_->MultiPerform(multi_, &running);
         }
         CollectFinished();
         std::vector<Transfer> finished;
@@ -66,10 +72,10 @@ public:
         if (!multi_) {
             return;
         }
-        curl_multi_perform(multi_, &running);
+        curl_->MultiPerform(multi_, &running);
         while (running > 0) {
-            curl_multi_poll(multi_, nullptr, 0, kPollMilliseconds, nullptr);
-            curl_multi_perform(multi_, &running);
+            curl_->MultiPoll(multi_, nullptr, 0, kPollMilliseconds, nullptr);
+            curl_->MultiPerform(multi_, &running);
         }
     }
 
@@ -85,13 +91,13 @@ private:
 
     void CollectFinished() {
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+        while (CURLMsg* message = curl_->MultiInfoRead(multi_, &left)) {
             if (message->msg != CURLMSG_DONE) {
                 continue;
             }
             for (Transfer& transfer : transfers_) {
                 if (transfer.added && transfer.request->Handle() == message->easy_handle) {
-                    curl_multi_remove_handle(multi_, message->easy_handle);
+                    curl_->MultiRemoveHandle(multi_, message->easy_handle);
                     transfer.added = false;
                     transfer.request->Finish(message->data.result);
                     break;
@@ -100,7 +106,8 @@ private:
         }
     }
 
-    CURLM* multi_;
+    const detail::CurlLibrary* curl_ = nullptr;
+    CURLM* multi_ = nullptr;
     std::vector<Transfer> transfers_;
 };
 

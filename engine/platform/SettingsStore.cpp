@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <ctime>
 #include <utility>
 
@@ -91,6 +93,19 @@ fs::path AsideName(const fs::path& file) {
     return candidate;
 }
 
+// Makes the folder when it is missing; true when files can be made in it.
+bool WritableFolder(const fs::path& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    return !error && fs::is_directory(folder, error) && ::access(folder.c_str(), W_OK) == 0;
+}
+
+// No file yet (nor trouble looking for one), in a folder that can take it.
+bool NothingSavedYet(const fs::path& file) {
+    std::error_code error;
+    return !fs::exists(file, error) && !error && WritableFolder(file.parent_path());
+}
+
 std::unique_ptr<SettingsStore>& DefaultStore() {
     static std::unique_ptr<SettingsStore> store;
     return store;
@@ -110,6 +125,14 @@ struct SettingsStore::OpenResult {
 };
 
 SettingsStore::SettingsStore(fs::path databaseFile) : databaseFile_(std::move(databaseFile)) {
+    // Nothing saved yet: the first change makes the file. A run that saves nothing (a first
+    // start that only looks) then writes, and waits for the disk, not at all. A folder that
+    // will not take the file is opened at once all the same, so that the trouble is reported
+    // at the start.
+    if (NothingSavedYet(databaseFile_)) {
+        fileMade_ = false;
+        return;
+    }
     Open();
 }
 
@@ -207,6 +230,9 @@ void SettingsStore::MarkChanged(std::string_view key) {
 }
 
 void SettingsStore::Commit() {
+    if (!fileMade_) {
+        MakeFile();
+    }
     if (!db_) {
         ReportWriteFailure("no database is open");
         return;
@@ -268,6 +294,24 @@ void SettingsStore::ReportWriteFailure(const std::string& reason) {
 }
 
 // ---- Opening --------------------------------------------------------------------------------
+
+// Opens (creating) the file, then lays the changes made so far over what it holds: nothing,
+// unless another run made the file meanwhile.
+void SettingsStore::MakeFile() {
+    fileMade_ = true;
+    std::map<std::string, Value, std::less<>> changed = std::move(entries_);
+    Open();
+    if (pendingDeleteAll_) {
+        entries_.clear();
+    }
+    for (const std::string& key : pending_) {
+        if (auto found = changed.find(key); found != changed.end()) {
+            entries_.insert_or_assign(key, std::move(found->second));
+        } else {
+            entries_.erase(key);
+        }
+    }
+}
 
 void SettingsStore::Open() {
     std::error_code ignored;  // a folder that cannot be made shows up as the open's own error

@@ -19,7 +19,8 @@ class SqliteStatement;
 
 // The player's key-value settings: integer, float and text entries by key, kept in an SQLite
 // database (WAL journal). Every change is committed before its setter returns, so a crash loses
-// nothing that was acknowledged. Reads come from memory.
+// nothing that was acknowledged. Reads come from memory. A store without a file makes it at its
+// first change, not before.
 //
 // The store never fails its caller. A database file that is damaged or is no database is moved
 // aside (a time stamp in its name) and the store starts empty. When the disk refuses a write
@@ -74,6 +75,7 @@ private:
 
     struct OpenResult;
     void Open();
+    void MakeFile();
     OpenResult TryOpen();
     OpenResult CheckIntegrity();
     OpenResult LoadEntries();
@@ -95,6 +97,7 @@ private:
     std::set<std::string, std::less<>> pending_;
     bool pendingDeleteAll_ = false;
     bool writeFailureReported_ = false;
+    bool fileMade_ = true;  // false until the first change of a store that had no file
 };
 
 }  // namespace engine

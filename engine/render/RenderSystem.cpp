@@ -23,6 +23,29 @@
 #include "engine/render/SpriteRenderer.h"
 
 namespace engine {
+
+// Where the camera puts world points on the screen, worked out once a frame rather than once a
+// renderer: the same steps, in the same order, as Camera::WorldToScreenPoint.
+struct ScreenProjection {
+    explicit ScreenProjection(const Camera& camera)
+        : view(camera.WorldToCameraMatrix()),
+          projection(camera.ProjectionMatrix()),
+          pixels(camera.PixelRect()),
+          right(camera.GetTransform()->Right()) {}
+
+    Vector2 ToScreen(const Vector3& world) const {
+        const Vector4 clip = projection * (view * Vector4(world, 1));
+        const Vector3 ndc = clip.w != 0 ? Vector3(clip) / clip.w : Vector3(clip);
+        return {pixels.x + (ndc.x + 1) * 0.5f * pixels.width,
+                pixels.y + (ndc.y + 1) * 0.5f * pixels.height};
+    }
+
+    Matrix4 view;
+    Matrix4 projection;
+    IntRect pixels;
+    Vector3 right;
+};
+
 namespace {
 
 // The material's shader, or the engine's `fallback` when it has none; null when unusable.
@@ -42,17 +65,17 @@ const Mesh* DrawableMesh(const MeshRenderer& renderer) {
 
 // The mesh or the coarser stand-in of it that fits the renderer's size on screen, measured
 // across the sphere around its vertices, about the object's origin.
-const Mesh& MeshForScreen(const Mesh& mesh, const Transform& transform, const Camera& camera) {
+const Mesh& MeshForScreen(const Mesh& mesh, const Transform& transform,
+                          const ScreenProjection& screen) {
     if (!mesh.HasDetails()) {
         return mesh;
     }
     const Vector3 scale = glm::abs(transform.LossyScale());
     const float radius = mesh.DetailRadius() * std::max({scale.x, scale.y, scale.z});
     const Vector3 centre = transform.Position();
-    const Vector3 middle = camera.WorldToScreenPoint(centre);
-    const Vector3 edge =
-        camera.WorldToScreenPoint(centre + camera.GetTransform()->Right() * radius);
-    return mesh.ForScreenSize(2 * glm::length(Vector2(edge - middle)));
+    const Vector2 middle = screen.ToScreen(centre);
+    const Vector2 edge = screen.ToScreen(centre + screen.right * radius);
+    return mesh.ForScreenSize(2 * glm::length(edge - middle));
 }
 
 // The sprite's rectangle around its pivot, in the object's space, as four corners.
@@ -344,6 +367,7 @@ void RenderSystem::CollectPlayfield(Scene& scene, const Camera& camera) {
     blended_.clear();
     const Vector3 cameraPosition = camera.GetTransform()->Position();
     const Vector3 forward = camera.GetTransform()->Forward();
+    const ScreenProjection screen(camera);
     scene.ForEachKnownObjectOfType<Renderer>([&](Renderer& renderer) {
         if (!renderer.IsActiveAndEnabled()) {
             return;
@@ -354,11 +378,11 @@ void RenderSystem::CollectPlayfield(Scene& scene, const Camera& camera) {
             blended_.push_back({&renderer, distance, blended_.size()});
             return;
         }
-        AddOpaque(renderer, camera);
+        AddOpaque(renderer, screen);
     });
 }
 
-void RenderSystem::AddOpaque(Renderer& renderer, const Camera& camera) {
+void RenderSystem::AddOpaque(Renderer& renderer, const ScreenProjection& screen) {
     auto* meshRenderer = ComponentCast<MeshRenderer>(&renderer);
     const Mesh* drawable = meshRenderer ? DrawableMesh(*meshRenderer) : nullptr;
     const Material* material = renderer.SharedMaterial().get();
@@ -366,7 +390,7 @@ void RenderSystem::AddOpaque(Renderer& renderer, const Camera& camera) {
     if (!drawable || !shader) {
         return;
     }
-    const Mesh* mesh = &MeshForScreen(*drawable, *renderer.GetTransform(), camera);
+    const Mesh* mesh = &MeshForScreen(*drawable, *renderer.GetTransform(), screen);
     const Matrix4 placement = renderer.GetTransform()->LocalToWorldMatrix();
     // Instances join the first group of their mesh and material; without instancing every
     // renderer is a draw of its own.

@@ -22,9 +22,10 @@ class Renderer;
 class Scene;
 class Shader;
 struct QualityLevel;
+struct ScreenProjection;
 
-// One thing drawn in the last frame, in drawing order, whatever the backend: what headless
-// runs and tests look at.
+// One thing drawn in the last frame, in drawing order, whatever the backend: what tests of
+// drawing look at.
 struct DrawRecord {
     enum class Kind { Clear, Mesh, Sprite, Overlay, Blit };
     Kind kind;
@@ -99,8 +100,8 @@ public:
 
     const std::vector<DrawRecord>& LastFrameDraws() const { return draws_; }
 
-    // A run that nobody watches (a headless player racing through levels) can leave its frames
-    // undrawn: nothing is then collected, recorded or handed to the backend.
+    // A run that nobody watches (every headless run of the game) leaves its frames undrawn:
+    // nothing is then collected, recorded or handed to the backend.
     void SetDrawing(bool drawing) { drawing_ = drawing; }
     bool Drawing() const { return drawing_; }
 
@@ -140,7 +141,7 @@ private:
     ViewState ViewFor(const Camera& camera) const;
     void DrawPlayfield(const Camera& camera);
     void CollectPlayfield(Scene& scene, const Camera& camera);
-    void AddOpaque(Renderer& renderer, const Camera& camera);
+    void AddOpaque(Renderer& renderer, const ScreenProjection& screen);
     void DrawOpaqueGroups();
     void DrawBlendedItems();
     void RunOverlayPasses(const Camera* camera, bool background);

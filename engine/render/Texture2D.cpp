@@ -32,32 +32,46 @@ std::vector<std::uint8_t> FlipRows(const std::uint8_t* rows, int width, int heig
     return flipped;
 }
 
-struct DecodedImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgbaBottomUp;  // empty unless asked for
-    std::string error;                       // empty when the bytes are a readable image
-};
-
-// The image in `bytes` (PNG or JPEG), its pixels only when `withPixels`.
-DecodedImage DecodeBottomUp(std::span<const std::uint8_t> bytes, bool withPixels) {
-    DecodedImage image;
-    int channelsInFile = 0;
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()),
-                                            &image.width, &image.height, &channelsInFile, 4);
-    if (!pixels) {
-        image.error = stbi_failure_reason();
-        return image;
-    }
-    if (withPixels) {
-        image.rgbaBottomUp = FlipRows(pixels, image.width, image.height);
-    }
-    stbi_image_free(pixels);
-    return image;
-}
-
 // Set while the run starts, read by decoders on worker threads.
 std::atomic<bool> pixelsKept = true;
+
+int Length(std::span<const std::uint8_t> bytes) {
+    return static_cast<int>(bytes.size());
+}
+
+// The picture's pixels, rows from the bottom up; empty when the bytes are not a readable image.
+std::vector<std::uint8_t> DecodeRows(std::span<const std::uint8_t> bytes, int& width, int& height) {
+    int channelsInFile = 0;
+    stbi_uc* pixels =
+        stbi_load_from_memory(bytes.data(), Length(bytes), &width, &height, &channelsInFile, 4);
+    if (!pixels) {
+        return {};
+    }
+    std::vector<std::uint8_t> rows = FlipRows(pixels, width, height);
+    stbi_image_free(pixels);
+    return rows;
+}
+
+std::shared_ptr<Texture2D> DecodePixels(std::span<const std::uint8_t> bytes) {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rows = DecodeRows(bytes, width, height);
+    if (rows.empty()) {
+        return nullptr;
+    }
+    return std::make_shared<Texture2D>(width, height, std::move(rows));
+}
+
+// Without pixels only the size is wanted, and the file's header alone tells it.
+std::shared_ptr<Texture2D> ReadSize(std::span<const std::uint8_t> bytes) {
+    int width = 0;
+    int height = 0;
+    int channelsInFile = 0;
+    if (!stbi_info_from_memory(bytes.data(), Length(bytes), &width, &height, &channelsInFile)) {
+        return nullptr;
+    }
+    return std::make_shared<Texture2D>(width, height);
+}
 
 }  // namespace
 
@@ -85,13 +99,11 @@ std::shared_ptr<Texture2D> Texture2D::Decode(const std::string& name,
         Debug::LogError("Texture \"" + name + "\" could not be decoded: no image data");
         return nullptr;
     }
-    DecodedImage image = DecodeBottomUp(bytes, pixelsKept);
-    if (!image.error.empty()) {
-        Debug::LogError("Texture \"" + name + "\" could not be decoded: " + image.error);
+    auto texture = pixelsKept ? DecodePixels(bytes) : ReadSize(bytes);
+    if (!texture) {
+        Debug::LogError("Texture \"" + name + "\" could not be decoded: " + stbi_failure_reason());
         return nullptr;
     }
-    auto texture =
-        std::make_shared<Texture2D>(image.width, image.height, std::move(image.rgbaBottomUp));
     if (pixelsKept) {
         texture->file_ =
             std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
@@ -106,12 +118,13 @@ const std::vector<std::uint8_t>& Texture2D::RawData() const {
 
 std::vector<std::uint8_t>& Texture2D::Pixels() const {
     if (rgba_.empty() && file_) {
-        DecodedImage image = DecodeBottomUp(*file_, true);
-        if (!image.error.empty() || image.width != Width() || image.height != Height()) {
+        int width = 0;
+        int height = 0;
+        rgba_ = DecodeRows(*file_, width, height);
+        if (width != Width() || height != Height()) {
             Debug::LogError("Texture \"" + Name() + "\" could not be decoded again; drawn white");
-            image.rgbaBottomUp.assign(static_cast<std::size_t>(Width()) * Height() * 4, 255);
+            rgba_.assign(static_cast<std::size_t>(Width()) * Height() * 4, 255);
         }
-        rgba_ = std::move(image.rgbaBottomUp);
     }
     return rgba_;
 }

@@ -27,7 +27,8 @@ public:
     Texture2D(int width, int height, std::vector<std::uint8_t> rgbaBottomUp);
 
     // Decodes PNG or JPEG bytes; null (and an error in the log) when they are not a readable
-    // image. Safe to call from a worker thread: it touches neither the renderer nor the scene.
+    // image. While textures keep no pixels only the file's header is read, for the size. Safe to
+    // call from a worker thread: it touches neither the renderer nor the scene.
     static std::shared_ptr<Texture2D> Decode(const std::string& name,
                                              std::span<const std::uint8_t> bytes);
 

@@ -65,9 +65,14 @@ bool CheckWavChunks(std::span<const std::uint8_t> bytes, std::vector<std::uint8_
 }
 
 // A WAV in any layout SDL reads (PCM of any width, float, ADPCM) becomes signed 16-bit here.
-bool ConvertToSigned16(const SDL_AudioSpec& audioFormat, const Uint8* data, Uint32 length, Pcm& pcm,
-                       std::string& error) {
+bool ConvertToSigned16(const SDL_AudioSpec& audioFormat, const Uint8* data, Uint32 length,
+                       bool keep, Pcm& pcm, std::string& error) {
     if (length == 0) {
+        return true;
+    }
+    if (!keep) {
+        // Only the sample width changes: the count is the file's samples, whatever their width.
+        pcm.count = length / (SDL_AUDIO_BITSIZE(audioFormat.format) / 8);
         return true;
     }
     SDL_AudioCVT cvt;
@@ -87,8 +92,8 @@ bool ConvertToSigned16(const SDL_AudioSpec& audioFormat, const Uint8* data, Uint
         return false;
     }
     const std::size_t converted = needed > 0 ? static_cast<std::size_t>(cvt.len_cvt) : length;
-    pcm.samples.resize(converted / sizeof(std::int16_t));
-    std::memcpy(pcm.samples.data(), buffer.data(), pcm.samples.size() * sizeof(std::int16_t));
+    pcm.Take(reinterpret_cast<const std::int16_t*>(buffer.data()), converted / sizeof(std::int16_t),
+             true);
     return true;
 }
 
@@ -179,7 +184,14 @@ bool TakeMp3Format(mpg123_handle* handle, Pcm& pcm, std::string& error) {
 
 }  // namespace
 
-std::optional<Pcm> DecodeWav(std::span<const std::uint8_t> bytes, std::string& error) {
+void Pcm::Take(const std::int16_t* decoded, std::size_t number, bool keep) {
+    count += static_cast<std::int64_t>(number);
+    if (keep) {
+        samples.insert(samples.end(), decoded, decoded + number);
+    }
+}
+
+std::optional<Pcm> DecodeWav(std::span<const std::uint8_t> bytes, bool keep, std::string& error) {
     std::vector<std::uint8_t> patched;
     if (!CheckWavChunks(bytes, patched, error)) {
         return std::nullopt;
@@ -201,13 +213,13 @@ std::optional<Pcm> DecodeWav(std::span<const std::uint8_t> bytes, std::string& e
     }
     std::unique_ptr<Uint8, void (*)(Uint8*)> owned(data, SDL_FreeWAV);
     Pcm pcm{.channels = audioFormat.channels, .frequency = audioFormat.freq, .samples = {}};
-    if (!ConvertToSigned16(audioFormat, data, length, pcm, error)) {
+    if (!ConvertToSigned16(audioFormat, data, length, keep, pcm, error)) {
         return std::nullopt;
     }
     return pcm;
 }
 
-std::optional<Pcm> DecodeOgg(std::span<const std::uint8_t> bytes, std::string& error) {
+std::optional<Pcm> DecodeOgg(std::span<const std::uint8_t> bytes, bool keep, std::string& error) {
     MemoryStream stream{bytes, 0};
     OggVorbis_File file;
     if (ov_open_callbacks(&stream, &file, nullptr, 0, kMemoryCallbacks) != 0) {
@@ -237,13 +249,12 @@ std::optional<Pcm> DecodeOgg(std::span<const std::uint8_t> bytes, std::string& e
             return std::nullopt;
         }
         const auto* samples = reinterpret_cast<const std::int16_t*>(block.data());
-        pcm.samples.insert(pcm.samples.end(), samples,
-                           samples + static_cast<std::size_t>(read) / sizeof(std::int16_t));
+        pcm.Take(samples, static_cast<std::size_t>(read) / sizeof(std::int16_t), keep);
     }
     return pcm;
 }
 
-std::optional<Pcm> DecodeMp3(std::span<const std::uint8_t> bytes, std::string& error) {
+std::optional<Pcm> DecodeMp3(std::span<const std::uint8_t> bytes, bool keep, std::string& error) {
     Mpg123Handle handle = NewMp3Decoder(error);
     if (!handle) {
         return std::nullopt;
@@ -261,7 +272,7 @@ std::optional<Pcm> DecodeMp3(std::span<const std::uint8_t> bytes, std::string& e
             return std::nullopt;
         }
         const auto* samples = reinterpret_cast<const std::int16_t*>(block.data());
-        pcm.samples.insert(pcm.samples.end(), samples, samples + done / sizeof(std::int16_t));
+        pcm.Take(samples, done / sizeof(std::int16_t), keep);
         if (status == MPG123_NEED_MORE || status == MPG123_DONE) {
             break;
         }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ struct GuiFrame {
     void PopLayout();
 
     GuiFonts fonts;
+    // Begins ImGui's frame if it has not begun yet; every window calls it first.
+    std::function<void()> beginGuiFrame;
     bool laidOut = false;  // between the frame's start and its end: Gui calls are welcome
     bool inWindow = false;
     Color contentColor = Color::White();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -30,6 +32,9 @@ protected:
     }
 
     void DrawWindow() {
+        if (!shown_) {
+            return;
+        }
         Gui::Window(1, {100, 100, 200, 100}, "Window", [this] {
             if (Gui::Button("Press", 30)) {
                 ++clicks_;
@@ -47,6 +52,17 @@ protected:
     std::unique_ptr<PlatformSystem> platform_;
     std::unique_ptr<GuiSystem> gui_;
     std::unique_ptr<RenderSystem> renders_;
+    // Batches the last frame's GUI pass handed to the renderer.
+    int GuiBatches() const {
+        for (const DrawRecord& draw : renders_->LastFrameDraws()) {
+            if (draw.kind == DrawRecord::Kind::Overlay && draw.name == "GUI") {
+                return draw.count;
+            }
+        }
+        return 0;
+    }
+
+    bool shown_ = true;
     int clicks_ = 0;
 };
 
@@ -104,6 +120,34 @@ TEST_F(GuiSystemTest, TheGuiPassDrawsLastInWindowPixelsAndHeadlessFramesStillLay
     EXPECT_EQ(gui_->LastFrameItems()[0].rect, (Rect{100, 100, 200, 100}));
     EXPECT_EQ(gui_->LastFrameItems()[1].text, "Press");
     EXPECT_EQ(gui_->PixelsPerUnit(), 1.5f) << "the headless 1080 x 1920 screen is 720 units wide";
+}
+
+// The window comes and goes. Frames without one begin no frame of ImGui's after the first and
+// draw nothing, not even the last window again; the pointer is then the game's where the window
+// stood. The first frame with a window again lays it out and draws it.
+TEST_F(GuiSystemTest, FramesWithoutAWindowDrawNothingAndBeginNoGuiFrame) {
+    engine_.RunFrame();
+    ASSERT_GE(GuiBatches(), 1);
+    const int guiFrames = ImGui::GetFrameCount();
+    shown_ = false;
+    engine_.RunFrames(4);
+    EXPECT_EQ(ImGui::GetFrameCount(), guiFrames + 1) << "only the frame after the window's";
+    EXPECT_EQ(GuiBatches(), 0);
+    EXPECT_TRUE(gui_->LastFrameItems().empty());
+    const Vector2 onButton = Fraction({150, 140});
+    InputFeed::Tap(onButton.x, onButton.y);
+    engine_.RunFrame();
+    EXPECT_FALSE(Input::PointerClaimed());
+    EXPECT_FALSE(gui_->PointerOverGui());
+
+    shown_ = true;
+    engine_.RunFrame();
+    EXPECT_GE(GuiBatches(), 1);
+    EXPECT_EQ(gui_->LastFrameItems().size(), 2u);
+    engine_.RunFrame();
+    InputFeed::Tap(onButton.x, onButton.y);
+    engine_.RunFrame();
+    EXPECT_TRUE(Input::PointerClaimed()) << "over the window again, the press is the GUI's";
 }
 
 TEST_F(GuiSystemTest, ItemsOutsideAWindowAreIgnoredWithAWarning) {

@@ -129,6 +129,47 @@ TEST_F(SettingsStoreTest, EverySetIsOnDiskWhenItReturns) {
     EXPECT_EQ(ErrorCount(), 0);
 }
 
+// A run that saves nothing leaves no file behind (and so waits for no disk); the first change
+// makes the file and is on disk when it returns.
+TEST_F(SettingsStoreTest, TheFileIsMadeAtTheFirstChange) {
+    SettingsStore store(file_);
+    EXPECT_EQ(store.GetInt("CurMaxLevel", 1), 1);
+    store.Save();
+    EXPECT_FALSE(fs::exists(file_));
+    EXPECT_TRUE(store.AllChangesWritten());
+
+    store.SetInt("CurMaxLevel", 3);
+    EXPECT_TRUE(fs::exists(file_));
+    EXPECT_TRUE(store.AllChangesWritten());
+    EXPECT_EQ(SettingsStore(file_).GetInt("CurMaxLevel"), 3);
+    EXPECT_EQ(ErrorCount(), 0);
+}
+
+// Two stores start without a file; the second to write finds the first one's entries and keeps
+// its own changes over them, removals included.
+TEST_F(SettingsStoreTest, AFileMadeMeanwhileKeepsBothStoresChanges) {
+    SettingsStore late(file_);
+    {
+        SettingsStore early(file_);
+        early.SetInt("CurMaxLevel", 5);
+        early.SetInt("Shared", 1);
+        early.SetInt("Removed", 1);
+    }
+    late.DeleteKey("Removed");  // makes the late store's file, finding the early one's
+    late.SetInt("Shared", 2);
+    late.SetFloat("BgmVolum", 0.5f);
+
+    EXPECT_EQ(late.GetInt("CurMaxLevel"), 5);
+    EXPECT_EQ(late.GetInt("Shared"), 2);
+    EXPECT_FALSE(late.HasKey("Removed"));
+    const SettingsStore reader(file_);
+    EXPECT_EQ(reader.GetInt("CurMaxLevel"), 5);
+    EXPECT_EQ(reader.GetInt("Shared"), 2);
+    EXPECT_FALSE(reader.HasKey("Removed"));
+    EXPECT_EQ(reader.GetFloat("BgmVolum"), 0.5f);
+    EXPECT_EQ(ErrorCount(), 0);
+}
+
 TEST_F(SettingsStoreTest, ValuesSurviveReopening) {
     {
         SettingsStore store(file_);

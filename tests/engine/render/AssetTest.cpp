@@ -46,13 +46,19 @@ TEST(TextureTest, PngFilesStoreTheTopRowFirst) {
     EXPECT_EQ(decoded->RawData()[1], 0);
 }
 
+// Also while textures keep no pixels, when only the file's header is read.
 TEST(TextureTest, UnreadableBytesGiveNoTextureAndAnError) {
-    LogCapture log;
     const std::vector<std::uint8_t> garbage{1, 2, 3, 4, 5};
-    EXPECT_EQ(Texture2D::Decode("broken", garbage), nullptr);
-    EXPECT_EQ(Texture2D::Decode("empty", {}), nullptr);
-    EXPECT_EQ(log.Errors().size(), 2u);
-    EXPECT_FALSE(log.LinesContaining("\"broken\"").empty());
+    for (const bool pixelsKept : {true, false}) {
+        SCOPED_TRACE(pixelsKept ? "pixels kept" : "no pixels");
+        LogCapture log;
+        Texture2D::KeepPixels(pixelsKept);
+        EXPECT_EQ(Texture2D::Decode("broken", garbage), nullptr);
+        EXPECT_EQ(Texture2D::Decode("empty", {}), nullptr);
+        Texture2D::KeepPixels(true);
+        EXPECT_EQ(log.Errors().size(), 2u);
+        EXPECT_FALSE(log.LinesContaining("\"broken\"").empty());
+    }
 }
 
 TEST(TextureTest, PixelWritesOutsideOrOfTheWrongSizeChangeNothing) {
