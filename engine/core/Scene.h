@@ -122,6 +122,8 @@ public:
     }
     // An object or a component came or went.
     void NoteStructureChanged() { ++structureVersion_; }
+    // Changes whenever an object or a component comes or goes.
+    std::uint64_t StructureVersion() const { return structureVersion_; }
 
     // Deferred destruction: takes effect in EndFrame.
     void Destroy(Object* object);

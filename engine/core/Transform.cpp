@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/GameObject.h"
 
@@ -32,7 +33,13 @@ void Transform::MarkChanged() {
     }
 }
 
+std::uint64_t Transform::NextVersion() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void Transform::LocalChanged() {
+    localVersion_ = NextVersion();
     localMatrixKnown_ = false;
     MarkChanged();
 }
@@ -97,9 +104,12 @@ void Transform::SetRotation(const Quaternion& rotation) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * rotation : rotation);
 }
 
+// One change rather than two: the subtree below hears of it once.
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
-    SetPosition(position);
-    SetRotation(rotation);
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+    localRotation_ =
+        glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * rotation : rotation);
+    LocalChanged();
 }
 
 Vector3 Transform::LossyScale() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -76,6 +77,9 @@ public:
     // Set on any change of this transform or an ancestor's; cleared by whoever consumes it.
     bool HasChanged() const { return hasChanged_; }
     void SetHasChanged(bool changed) { hasChanged_ = changed; }
+    // Changes whenever its local placement or its parent is set, and is never the same for two
+    // transforms: who kept it knows whether to look again.
+    std::uint64_t LocalVersion() const { return localVersion_; }
 
 protected:
     // Called after this transform or an ancestor moved, rotated or scaled.
@@ -90,6 +94,7 @@ private:
     // Its own position, rotation or scale changed (and with them its world placement).
     void LocalChanged();
     void ForgetWorldMatrices();
+    static std::uint64_t NextVersion();
     void DetachFromParent();
 
     Vector3 localPosition_{0, 0, 0};
@@ -98,6 +103,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     bool hasChanged_ = true;
+    std::uint64_t localVersion_ = NextVersion();
     // Kept from the last time they were asked for until this transform or an ancestor changes:
     // the playfield asks for every renderer's matrix each frame, and physics for its bodies'.
     mutable bool localMatrixKnown_ = false;

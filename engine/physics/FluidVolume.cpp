@@ -74,8 +74,10 @@ void FluidVolume::Slow(Rigidbody& body, float linearKept, float angularKept, flo
         !Contains(body.WorldCenterOfMass())) {
         return;
     }
-    body.SetVelocity(body.Velocity() * linearKept);
-    body.SetAngularVelocity(body.AngularVelocity() * angularKept + LevellingSpin(body, step));
+    // Water slows what moves and levels what tilts; a body that has come to rest in it may sleep.
+    body.SetVelocitiesWithoutWaking(
+        body.Velocity() * linearKept,
+        body.AngularVelocity() * angularKept + LevellingSpin(body, step));
 }
 
 Vector3 FluidVolume::LevellingSpin(const Rigidbody& body, float step) const {

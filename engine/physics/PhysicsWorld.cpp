@@ -70,6 +70,28 @@ void SnapRoundOff(btVector3& offset) {
     }
 }
 
+// Takes an object out of the world and wakes whatever touched it: what rested on it may fall.
+void RemoveWaking(btDiscreteDynamicsWorld& world, btCollisionObject& object) {
+    btDispatcher& dispatcher = *world.getDispatcher();
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
+        if (manifold.getNumContacts() == 0) {
+            continue;
+        }
+        const btCollisionObject* touching = manifold.getBody0() == &object   ? manifold.getBody1()
+                                            : manifold.getBody1() == &object ? manifold.getBody0()
+                                                                             : nullptr;
+        if (touching) {
+            const_cast<btCollisionObject*>(touching)->activate();
+        }
+    }
+    if (auto* body = btRigidBody::upcast(&object)) {
+        world.removeRigidBody(body);
+    } else {
+        world.removeCollisionObject(&object);
+    }
+}
+
 // The collider's placement in world space (centre offset applied, no scale).
 btTransform WorldPose(const Collider& collider) {
     const Transform* transform = collider.GetTransform();
@@ -323,7 +345,7 @@ void PhysicsWorld::Unregister(Rigidbody& body) {
     std::erase(bodies_, &body);
     std::erase(state_->bodies, record);
     if (record->inWorld) {
-        state_->world.removeRigidBody(record->body.get());
+        RemoveWaking(state_->world, *record->body);
     }
     body.velocity_ = ToVector(record->body->getLinearVelocity());
     body.angularVelocity_ = ToVector(record->body->getAngularVelocity());
@@ -410,7 +432,7 @@ void PhysicsWorld::DetectColliderChanges() {
             if (owner->shapeChanged) {
                 continue;
             }
-            for (const ColliderRecord::Link& link : collider->links) {
+            for (ColliderRecord::Link& link : collider->links) {
                 if (!link.Matches()) {
                     owner->shapeChanged = true;
                     if (link.transform->Parent() != link.parent) {
@@ -461,7 +483,7 @@ void PhysicsWorld::PlaceBody(BodyRecord& body) {
 void PhysicsWorld::RebuildBody(BodyRecord& body) {
     // Out of the world first: its contacts still refer to the shapes about to be replaced.
     if (body.inWorld) {
-        state_->world.removeRigidBody(body.body.get());
+        RemoveWaking(state_->world, *body.body);
         body.inWorld = false;
     }
     std::vector<ColliderRecord*> solids;
@@ -486,8 +508,8 @@ void PhysicsWorld::RefreshParts(BodyRecord& body, std::vector<ColliderRecord*>& 
         record->shapeChanged = false;
         record->links.clear();
         for (Transform* t = collider->GetTransform(); t && t != bodyTransform; t = t->Parent()) {
-            record->links.push_back(
-                {t, t->Parent(), t->LocalPosition(), t->LocalRotation(), t->LocalScale()});
+            record->links.push_back({t, t->Parent(), t->LocalPosition(), t->LocalRotation(),
+                                     t->LocalScale(), t->LocalVersion()});
         }
         (collider->IsTrigger() ? triggers : solids).push_back(record);
     }
@@ -564,6 +586,9 @@ void PhysicsWorld::BuildStandalone(ColliderRecord& collider) {
     collider.object->setUserPointer(&collider);
     collider.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                                        btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    // Asleep as a static solid never moves: a body that sleeps against it is left out of the
+    // collision tests until something wakes it.
+    collider.object->setActivationState(ISLAND_SLEEPING);
     state_->world.addCollisionObject(collider.object.get(), btBroadphaseProxy::StaticFilter,
                                      kSolidMask & ~btBroadphaseProxy::StaticFilter);
 }
@@ -584,7 +609,7 @@ void PhysicsWorld::AddTriggerObject(ColliderRecord& collider) {
 
 void PhysicsWorld::DropStandalone(ColliderRecord& collider) {
     if (collider.object) {
-        state_->world.removeCollisionObject(collider.object.get());
+        RemoveWaking(state_->world, *collider.object);
         collider.object.reset();
     }
 }

@@ -147,6 +147,22 @@ Vector3 Rigidbody::WorldCenterOfMass() const {
     return GetTransform()->Position();
 }
 
+void Rigidbody::SetVelocitiesWithoutWaking(const Vector3& velocity,
+                                           const Vector3& angularVelocity) {
+    BodyRecord* record = Record();
+    if (!record) {
+        velocity_ = velocity * LinearFactor();
+        angularVelocity_ = angularVelocity * AngularFactor();
+        return;
+    }
+    btRigidBody& body = *record->body;
+    if (isKinematic_ || !body.isActive()) {
+        return;
+    }
+    body.setLinearVelocity(ToBullet(velocity * LinearFactor()));
+    body.setAngularVelocity(ToBullet(angularVelocity * AngularFactor()));
+}
+
 bool Rigidbody::IsSleeping() const {
     const BodyRecord* record = Record();
     return record && !record->body->isActive();
@@ -165,6 +181,14 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     }
     btRigidBody& body = *record->body;
     const btVector3 f = ToBullet(force);
+    BodyRecord::Push& last = record->lastPush;
+    const bool steady = last.known && last.mode == mode && last.amount == f;
+    last = {true, mode, f};
+    if (!steady) {
+        body.activate();
+    } else if (!body.isActive()) {
+        return;
+    }
     switch (mode) {
         case ForceMode::Force:
             body.applyCentralForce(f);
@@ -179,7 +203,6 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
             body.applyCentralImpulse(f * mass_);
             break;
     }
-    body.activate();
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {

@@ -65,9 +65,16 @@ public:
     Vector3 AngularVelocity() const;
     void SetAngularVelocity(const Vector3& velocity);
     Vector3 WorldCenterOfMass() const;
+    // Both velocities at once, as surroundings such as water change them: an awake body is not
+    // held awake by it (it falls asleep once it has been slow for long enough), a sleeping one
+    // is left alone.
+    void SetVelocitiesWithoutWaking(const Vector3& velocity, const Vector3& angularVelocity);
     bool IsSleeping() const;
     void WakeUp();
 
+    // A push through the centre of mass. The same push step after step (a steady pull) keeps a
+    // body at rest asleep: whatever it rests against holds it against that push. Any other push
+    // wakes it.
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
     void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
     void AddForceAtPosition(const Vector3& force, const Vector3& position,

@@ -5,16 +5,28 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <LinearMath/btTransform.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/ForceMode.h"
 
 namespace engine {
 
 class Collider;
 class Rigidbody;
+class Scene;
+
+// Whether an object has a component that hears trigger overlaps, as last worked out, and the
+// scene and version of its structure then: the trigger tracker asks it of every candidate pair.
+struct ListeningMemo {
+    const Scene* scene = nullptr;
+    std::uint64_t version = 0;
+    bool known = false;
+    bool listens = false;
+};
 
 // What the physics world keeps of a rigid body: its Bullet body and solid, and where it last
 // placed it. The Bullet body's user pointer is this record.
@@ -32,6 +44,14 @@ struct BodyRecord {
     Vector3 placedPosition{0, 0, 0};
     Quaternion placedRotation{1, 0, 0, 0};
     Vector3 placedScale{1, 1, 1};
+    ListeningMemo objectListens;
+    // The central push it was given last, to tell a steady push from a new one.
+    struct Push {
+        bool known = false;
+        ForceMode mode = ForceMode::Force;
+        btVector3 amount{0, 0, 0};
+    };
+    Push lastPush;
 };
 
 // What the physics world keeps of a collider: its Bullet shape, the standalone object of a
@@ -46,11 +66,22 @@ struct ColliderRecord {
         Vector3 localPosition;
         Quaternion localRotation;
         Vector3 localScale;
+        std::uint64_t version;
         // Inline: every step asks it of every collider of every body.
-        bool Matches() const {
-            return transform->Parent() == parent && transform->LocalPosition() == localPosition &&
-                   transform->LocalRotation() == localRotation &&
-                   transform->LocalScale() == localScale;
+        bool Matches() {
+            if (transform->Parent() != parent) {
+                return false;
+            }
+            if (transform->LocalVersion() == version) {
+                return true;
+            }
+            const bool same = transform->LocalPosition() == localPosition &&
+                              transform->LocalRotation() == localRotation &&
+                              transform->LocalScale() == localScale;
+            if (same) {
+                version = transform->LocalVersion();  // set again to what it was
+            }
+            return same;
         }
     };
 
@@ -66,6 +97,7 @@ struct ColliderRecord {
     std::vector<Link> links;
     Matrix4 staticPlacement{0.0f};
     Transform* staticParent = nullptr;
+    ListeningMemo objectListens;
 };
 
 // What a Bullet collision object stands for (its user index).

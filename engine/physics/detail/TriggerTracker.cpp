@@ -8,6 +8,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ColliderVolume.h"
 #include "engine/physics/Rigidbody.h"
@@ -83,9 +84,41 @@ void ForEachChildMeeting(const btCompoundShape& compound, const btTransform& pos
     }
 }
 
-GameObject* BodyObjectOf(const ColliderRecord& collider) {
-    return collider.owner ? collider.owner->component->GetGameObject() : nullptr;
-}
+// A box volume seen from a ring's own frame, so that each of the ring's balls is tested against
+// it with a few multiplications.
+class BoxFromRing {
+public:
+    BoxFromRing(const ColliderVolume& box, const btTransform& ringPose) {
+        const btVector3 offset = ringPose.getOrigin() - ToBullet(box.center);
+        for (int k = 0; k < 3; ++k) {
+            const btVector3 axis = ToBullet(box.axes[k]);
+            axes_[k] = ringPose.getBasis().transpose() * axis;
+            offsets_[k] = axis.dot(offset);
+            half_[k] = box.halfExtents[k];
+        }
+    }
+
+    // Whether a ball at `centre` (in the ring's frame) reaches into the box.
+    bool Touches(const btVector3& centre, btScalar radius) const {
+        btScalar gap2 = 0;
+        for (int k = 0; k < 3; ++k) {
+            const btScalar along = axes_[k].dot(centre) + offsets_[k];
+            const btScalar outside = std::abs(along) - half_[k];
+            if (outside > radius) {
+                return false;
+            }
+            if (outside > 0) {
+                gap2 += outside * outside;
+            }
+        }
+        return gap2 <= radius * radius;
+    }
+
+private:
+    btVector3 axes_[3];
+    btScalar offsets_[3];
+    btScalar half_[3];
+};
 
 }  // namespace
 
@@ -118,13 +151,14 @@ void TriggerTracker::FindOverlaps(btBroadphaseInterface& broadphase,
         }
     }
     const auto order = [](const OverlapPair& x, const OverlapPair& y) {
-        return std::pair(x.a->InstanceId(), x.b->InstanceId()) <
-               std::pair(y.a->InstanceId(), y.b->InstanceId());
+        return std::pair(x.a.collider->InstanceId(), x.b.collider->InstanceId()) <
+               std::pair(y.a.collider->InstanceId(), y.b.collider->InstanceId());
     };
     std::sort(pairs_.begin(), pairs_.end(), order);
     pairs_.erase(std::unique(pairs_.begin(), pairs_.end(),
                              [](const OverlapPair& x, const OverlapPair& y) {
-                                 return x.a == y.a && x.b == y.b;
+                                 return x.a.collider == y.a.collider &&
+                                        x.b.collider == y.b.collider;
                              }),
                  pairs_.end());
 }
@@ -136,11 +170,15 @@ void TriggerTracker::CollectOverlapsOf(btBroadphaseInterface& broadphase, Collid
     broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, collector);
     const ColliderVolume triggerVolume =
         VolumeOf(*trigger.shape, trigger.object->getWorldTransform());
+    const Side triggerSide = SideOf(trigger);
     for (btCollisionObject* object : candidates_) {
         if (object->getUserIndex() == kColliderRecord) {
             auto& other = *static_cast<ColliderRecord*>(object->getUserPointer());
-            if (&other != &trigger && other.owner != trigger.owner) {
-                ConsiderPair(trigger, triggerVolume, other,
+            // Of two triggers, the one made first looks at the pair for both.
+            const bool otherLooks = other.component->IsTrigger() &&
+                                    other.component->InstanceId() < trigger.component->InstanceId();
+            if (&other != &trigger && other.owner != trigger.owner && !otherLooks) {
+                ConsiderPair(triggerSide, triggerVolume, other,
                              VolumeOf(*other.shape, object->getWorldTransform()));
             }
             continue;
@@ -153,96 +191,129 @@ void TriggerTracker::CollectOverlapsOf(btBroadphaseInterface& broadphase, Collid
         // trigger are tested exactly.
         const btTransform& pose = object->getWorldTransform();
         if (const RingShape* ring = RingShape::Of(*body->shape)) {
-            const btScalar reach = triggerVolume.kind == ColliderVolume::Kind::Box
-                                       ? glm::length(triggerVolume.halfExtents)
-                                       : triggerVolume.radius;
-            ring->ForEachNear(pose.invXform(ToBullet(triggerVolume.center)), reach, [&](int i) {
-                ConsiderPair(
-                    trigger, triggerVolume, *ring->ColliderOf(i),
-                    ColliderVolume::Ball(ToVector(pose * ring->Centre(i)), ring->Radius()));
-            });
+            CollectRingBalls(triggerSide, triggerVolume, *ring, pose);
             continue;
         }
         const auto& compound = static_cast<const btCompoundShape&>(*body->shape);
         ForEachChildMeeting(compound, pose, proxy->m_aabbMin, proxy->m_aabbMax, childStack_,
                             [&](int i) {
                                 const btCollisionShape& shape = *compound.getChildShape(i);
-                                ConsiderPair(trigger, triggerVolume, *ColliderOfShape(&shape),
+                                ConsiderPair(triggerSide, triggerVolume, *ColliderOfShape(&shape),
                                              VolumeOf(shape, pose * compound.getChildTransform(i)));
                             });
     }
 }
 
-void TriggerTracker::ConsiderPair(ColliderRecord& trigger, const ColliderVolume& triggerVolume,
-                                  ColliderRecord& other, const ColliderVolume& otherVolume) {
-    OverlapPair pair{trigger.component, other.component, BodyObjectOf(trigger),
-                     BodyObjectOf(other)};
-    if (!AnyoneListens(pair) || !Overlaps(triggerVolume, otherVolume)) {
+void TriggerTracker::CollectRingBalls(const Side& trigger, const ColliderVolume& triggerVolume,
+                                      const RingShape& ring, const btTransform& pose) {
+    const btVector3 triggerCentre = pose.invXform(ToBullet(triggerVolume.center));
+    if (triggerVolume.kind == ColliderVolume::Kind::Sphere) {
+        ring.ForEachNear(triggerCentre, triggerVolume.radius, [&](int i) {
+            ConsiderPair(trigger, triggerVolume, *ring.ColliderOf(i),
+                         ColliderVolume::Ball(ToVector(pose * ring.Centre(i)), ring.Radius()));
+        });
         return;
     }
-    if (pair.a->InstanceId() > pair.b->InstanceId()) {
+    const BoxFromRing box(triggerVolume, pose);
+    ring.ForEachNear(triggerCentre, glm::length(triggerVolume.halfExtents), [&](int i) {
+        if (box.Touches(ring.Centre(i), ring.Radius())) {
+            AddPairIfHeard(trigger, *ring.ColliderOf(i));
+        }
+    });
+}
+
+void TriggerTracker::ConsiderPair(const Side& trigger, const ColliderVolume& triggerVolume,
+                                  ColliderRecord& other, const ColliderVolume& otherVolume) {
+    if (Overlaps(triggerVolume, otherVolume)) {
+        AddPairIfHeard(trigger, other);
+    }
+}
+
+// A pair none of whose four objects listens would tell no one anything.
+void TriggerTracker::AddPairIfHeard(const Side& trigger, ColliderRecord& other) {
+    OverlapPair pair{trigger, SideOf(other)};
+    if (!pair.a.hears && !pair.a.bodyHears && !pair.b.hears && !pair.b.bodyHears) {
+        return;
+    }
+    if (pair.a.collider->InstanceId() > pair.b.collider->InstanceId()) {
         std::swap(pair.a, pair.b);
-        std::swap(pair.aBody, pair.bBody);
     }
     pairs_.push_back(pair);
 }
 
 void TriggerTracker::ForgetPairsOf(const Collider& collider) {
     std::erase_if(pairs_, [&](const OverlapPair& pair) {
-        return pair.a == &collider || pair.b == &collider;
+        return pair.a.collider == &collider || pair.b.collider == &collider;
     });
 }
 
 // ---- Contacts and calls ---------------------------------------------------------------------
 
 TriggerListener* TriggerTracker::ListenerOf(Component& component) {
+    return IsListener(component) ? dynamic_cast<TriggerListener*>(&component) : nullptr;
+}
+
+bool TriggerTracker::IsListener(const Component& component) {
     const std::type_info* type = &typeid(component);
     for (const auto& [known, listens] : listenerClasses_) {
         if (known == type) {
-            return listens ? dynamic_cast<TriggerListener*>(&component) : nullptr;
+            return listens;
         }
     }
-    auto* listener = dynamic_cast<TriggerListener*>(&component);
-    listenerClasses_.emplace_back(type, listener != nullptr);
-    return listener;
+    const bool listens = dynamic_cast<const TriggerListener*>(&component) != nullptr;
+    listenerClasses_.emplace_back(type, listens);
+    return listens;
 }
 
 // An object none of whose components listens is not kept track of: nothing would be told.
-bool TriggerTracker::Listens(GameObject& receiver) {
+bool TriggerTracker::Listens(const GameObject& receiver) {
     for (const auto& component : receiver.Components()) {
-        if (ListenerOf(*component)) {
+        if (IsListener(*component)) {
             return true;
         }
     }
     return false;
 }
 
-// A pair none of whose four objects listens would tell no one anything: it need not be tested.
-bool TriggerTracker::AnyoneListens(const OverlapPair& pair) {
-    return Listens(*pair.a->GetGameObject()) || Listens(*pair.b->GetGameObject()) ||
-           (pair.aBody && Listens(*pair.aBody)) || (pair.bBody && Listens(*pair.bBody));
+bool TriggerTracker::Listens(const GameObject& receiver, ListeningMemo& memo) {
+    const Scene* scene = receiver.GetScene();
+    const std::uint64_t version = scene ? scene->StructureVersion() : 0;
+    if (!memo.known || memo.scene != scene || memo.version != version) {
+        memo = {scene, version, true, Listens(receiver)};
+    }
+    return memo.listens;
+}
+
+TriggerTracker::Side TriggerTracker::SideOf(ColliderRecord& collider) {
+    Side side{collider.component, nullptr,
+              Listens(*collider.component->GetGameObject(), collider.objectListens), false};
+    if (BodyRecord* owner = collider.owner) {
+        side.body = owner->component->GetGameObject();
+        side.bodyHears = Listens(*side.body, owner->objectListens);
+    }
+    return side;
 }
 
 void TriggerTracker::AddContact(GameObject& receiver, Collider& other) {
-    if (Listens(receiver)) {
-        nextContacts_.push_back(
-            {receiver.InstanceId(), other.InstanceId(), Ref<GameObject>(&receiver), &other});
-    }
+    nextContacts_.push_back(
+        {receiver.InstanceId(), other.InstanceId(), Ref<GameObject>(&receiver), &other});
 }
 
-void TriggerTracker::AddContacts(Collider& own, GameObject* ownBody, Collider& other) {
-    GameObject* object = own.GetGameObject();
-    AddContact(*object, other);
-    if (ownBody && ownBody != object) {
-        AddContact(*ownBody, other);
+void TriggerTracker::AddContacts(const Side& own, Collider& other) {
+    GameObject* object = own.collider->GetGameObject();
+    if (own.hears) {
+        AddContact(*object, other);
+    }
+    if (own.body && own.body != object && own.bodyHears) {
+        AddContact(*own.body, other);
     }
 }
 
 void TriggerTracker::UpdateContacts(bool withStays) {
     nextContacts_.clear();
     for (const OverlapPair& pair : pairs_) {
-        AddContacts(*pair.a, pair.aBody, *pair.b);
-        AddContacts(*pair.b, pair.bBody, *pair.a);
+        AddContacts(pair.a, *pair.b.collider);
+        AddContacts(pair.b, *pair.a.collider);
     }
     const auto before = [](const Contact& x, const Contact& y) {
         return std::pair(x.receiverId, x.otherId) < std::pair(y.receiverId, y.otherId);

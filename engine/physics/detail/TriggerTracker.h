@@ -9,6 +9,7 @@
 
 class btBroadphaseInterface;
 class btCollisionObject;
+class btTransform;
 struct btDbvtNode;
 
 namespace engine {
@@ -18,6 +19,8 @@ struct ColliderRecord;
 class Component;
 class GameObject;
 struct ColliderVolume;
+struct ListeningMemo;
+class RingShape;
 class TriggerListener;
 
 // Which colliders overlap a trigger, step by step, and the calls that tell listeners what began,
@@ -32,13 +35,18 @@ public:
     void Forget(const Collider& collider, bool deliverExits);
 
 private:
-    // Two colliders, the lower instance id first, each with the object of the body it moves
-    // with (null for none).
+    // One collider of a pair, with the object of the body it moves with (null for none), and
+    // whether each of the two objects has a component that hears.
+    struct Side {
+        Collider* collider;
+        GameObject* body;
+        bool hears;
+        bool bodyHears;
+    };
+    // Two colliders, the lower instance id first.
     struct OverlapPair {
-        Collider* a;
-        Collider* b;
-        GameObject* aBody;
-        GameObject* bBody;
+        Side a;
+        Side b;
     };
     // What one receiving object knows about one other collider.
     struct Contact {
@@ -57,18 +65,26 @@ private:
     void FindOverlaps(btBroadphaseInterface& broadphase,
                       const std::vector<ColliderRecord*>& colliders);
     void CollectOverlapsOf(btBroadphaseInterface& broadphase, ColliderRecord& trigger);
-    void ConsiderPair(ColliderRecord& trigger, const ColliderVolume& triggerVolume,
+    // A ring of spheres meets a trigger with a few of them at most: only the balls near the
+    // trigger are tested exactly.
+    void CollectRingBalls(const Side& trigger, const ColliderVolume& triggerVolume,
+                          const RingShape& ring, const btTransform& pose);
+    void ConsiderPair(const Side& trigger, const ColliderVolume& triggerVolume,
                       ColliderRecord& other, const ColliderVolume& otherVolume);
+    void AddPairIfHeard(const Side& trigger, ColliderRecord& other);
     void UpdateContacts(bool withStays);
-    void AddContacts(Collider& own, GameObject* ownBody, Collider& other);
+    void AddContacts(const Side& own, Collider& other);
     void AddContact(GameObject& receiver, Collider& other);
     void Deliver(const TriggerEvent& event);
     void ForgetPairsOf(const Collider& collider);
     void FlushRemovedColliders();
-    // The listener a component is, found once per class; null for a class that is none.
+    // The listener a component is; null for a class that is none.
     TriggerListener* ListenerOf(Component& component);
-    bool Listens(GameObject& receiver);
-    bool AnyoneListens(const OverlapPair& pair);
+    // Whether the component's class hears, found once per class.
+    bool IsListener(const Component& component);
+    bool Listens(const GameObject& receiver);
+    bool Listens(const GameObject& receiver, ListeningMemo& memo);
+    Side SideOf(ColliderRecord& collider);
 
     std::vector<btCollisionObject*> candidates_;
     std::vector<const btDbvtNode*> childStack_;
