@@ -54,7 +54,7 @@ AssetMemory AssetStore::HeldMemory() {
         }
         for (const auto& [path, asset] : store->loaded_) {
             if (const auto* texture = dynamic_cast<const Texture2D*>(asset.get())) {
-                memory.textureBytes += texture->RawData().size();
+                memory.textureBytes += texture->HeldBytes();
             } else if (const auto* clip = dynamic_cast<const AudioClip*>(asset.get())) {
                 memory.audioBytes += clip->Data().size_bytes();
             }

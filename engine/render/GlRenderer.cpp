@@ -274,6 +274,8 @@ GLuint UploadTexture2D(const Texture2D& texture) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, texture.RawData().data());
+    // The driver keeps its own copy; a picture from a file need not keep a second one.
+    texture.DropPixelsKeptInFile();
     ApplySampling(GL_TEXTURE_2D, texture);
     cache.uploadedVersion = texture.Version();
     return existing->name;
@@ -556,6 +558,31 @@ static void SetBlending(bool blended, bool depthTest) {
     glDepthMask(blended ? GL_FALSE : GL_TRUE);
 }
 
+// An opaque closed mesh is drawn without the faces it turns away from the camera: hidden behind
+// its front ones, they cost the rasteriser (and a software one, memory) all the same. The faces
+// turned towards the camera wind clockwise on screen under the engine's own view, which mirrors
+// depth; a mirroring placement (or a mirrored camera) reverses that, and a draw whose instances
+// disagree keeps every face.
+static void CullFacesTurnedAway(const MeshDraw& draw, const ViewState& view) {
+    if (!draw.mesh.IsClosed() || draw.blended) {
+        return;
+    }
+    const float viewSide =
+        glm::determinant(glm::mat3(view.projection)) * glm::determinant(glm::mat3(view.view));
+    const auto mirrors = [viewSide](const Matrix4& instance) {
+        return viewSide * glm::determinant(glm::mat3(instance)) < 0;
+    };
+    const bool firstMirrors = mirrors(draw.instances.front());
+    for (const Matrix4& instance : draw.instances) {
+        if (mirrors(instance) != firstMirrors) {
+            return;
+        }
+    }
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(firstMirrors ? GL_CCW : GL_CW);
+}
+
 void GlRenderer::DrawMesh(const MeshDraw& draw) {
     GlProgram* program = ProgramFor(draw.shader);
     if (!program || draw.instances.empty()) {
@@ -565,12 +592,14 @@ void GlRenderer::DrawMesh(const MeshDraw& draw) {
                   *state_->white);
     SetBlending(draw.blended, true);
     GlMesh& mesh = UploadMesh(draw.mesh);
+    CullFacesTurnedAway(draw, state_->view);
     glBindVertexArray(mesh.array.vao);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(draw.instances.size_bytes()),
                  draw.instances.data(), GL_STREAM_DRAW);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(draw.instances.size()));
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
 }
 

@@ -57,6 +57,12 @@ public:
     // none does.
     const Mesh& ForScreenSize(float pixels) const;
 
+    // A closed surface, its faces wound clockwise seen from outside: nothing ever sees its inner
+    // side, so an opaque one is drawn without the faces turned away from the camera. Open by
+    // default (both sides drawn).
+    void SetClosed(bool closed) { closed_ = closed; }
+    bool IsClosed() const { return closed_; }
+
     std::uint64_t Version() const { return version_; }
     GpuCache& Gpu() const { return gpu_; }
 
@@ -71,6 +77,7 @@ private:
     // Coarsest first.
     std::vector<Detail> details_;
     float detailRadius_ = 0;
+    bool closed_ = false;
 };
 
 }  // namespace engine

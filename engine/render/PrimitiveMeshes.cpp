@@ -24,9 +24,10 @@ struct MeshData {
     void AddQuad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
         triangles.insert(triangles.end(), {a, b, c, a, c, d});
     }
-    std::shared_ptr<Mesh> Build(const char* name) {
+    std::shared_ptr<Mesh> Build(const char* name, bool closed) {
         auto mesh = std::make_shared<Mesh>();
         mesh->SetName(name);
+        mesh->SetClosed(closed);
         mesh->SetVertices(std::move(vertices));
         mesh->SetNormals(std::move(normals));
         mesh->SetUvs(std::move(uvs));
@@ -57,7 +58,7 @@ std::shared_ptr<Mesh> MakeSphere(int segments, int rings) {
                          at(ring, segment + 1));
         }
     }
-    return data.Build("Sphere");
+    return data.Build("Sphere", true);
 }
 
 // The sphere in full (768 triangles) and, for drawing it small, coarser ones: a silhouette of
@@ -89,7 +90,7 @@ std::shared_ptr<Mesh> MakeCube() {
     AddFace(data, {-1, 0, 0}, {0, 0, -h}, {0, h, 0});
     AddFace(data, {0, 1, 0}, {h, 0, 0}, {0, 0, h});
     AddFace(data, {0, -1, 0}, {h, 0, 0}, {0, 0, -h});
-    return data.Build("Cube");
+    return data.Build("Cube", true);
 }
 
 std::shared_ptr<Mesh> MakeCylinder() {
@@ -117,12 +118,13 @@ std::shared_ptr<Mesh> MakeCylinder() {
                 return data.Add({dir.x * kRadius, side * kHalfHeight, dir.y * kRadius}, normal,
                                 dir * 0.5f + Vector2(0.5f));
             };
-            const std::uint32_t first = rim(segment);
-            const std::uint32_t second = rim(segment + 1);
+            // Clockwise seen from outside: the rim runs the other way round under the top cap.
+            const std::uint32_t first = rim(side < 0 ? segment : segment + 1);
+            const std::uint32_t second = rim(side < 0 ? segment + 1 : segment);
             data.triangles.insert(data.triangles.end(), {centre, first, second});
         }
     }
-    return data.Build("Cylinder");
+    return data.Build("Cylinder", true);
 }
 
 std::shared_ptr<Mesh> MakeQuad() {
@@ -132,7 +134,7 @@ std::shared_ptr<Mesh> MakeQuad() {
     const std::uint32_t c = data.Add({0.5f, 0.5f, 0}, {0, 0, -1}, {1, 1});
     const std::uint32_t d = data.Add({0.5f, -0.5f, 0}, {0, 0, -1}, {1, 0});
     data.AddQuad(a, b, c, d);
-    return data.Build("Quad");
+    return data.Build("Quad", false);
 }
 
 }  // namespace

@@ -39,18 +39,27 @@ int Length(std::span<const std::uint8_t> bytes) {
     return static_cast<int>(bytes.size());
 }
 
-std::shared_ptr<Texture2D> DecodePixels(std::span<const std::uint8_t> bytes) {
-    int width = 0;
-    int height = 0;
+// The picture's pixels, rows from the bottom up; empty when the bytes are not a readable image.
+std::vector<std::uint8_t> DecodeRows(std::span<const std::uint8_t> bytes, int& width, int& height) {
     int channelsInFile = 0;
     stbi_uc* pixels =
         stbi_load_from_memory(bytes.data(), Length(bytes), &width, &height, &channelsInFile, 4);
     if (!pixels) {
+        return {};
+    }
+    std::vector<std::uint8_t> rows = FlipRows(pixels, width, height);
+    stbi_image_free(pixels);
+    return rows;
+}
+
+std::shared_ptr<Texture2D> DecodePixels(std::span<const std::uint8_t> bytes) {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rows = DecodeRows(bytes, width, height);
+    if (rows.empty()) {
         return nullptr;
     }
-    auto texture = std::make_shared<Texture2D>(width, height, FlipRows(pixels, width, height));
-    stbi_image_free(pixels);
-    return texture;
+    return std::make_shared<Texture2D>(width, height, std::move(rows));
 }
 
 // Without pixels only the size is wanted, and the file's header alone tells it.
@@ -95,8 +104,39 @@ std::shared_ptr<Texture2D> Texture2D::Decode(const std::string& name,
         Debug::LogError("Texture \"" + name + "\" could not be decoded: " + stbi_failure_reason());
         return nullptr;
     }
+    if (pixelsKept) {
+        texture->file_ =
+            std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+    }
     texture->SetName(name);
     return texture;
+}
+
+const std::vector<std::uint8_t>& Texture2D::RawData() const {
+    return Pixels();
+}
+
+std::vector<std::uint8_t>& Texture2D::Pixels() const {
+    if (rgba_.empty() && file_) {
+        int width = 0;
+        int height = 0;
+        rgba_ = DecodeRows(*file_, width, height);
+        if (width != Width() || height != Height()) {
+            Debug::LogError("Texture \"" + Name() + "\" could not be decoded again; drawn white");
+            rgba_.assign(static_cast<std::size_t>(Width()) * Height() * 4, 255);
+        }
+    }
+    return rgba_;
+}
+
+void Texture2D::DropPixelsKeptInFile() const {
+    if (file_) {
+        std::vector<std::uint8_t>().swap(rgba_);
+    }
+}
+
+std::size_t Texture2D::HeldBytes() const {
+    return rgba_.size() + (file_ ? file_->size() : 0);
 }
 
 std::size_t Texture2D::Offset(int x, int y) const {
@@ -106,17 +146,20 @@ std::size_t Texture2D::Offset(int x, int y) const {
 Color Texture2D::GetPixel(int x, int y) const {
     x = std::clamp(x, 0, std::max(Width() - 1, 0));
     y = std::clamp(y, 0, std::max(Height() - 1, 0));
-    if (rgba_.empty()) {
+    const std::vector<std::uint8_t>& pixels = Pixels();
+    if (pixels.empty()) {
         return Color::Clear();
     }
-    const std::uint8_t* p = rgba_.data() + Offset(x, y);
+    const std::uint8_t* p = pixels.data() + Offset(x, y);
     return {ToChannel(p[0]), ToChannel(p[1]), ToChannel(p[2]), ToChannel(p[3])};
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& color) {
-    if (x < 0 || y < 0 || x >= Width() || y >= Height() || rgba_.empty()) {
+    if (x < 0 || y < 0 || x >= Width() || y >= Height() || Pixels().empty()) {
         return;
     }
+    // Written to, the pixels no longer match the file: they are the only copy now.
+    file_.reset();
     std::uint8_t* p = rgba_.data() + Offset(x, y);
     p[0] = ToByte(color.r);
     p[1] = ToByte(color.g);
@@ -151,10 +194,11 @@ void Texture2D::SetPixels(const std::vector<Color>& colors) {
 
 std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
     std::vector<std::uint8_t> png;
-    if (rgba_.empty()) {
+    const std::vector<std::uint8_t>& pixels = Pixels();
+    if (pixels.empty()) {
         return png;
     }
-    const std::vector<std::uint8_t> topDown = FlipRows(rgba_.data(), Width(), Height());
+    const std::vector<std::uint8_t> topDown = FlipRows(pixels.data(), Width(), Height());
     stbi_write_png_to_func(
         [](void* context, void* data, int size) {
             auto* out = static_cast<std::vector<std::uint8_t>*>(context);

@@ -13,6 +13,8 @@ namespace engine {
 
 // An RGBA8 image kept in memory, rows from the bottom up (pixel (0, 0) is the lower left corner,
 // the way the renderer samples it). The renderer uploads it at its first use and again after Apply.
+// A decoded picture that was never written to keeps its file bytes instead once uploaded, and
+// decodes them again whenever its pixels are asked for.
 class Texture2D : public Texture {
 public:
     // Whether textures made from now on hold their pixels (the default). A run whose backend draws
@@ -40,15 +42,27 @@ public:
     void Apply() { MarkChanged(); }
 
     // Raw RGBA8 bytes, rows from the bottom up; empty when the texture was made without pixels.
-    const std::vector<std::uint8_t>& RawData() const { return rgba_; }
+    const std::vector<std::uint8_t>& RawData() const;
+
+    // Lets go of the decoded pixels of a picture that can decode them again from its file bytes:
+    // the renderer calls it once it holds its own copy.
+    void DropPixelsKeptInFile() const;
+
+    // What the texture holds in memory: its pixels and the file bytes it may decode them from.
+    std::size_t HeldBytes() const;
 
     // The picture as PNG file bytes; empty when the texture holds no pixels.
     std::vector<std::uint8_t> EncodeToPNG() const;
 
 private:
     std::size_t Offset(int x, int y) const;
+    // The pixels, decoded again from the file bytes if they were let go.
+    std::vector<std::uint8_t>& Pixels() const;
 
-    std::vector<std::uint8_t> rgba_;
+    // Mutable: letting go of the pixels and decoding them again changes nothing anyone sees.
+    mutable std::vector<std::uint8_t> rgba_;
+    // The image file the pixels came from, while they still match it.
+    std::shared_ptr<const std::vector<std::uint8_t>> file_;
 };
 
 }  // namespace engine

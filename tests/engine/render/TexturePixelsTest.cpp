@@ -66,5 +66,39 @@ TEST(TexturePixelsTest, TexturesKeepTheirPixelsByDefault) {
     }
 }
 
+// The renderer lets go of a decoded picture's pixels once it holds its own copy; the picture
+// still answers every question about them, and only a picture written to keeps them for good.
+TEST(TexturePixelsTest, ADecodedPictureThatLetsGoOfItsPixelsDecodesThemAgain) {
+    Texture2D source(3, 2);
+    source.SetPixel(1, 0, {1, 0, 0, 1});
+    source.SetPixel(2, 1, {0, 1, 0, 1});
+    const std::vector<std::uint8_t> png = source.EncodeToPNG();
+    const std::shared_ptr<Texture2D> picture = Texture2D::Decode("picture", png);
+    ASSERT_NE(picture, nullptr);
+    const std::vector<std::uint8_t> decoded = picture->RawData();
+
+    picture->DropPixelsKeptInFile();
+    EXPECT_EQ(picture->HeldBytes(), png.size()) << "only the file bytes are left";
+    EXPECT_EQ(picture->GetPixel(1, 0), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(picture->RawData(), decoded);
+    EXPECT_EQ(picture->EncodeToPNG(), png);
+
+    picture->DropPixelsKeptInFile();
+    picture->SetPixel(0, 0, {0, 0, 1, 1});
+    picture->DropPixelsKeptInFile();
+    EXPECT_EQ(picture->HeldBytes(), decoded.size())
+        << "a written picture has no file to go back to";
+    EXPECT_EQ(picture->GetPixel(0, 0), (Color{0, 0, 1, 1}));
+    EXPECT_EQ(picture->GetPixel(2, 1), (Color{0, 1, 0, 1}));
+}
+
+TEST(TexturePixelsTest, PicturesMadeInMemoryKeepTheirPixels) {
+    Texture2D texture(3, 2);
+    texture.SetPixel(1, 1, {0, 0, 1, 1});
+    texture.DropPixelsKeptInFile();
+    EXPECT_EQ(texture.HeldBytes(), 24u);
+    EXPECT_EQ(texture.GetPixel(1, 1), (Color{0, 0, 1, 1}));
+}
+
 }  // namespace
 }  // namespace engine::testing
