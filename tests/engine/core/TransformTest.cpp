@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -57,6 +61,51 @@ TEST_F(TransformTest, SettingWorldPositionUnderARotatedParent) {
     child->SetParent(parent, false);
     child->SetPosition({3, -2, 0});
     ExpectNear(child->Position(), {3, -2, 0});
+}
+
+TEST_F(TransformTest, WorldVersionMovesWithEveryChangeOfWorldPlacementAndOnlyThen) {
+    Transform* grandchild = GameObject::Create("Grandchild")->GetTransform();
+    child->SetParent(parent);
+    grandchild->SetParent(child);
+    Transform* other = GameObject::Create("Other")->GetTransform();
+    struct Case {
+        const char* change;
+        bool moves;
+        std::function<void()> apply;
+    };
+    const std::vector<Case> cases{
+        {"own position", true,
+         [&] {
+             grandchild->SetLocalPosition({1, 0, 0});
+         }},
+        {"own rotation", true,
+         [&] {
+             grandchild->SetLocalEulerAngles({0, 0, 30});
+         }},
+        {"own scale", true,
+         [&] {
+             grandchild->SetLocalScale({2, 2, 2});
+         }},
+        {"grandparent's position", true,
+         [&] {
+             parent->SetPosition({0, 3, 0});
+         }},
+        {"parent's rotation", true,
+         [&] {
+             child->SetLocalEulerAngles({0, 0, 45});
+         }},
+        {"a new parent", true, [&] { grandchild->SetParent(other); }},
+        {"its old parent's position", false,
+         [&] {
+             child->SetLocalPosition({7, 0, 0});
+         }},
+        {"its placement read", false, [&] { (void)grandchild->LocalToWorldMatrix(); }},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t before = grandchild->WorldVersion();
+        c.apply();
+        EXPECT_EQ(grandchild->WorldVersion() != before, c.moves) << c.change;
+    }
 }
 
 TEST_F(TransformTest, SiblingOrderCanBeChanged) {
