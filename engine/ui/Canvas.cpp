@@ -158,7 +158,7 @@ bool Canvas::OwnsGraphic(const Transform& node, const Canvas& canvas) {
 }
 
 void Canvas::Refresh() {
-    auto* rect = dynamic_cast<RectTransform*>(GetTransform());
+    auto* rect = ComponentCast<RectTransform>(GetTransform());
     if (!rect || renderMode != CanvasRenderMode::ScreenSpaceCamera || !IsRootCanvas()) {
         return;
     }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/render/Batcher2D.h"
 
 namespace engine {
@@ -94,7 +95,7 @@ void Canvas::ForEachGraphicIn(const Transform& node, F& visit) const {
         return;
     }
     for (const auto& component : object.Components()) {
-        if (auto* graphic = dynamic_cast<Graphic*>(component.get());
+        if (auto* graphic = ComponentCast<Graphic>(component.get());
             graphic && graphic->Enabled() && !object.IsDestroyPending()) {
             visit(*graphic);
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/ComponentCast.h"
 #include "engine/ui/UiStats.h"
 
 namespace engine {
@@ -47,7 +48,7 @@ void RectTransform::SetSizeDelta(const Vector2& size) {
 }
 
 const Rect* RectTransform::ParentRect() const {
-    const auto* parent = dynamic_cast<const RectTransform*>(Parent());
+    const RectTransform* parent = ComponentCast<RectTransform>(Parent());
     return parent ? &parent->rect_ : nullptr;
 }
 
