@@ -170,12 +170,9 @@ void Scene::ForEachRunnable(HookMask overriding, Hook hook) {
     // Objects created during the pass wait for the next frame; indices stay valid because
     // nothing is freed before the end of the frame. Components whose class keeps Component's
     // empty hook are passed over: calling it would do nothing.
-    const std::size_t objectCount = objects_.size();
-    for (std::size_t i = 0; i < objectCount; ++i) {
-        GameObject& object = *objects_[i];
-        if (!object.HasHook(overriding) || !object.activeInHierarchy_ || object.destroyPending_ ||
-            object.lifecycleSuspended_) {
-            continue;
+    const auto run = [&](GameObject& object) {
+        if (!object.activeInHierarchy_ || object.destroyPending_ || object.lifecycleSuspended_) {
+            return;
         }
         for (std::size_t c = 0; c < object.components_.size(); ++c) {
             Component& component = *object.components_[c];
@@ -187,7 +184,47 @@ void Scene::ForEachRunnable(HookMask overriding, Hook hook) {
                 }
             }
         }
+    };
+    // Only the objects known to have such a component are visited, until the pass changes the
+    // scene's structure (a component added, say): from there on it looks at every object.
+    const std::size_t objectCount = objects_.size();
+    const std::uint64_t version = structureVersion_;
+    const std::size_t entry = ObjectsWithHooks(overriding);
+    std::size_t passed = 0;  // the objects before this index are done with
+    for (std::size_t k = 0; structureVersion_ == version && k < hooked_[entry].objects.size();
+         ++k) {
+        const std::size_t index = hooked_[entry].objects[k];
+        run(*objects_[index]);
+        passed = index + 1;
     }
+    if (structureVersion_ == version) {
+        return;
+    }
+    for (std::size_t i = passed; i < objectCount; ++i) {
+        GameObject& object = *objects_[i];
+        if (object.HasHook(overriding)) {
+            run(object);
+        }
+    }
+}
+
+std::size_t Scene::ObjectsWithHooks(HookMask hooks) {
+    auto entry = std::find_if(hooked_.begin(), hooked_.end(),
+                              [hooks](const HookedObjects& h) { return h.hooks == hooks; });
+    if (entry == hooked_.end()) {
+        hooked_.push_back({hooks, structureVersion_ - 1, {}});
+        entry = hooked_.end() - 1;
+    }
+    if (entry->version != structureVersion_) {
+        entry->version = structureVersion_;
+        entry->objects.clear();
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            if (objects_[i]->HasHook(hooks)) {
+                entry->objects.push_back(i);
+            }
+        }
+    }
+    return static_cast<std::size_t>(entry - hooked_.begin());
 }
 
 void Scene::RunPendingStarts() {

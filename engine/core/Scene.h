@@ -154,6 +154,8 @@ private:
     // one of the hooks in `overriding`, in creation order.
     template <class Hook>
     void ForEachRunnable(HookMask overriding, Hook hook);
+    // The entry of hooked_ for `hooks`, brought up to the scene's structure.
+    std::size_t ObjectsWithHooks(HookMask hooks);
 
     // Every component of one class (and its subclasses), in object and component order, as of
     // a version of the scene's structure.
@@ -177,6 +179,15 @@ private:
     CoroutineScheduler coroutines_;
     std::uint64_t structureVersion_ = 0;
     mutable std::vector<KnownComponents> known_;
+    // The objects (as indices into objects_) with a component whose class overrides one of a
+    // set of hooks, as of a version of the scene's structure: the passes over a hook visit
+    // only those.
+    struct HookedObjects {
+        HookMask hooks;
+        std::uint64_t version;
+        std::vector<std::size_t> objects;
+    };
+    std::vector<HookedObjects> hooked_;
 };
 
 }  // namespace engine

@@ -56,6 +56,16 @@ protected:
     void Update() override { Note(*this, "Update"); }
 };
 
+// On its start, gives an object later in the scene a component with hooks of its own.
+class Recruiter : public Component {
+    WRT_COMPONENT(Recruiter)
+public:
+    GameObject* recruit = nullptr;
+
+protected:
+    void Start() override { recruit->AddComponent<Busy>(); }
+};
+
 TEST(HookSkippingTest, OverriddenHooksAreWorkedOutPerClass) {
     EXPECT_EQ(Idle().OverriddenHooks(), 0);
     EXPECT_EQ(Busy().OverriddenHooks(), kAllHooks);
@@ -92,6 +102,21 @@ TEST(HookSkippingTest, AnObjectWithoutHooksIsUpdatedOnceAComponentWithOneJoins) 
     engine.RunFrame();
 
     EXPECT_EQ(calls, (std::vector<std::string>{"Late.Update"}));
+}
+
+TEST(HookSkippingTest, AComponentWithHooksGivenDuringAPassToAnObjectFurtherOnRunsInThatPass) {
+    Engine engine({.simulatedClock = true, .frameStep = 0.02});
+    GameObject* recruiter = GameObject::Create("Recruiter");
+    GameObject::Create("Quiet")->AddComponent<Idle>();
+    GameObject* recruit = GameObject::Create("Recruit");
+    recruiter->AddComponent<Recruiter>()->recruit = recruit;
+    calls.clear();
+
+    engine.RunFrame();
+
+    // Started in the pass that started the recruiter, so it has its fixed step this frame.
+    EXPECT_EQ(calls, (std::vector<std::string>{"Recruit.Start", "Recruit.FixedUpdate",
+                                               "Recruit.Update", "Recruit.LateUpdate"}));
 }
 
 TEST(HookSkippingTest, TheOtherComponentsKeepTheirHooksWhenOneIsDestroyed) {
