@@ -30,6 +30,14 @@ std::string NameFromUrl(const std::string& url) {
     return std::filesystem::path(path).stem().string();
 }
 
+// The caller's callback with the finished request, then the reply's text in the log.
+auto DeliverThenLogText(HttpRequestManager::RequestCallback OnResponse) {
+    return [OnResponse = std::move(OnResponse)](WebRequest& finished) {
+        OnResponse(finished);
+        Log(finished.Text());
+    };
+}
+
 }  // namespace
 
 std::shared_ptr<WebRequest> HttpRequestManager::Start(std::shared_ptr<WebRequest> request,
@@ -59,10 +67,7 @@ std::shared_ptr<WebRequest> HttpRequestManager::Get(const std::string& url,
 engine::Coroutine HttpRequestManager::GetRequest(std::string url,
                                                  std::shared_ptr<WebRequest> request,
                                                  RequestCallback OnResponse) {
-    return RunRequest("Get: " + url, std::move(request), [OnResponse](WebRequest& finished) {
-        OnResponse(finished);
-        Log(finished.Text());
-    });
+    return RunRequest("Get: " + url, std::move(request), DeliverThenLogText(std::move(OnResponse)));
 }
 
 std::shared_ptr<WebRequest> HttpRequestManager::Post(const std::string& url, const Form& param,
@@ -74,10 +79,8 @@ std::shared_ptr<WebRequest> HttpRequestManager::Post(const std::string& url, con
 engine::Coroutine HttpRequestManager::PostRequest(std::string url,
                                                   std::shared_ptr<WebRequest> request,
                                                   RequestCallback OnResponse) {
-    return RunRequest("Post: " + url, std::move(request), [OnResponse](WebRequest& finished) {
-        OnResponse(finished);
-        Log(finished.Text());
-    });
+    return RunRequest("Post: " + url, std::move(request),
+                      DeliverThenLogText(std::move(OnResponse)));
 }
 
 std::shared_ptr<WebRequest> HttpRequestManager::GetTexture(const std::string& url,
