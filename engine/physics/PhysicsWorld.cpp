@@ -215,6 +215,9 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
       step_(engine.Options().fixedDeltaTime) {
     RegisterRingCollisions(state_->dispatcher);
     gContactAddedCallback = CombineSurfaces;
+    // Only what moves has its bounds brought up to date each step: every static solid and
+    // trigger sleeps, and those that follow a body are updated as it moves.
+    state_->world.setForceUpdateAllAabbs(false);
     state_->world.setGravity(ToBullet(gravity_));
     RegisterExisting(engine);
 }
@@ -448,8 +451,12 @@ void PhysicsWorld::DetectColliderChanges() {
             ownershipChanged_ = true;
             collider->shapeChanged = true;
         } else if (!collider->shapeChanged &&
-                   transform->LocalToWorldMatrix() != collider->staticPlacement) {
-            collider->shapeChanged = true;
+                   transform->WorldVersion() != collider->staticVersion) {
+            if (transform->LocalToWorldMatrix() != collider->staticPlacement) {
+                collider->shapeChanged = true;
+            } else {
+                collider->staticVersion = transform->WorldVersion();  // set again to where it was
+            }
         }
     }
 }
@@ -580,6 +587,7 @@ void PhysicsWorld::BuildStandalone(ColliderRecord& collider) {
     collider.links.clear();
     collider.staticParent = transform->Parent();
     collider.staticPlacement = transform->LocalToWorldMatrix();
+    collider.staticVersion = transform->WorldVersion();
     if (collider.component->IsTrigger()) {
         AddTriggerObject(collider);
         return;
@@ -601,14 +609,18 @@ void PhysicsWorld::BuildStandalone(ColliderRecord& collider) {
 void PhysicsWorld::AddTriggerObject(ColliderRecord& collider) {
     collider.object = std::make_unique<btCollisionObject>();
     collider.object->setCollisionShape(collider.shape.get());
-    const btTransform pose = collider.owner
-                                 ? collider.owner->body->getWorldTransform() * collider.bodyLocal
-                                 : WorldPose(*collider.component);
-    collider.object->setWorldTransform(pose);
+    if (collider.owner) {
+        collider.followedPose = collider.owner->body->getWorldTransform();
+    }
+    collider.object->setWorldTransform(collider.owner ? collider.followedPose * collider.bodyLocal
+                                                      : WorldPose(*collider.component));
     collider.object->setUserIndex(kColliderRecord);
     collider.object->setUserPointer(&collider);
     collider.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                        btCollisionObject::CF_STATIC_OBJECT);
+    // Asleep, Bullet leaves its bounds alone each step; one that follows a body has them
+    // updated as it is moved.
+    collider.object->setActivationState(ISLAND_SLEEPING);
     state_->world.addCollisionObject(collider.object.get(), kTriggerGroup, 0);
 }
 
@@ -692,11 +704,16 @@ void PhysicsWorld::WriteBackPoses() {
 
 void PhysicsWorld::MoveBodyTriggers() {
     for (ColliderRecord* collider : state_->colliders) {
-        if (collider->owner && collider->object) {
-            collider->object->setWorldTransform(collider->owner->body->getWorldTransform() *
-                                                collider->bodyLocal);
-            state_->world.updateSingleAabb(collider->object.get());
+        if (!collider->owner || !collider->object) {
+            continue;
         }
+        const btTransform& pose = collider->owner->body->getWorldTransform();
+        if (pose == collider->followedPose) {
+            continue;
+        }
+        collider->followedPose = pose;
+        collider->object->setWorldTransform(pose * collider->bodyLocal);
+        state_->world.updateSingleAabb(collider->object.get());
     }
 }
 

@@ -98,7 +98,11 @@ struct ColliderRecord {
     btTransform bodyLocal = btTransform::getIdentity();
     std::vector<Link> links;
     Matrix4 staticPlacement{0.0f};
+    // The transform's world version when its placement was last seen to be staticPlacement.
+    std::uint64_t staticVersion = 0;
     Transform* staticParent = nullptr;
+    // The owner's physics pose a following trigger was last placed from.
+    btTransform followedPose = btTransform::getIdentity();
     ListeningMemo objectListens;
 };
 
