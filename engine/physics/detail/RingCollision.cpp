@@ -270,7 +270,7 @@ private:
 
     void AgainstSphere(const RingShape& ring, const btTransform& pose, btScalar radius,
                        const btVector3& centre) {
-        ring.ForEachNear(pose.invXform(centre), radius + threshold_, [&](int i) {
+        ring.ForEachNear(pose.invXform(centre), ring.SpanOf(radius + threshold_), [&](int i) {
             Touch touch;
             if (SphereOnSphere(pose * ring.Centre(i), ring.Radius(), centre, radius, threshold_,
                                touch)) {
@@ -283,9 +283,10 @@ private:
     void AgainstRing(const RingShape& ring, const btTransform& pose, const RingShape& other,
                      const btTransform& otherPose) {
         const btTransform toOther = otherPose.inverseTimes(pose);
+        const RingShape::Span span = other.SpanOf(ring.Radius() + threshold_);
         for (int i = 0; i < ring.Count(); ++i) {
             const btVector3 ball = toOther * ring.Centre(i);
-            other.ForEachNear(ball, ring.Radius() + threshold_, [&](int j) {
+            other.ForEachNear(ball, span, [&](int j) {
                 Touch touch;
                 if (SphereOnSphere(ball, ring.Radius(), other.Centre(j), other.Radius(), threshold_,
                                    touch)) {

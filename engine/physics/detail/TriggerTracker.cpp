@@ -208,18 +208,19 @@ void TriggerTracker::CollectRingBalls(const Side& trigger, const ColliderVolume&
                                       const RingShape& ring, const btTransform& pose) {
     const btVector3 triggerCentre = pose.invXform(ToBullet(triggerVolume.center));
     if (triggerVolume.kind == ColliderVolume::Kind::Sphere) {
-        ring.ForEachNear(triggerCentre, triggerVolume.radius, [&](int i) {
+        ring.ForEachNear(triggerCentre, ring.SpanOf(triggerVolume.radius), [&](int i) {
             ConsiderPair(trigger, triggerVolume, *ring.ColliderOf(i),
                          ColliderVolume::Ball(ToVector(pose * ring.Centre(i)), ring.Radius()));
         });
         return;
     }
     const BoxFromRing box(triggerVolume, pose);
-    ring.ForEachNear(triggerCentre, glm::length(triggerVolume.halfExtents), [&](int i) {
-        if (box.Touches(ring.Centre(i), ring.Radius())) {
-            AddPairIfHeard(trigger, *ring.ColliderOf(i));
-        }
-    });
+    ring.ForEachNear(triggerCentre, ring.SpanOf(glm::length(triggerVolume.halfExtents)),
+                     [&](int i) {
+                         if (box.Touches(ring.Centre(i), ring.Radius())) {
+                             AddPairIfHeard(trigger, *ring.ColliderOf(i));
+                         }
+                     });
 }
 
 void TriggerTracker::ConsiderPair(const Side& trigger, const ColliderVolume& triggerVolume,
