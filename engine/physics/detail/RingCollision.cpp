@@ -57,19 +57,29 @@ public:
         const int deepest = Best([&](const Touch& t) { return -t.depth; });
         const btVector3 origin = touches_[deepest].onOther;
         const int farthest = Best([&](const Touch& t) { return (t.onOther - origin).length2(); });
-        const btVector3 line = touches_[farthest].onOther - origin;
-        const btVector3 normal = touches_[deepest].normal;
-        const auto side = [&](const Touch& t) {
-            return (t.onOther - origin).cross(line).dot(normal);
-        };
-        const int left = Best(side);
-        const int right = Best([&](const Touch& t) { return -side(t); });
+        // Either side of the line through the two: the signed area each touch spans with it.
+        const btVector3 across =
+            (touches_[farthest].onOther - origin).cross(touches_[deepest].normal);
+        int left = 0;
+        int right = 0;
+        btScalar most = 0;
+        btScalar least = 0;
+        for (int i = 0; i < count_; ++i) {
+            const btScalar side = (touches_[i].onOther - origin).dot(across);
+            if (side > most) {
+                most = side;
+                left = i;
+            } else if (side < least) {
+                least = side;
+                right = i;
+            }
+        }
         keep(touches_[deepest]);
         keep(touches_[farthest]);
-        if (side(touches_[left]) > SIMD_EPSILON) {
+        if (most > SIMD_EPSILON) {
             keep(touches_[left]);
         }
-        if (side(touches_[right]) < -SIMD_EPSILON) {
+        if (least < -SIMD_EPSILON) {
             keep(touches_[right]);
         }
     }
@@ -253,6 +263,14 @@ private:
         const btTransform toBox = boxPose.inverseTimes(pose);
         const btScalar radius = ring.Radius();
         const btVector3 reach = half + btVector3(1, 1, 1) * (radius + threshold_);
+        // The broadphase pairs bounds in world axes; a slanted box's corner often holds no ball.
+        btVector3 ringMin;
+        btVector3 ringMax;
+        ring.getAabb(toBox, ringMin, ringMax);
+        const btVector3 gap(threshold_, threshold_, threshold_);
+        if (!TestAabbAgainstAabb2(ringMin, ringMax, -half - gap, half + gap)) {
+            return;
+        }
         for (int i = 0; i < ring.Count(); ++i) {
             const btVector3 ball = toBox * ring.Centre(i);
             if (std::abs(ball.x()) > reach.x() || std::abs(ball.y()) > reach.y() ||
