@@ -430,33 +430,40 @@ void PhysicsWorld::ResolveOwners() {
 }
 
 void PhysicsWorld::DetectColliderChanges() {
-    for (ColliderRecord* collider : state_->colliders) {
-        if (BodyRecord* owner = collider->owner) {
-            if (owner->shapeChanged) {
-                continue;
-            }
-            for (ColliderRecord::Link& link : collider->links) {
-                if (!link.Matches()) {
-                    owner->shapeChanged = true;
-                    if (link.transform->Parent() != link.parent) {
-                        ownershipChanged_ = true;
-                    }
-                    break;
-                }
-            }
-            continue;
+    for (BodyRecord* body : state_->bodies) {
+        if (!body->shapeChanged) {
+            DetectLinkChanges(*body);
         }
-        Transform* transform = collider->component->GetTransform();
-        if (transform->Parent() != collider->staticParent) {
-            ownershipChanged_ = true;
-            collider->shapeChanged = true;
-        } else if (!collider->shapeChanged &&
-                   transform->WorldVersion() != collider->staticVersion) {
-            if (transform->LocalToWorldMatrix() != collider->staticPlacement) {
-                collider->shapeChanged = true;
-            } else {
-                collider->staticVersion = transform->WorldVersion();  // set again to where it was
+    }
+    for (ColliderRecord* collider : state_->colliders) {
+        if (!collider->owner) {
+            DetectPlacementChange(*collider);
+        }
+    }
+}
+
+void PhysicsWorld::DetectLinkChanges(BodyRecord& body) {
+    for (HierarchyLink& link : body.links) {
+        if (!link.Matches()) {
+            body.shapeChanged = true;
+            if (link.transform->Parent() != link.parent) {
+                ownershipChanged_ = true;
             }
+            return;
+        }
+    }
+}
+
+void PhysicsWorld::DetectPlacementChange(ColliderRecord& collider) {
+    Transform* transform = collider.component->GetTransform();
+    if (transform->Parent() != collider.staticParent) {
+        ownershipChanged_ = true;
+        collider.shapeChanged = true;
+    } else if (!collider.shapeChanged && transform->WorldVersion() != collider.staticVersion) {
+        if (transform->LocalToWorldMatrix() != collider.staticPlacement) {
+            collider.shapeChanged = true;
+        } else {
+            collider.staticVersion = transform->WorldVersion();  // set again to where it was
         }
     }
 }
@@ -508,6 +515,7 @@ void PhysicsWorld::RebuildBody(BodyRecord& body) {
 void PhysicsWorld::RefreshParts(BodyRecord& body, std::vector<ColliderRecord*>& solids,
                                 std::vector<ColliderRecord*>& triggers) {
     Transform* bodyTransform = body.component->GetTransform();
+    body.links.clear();
     for (Collider* collider :
          body.component->GetGameObject()->GetComponentsInChildren<Collider>()) {
         ColliderRecord* record = collider->world_ == this ? Find(collider->id_) : nullptr;
@@ -517,10 +525,9 @@ void PhysicsWorld::RefreshParts(BodyRecord& body, std::vector<ColliderRecord*>& 
         record->shape = MakeBulletShape(collider->ShapeAt(collider->GetTransform()->LossyScale()));
         record->shape->setUserPointer(record);
         record->shapeChanged = false;
-        record->links.clear();
         for (Transform* t = collider->GetTransform(); t && t != bodyTransform; t = t->Parent()) {
-            record->links.push_back({t, t->Parent(), t->LocalPosition(), t->LocalRotation(),
-                                     t->LocalScale(), t->LocalVersion()});
+            body.links.push_back({t, t->Parent(), t->LocalPosition(), t->LocalRotation(),
+                                  t->LocalScale(), t->LocalVersion()});
         }
         (collider->IsTrigger() ? triggers : solids).push_back(record);
     }
@@ -584,7 +591,6 @@ void PhysicsWorld::BuildStandalone(ColliderRecord& collider) {
     collider.shape = MakeBulletShape(collider.component->ShapeAt(transform->LossyScale()));
     collider.shape->setUserPointer(&collider);
     collider.shapeChanged = false;
-    collider.links.clear();
     collider.staticParent = transform->Parent();
     collider.staticPlacement = transform->LocalToWorldMatrix();
     collider.staticVersion = transform->WorldVersion();

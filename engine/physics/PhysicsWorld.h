@@ -77,6 +77,8 @@ private:
     void PrepareBody(BodyRecord& body);
     void ResolveOwners();
     void DetectColliderChanges();
+    void DetectLinkChanges(BodyRecord& body);
+    void DetectPlacementChange(ColliderRecord& collider);
     void PlaceBody(BodyRecord& body);
     void DetachSolid(BodyRecord& owner, ColliderRecord& collider);
     void ApplySettings(BodyRecord& body);
