@@ -14,8 +14,9 @@ namespace engine {
 
 namespace {
 
-// A touch seen from the ring: `normal` leaves the other solid towards the ring's ball,
-// `onOther` is the other solid's surface point, `depth` is negative while they overlap.
+// A touch seen from the ring, in the frame its pair's touches are gathered in: `normal` leaves
+// the other solid towards the ring's ball, `onOther` is the other solid's surface point, `depth`
+// is negative while they overlap.
 struct Touch {
     btVector3 normal;
     btVector3 onOther;
@@ -271,6 +272,7 @@ private:
         if (!TestAabbAgainstAabb2(ringMin, ringMax, -half - gap, half + gap)) {
             return;
         }
+        touchFrame_ = boxPose;
         for (int i = 0; i < ring.Count(); ++i) {
             const btVector3 ball = toBox * ring.Centre(i);
             if (std::abs(ball.x()) > reach.x() || std::abs(ball.y()) > reach.y() ||
@@ -279,8 +281,6 @@ private:
             }
             Touch touch;
             if (SphereOnBox(ball, radius, half, threshold_, touch)) {
-                touch.normal = boxPose.getBasis() * touch.normal;
-                touch.onOther = boxPose * touch.onOther;
                 Add(touch);
             }
         }
@@ -288,6 +288,7 @@ private:
 
     void AgainstSphere(const RingShape& ring, const btTransform& pose, btScalar radius,
                        const btVector3& centre) {
+        touchFrame_.setIdentity();
         ring.ForEachNear(pose.invXform(centre), ring.SpanOf(radius + threshold_), [&](int i) {
             Touch touch;
             if (SphereOnSphere(pose * ring.Centre(i), ring.Radius(), centre, radius, threshold_,
@@ -302,14 +303,13 @@ private:
                      const btTransform& otherPose) {
         const btTransform toOther = otherPose.inverseTimes(pose);
         const RingShape::Span span = other.SpanOf(ring.Radius() + threshold_);
+        touchFrame_ = otherPose;
         for (int i = 0; i < ring.Count(); ++i) {
             const btVector3 ball = toOther * ring.Centre(i);
             other.ForEachNear(ball, span, [&](int j) {
                 Touch touch;
                 if (SphereOnSphere(ball, ring.Radius(), other.Centre(j), other.Radius(), threshold_,
                                    touch)) {
-                    touch.normal = otherPose.getBasis() * touch.normal;
-                    touch.onOther = otherPose * touch.onOther;
                     Add(touch);
                 }
             });
@@ -327,14 +327,15 @@ private:
     static void Add(const Touch& touch) { pairTouches.Add(touch); }
 
     // Bullet takes a contact as a normal on the second body pointing at the first, with the
-    // point on the second.
+    // point on the second, in world space.
     void Flush() {
         pairTouches.ForEachKept([&](const Touch& touch) {
+            const btVector3 normal = touchFrame_.getBasis() * touch.normal;
+            const btVector3 onOther = touchFrame_ * touch.onOther;
             if (ringFirst_) {
-                result_->addContactPoint(touch.normal, touch.onOther, touch.depth);
+                result_->addContactPoint(normal, onOther, touch.depth);
             } else {
-                result_->addContactPoint(-touch.normal, touch.onOther + touch.normal * touch.depth,
-                                         touch.depth);
+                result_->addContactPoint(-normal, onOther + normal * touch.depth, touch.depth);
             }
         });
         pairTouches.Clear();
@@ -346,6 +347,9 @@ private:
     btManifoldResult* result_ = nullptr;
     bool ringFirst_ = true;
     btScalar threshold_ = 0;
+    // The frame the touches being gathered are in: the other solid's own, where that saves
+    // turning every touch into world space before the few kept are chosen.
+    btTransform touchFrame_ = btTransform::getIdentity();
 };
 
 }  // namespace
