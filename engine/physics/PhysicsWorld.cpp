@@ -495,7 +495,7 @@ void PhysicsWorld::PlaceBody(BodyRecord& body) {
     }
     body.placedPosition = position;
     body.placedRotation = rotation;
-    MoveBodyTriggers();
+    MoveTriggersOf(body);
 }
 
 void PhysicsWorld::RebuildBody(BodyRecord& body) {
@@ -578,6 +578,7 @@ void PhysicsWorld::BuildSolid(BodyRecord& body, const std::vector<ColliderRecord
 void PhysicsWorld::AttachTriggers(BodyRecord& body, const std::vector<ColliderRecord*>& triggers) {
     const btTransform fromPrincipal =
         (ToBullet(body.placedPosition, body.placedRotation) * body.principal).inverse();
+    body.triggers = triggers;
     for (ColliderRecord* trigger : triggers) {
         trigger->bodyLocal = fromPrincipal * WorldPose(*trigger->component);
         DropStandalone(*trigger);
@@ -709,17 +710,23 @@ void PhysicsWorld::WriteBackPoses() {
 }
 
 void PhysicsWorld::MoveBodyTriggers() {
-    for (ColliderRecord* collider : state_->colliders) {
-        if (!collider->owner || !collider->object) {
+    for (BodyRecord* body : state_->bodies) {
+        MoveTriggersOf(*body);
+    }
+}
+
+void PhysicsWorld::MoveTriggersOf(BodyRecord& body) {
+    if (body.shapeChanged) {
+        return;  // its triggers are placed anew as it is rebuilt
+    }
+    const btTransform& pose = body.body->getWorldTransform();
+    for (ColliderRecord* trigger : body.triggers) {
+        if (!trigger->object || pose == trigger->followedPose) {
             continue;
         }
-        const btTransform& pose = collider->owner->body->getWorldTransform();
-        if (pose == collider->followedPose) {
-            continue;
-        }
-        collider->followedPose = pose;
-        collider->object->setWorldTransform(pose * collider->bodyLocal);
-        state_->world.updateSingleAabb(collider->object.get());
+        trigger->followedPose = pose;
+        trigger->object->setWorldTransform(pose * trigger->bodyLocal);
+        state_->world.updateSingleAabb(trigger->object.get());
     }
 }
 

@@ -97,6 +97,7 @@ private:
 
     void WriteBackPoses();
     void MoveBodyTriggers();
+    void MoveTriggersOf(BodyRecord& body);
 
     Engine& engine_;
     std::unique_ptr<State> state_;

@@ -18,6 +18,7 @@ namespace engine {
 class Collider;
 class Rigidbody;
 class Scene;
+struct ColliderRecord;
 
 // Whether an object has a component that hears trigger overlaps, as last worked out, and the
 // scene and version of its structure then: the trigger tracker asks it of every candidate pair.
@@ -76,6 +77,8 @@ struct BodyRecord {
     // What each of its colliders hangs by, from the collider up to the body: one list for all of
     // them, since every step looks through it.
     std::vector<HierarchyLink> links;
+    // Its triggers, which follow it as objects of their own; only while its solid is up to date.
+    std::vector<ColliderRecord*> triggers;
     ListeningMemo objectListens;
     // The central push it was given last, to tell a steady push from a new one.
     struct Push {
