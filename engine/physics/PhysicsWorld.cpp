@@ -473,7 +473,8 @@ void PhysicsWorld::PlaceBody(BodyRecord& body) {
     if (!body.shapeChanged && transform->WorldVersion() == body.placedVersion) {
         return;
     }
-    if (!body.shapeChanged && transform->LossyScale() != body.placedScale) {
+    if (!body.shapeChanged && transform->LossyScale() != body.placedScale &&
+        !ResizeBall(body, transform->LossyScale())) {
         body.shapeChanged = true;
     }
     if (body.shapeChanged) {
@@ -496,6 +497,37 @@ void PhysicsWorld::PlaceBody(BodyRecord& body) {
     body.placedPosition = position;
     body.placedRotation = rotation;
     MoveTriggersOf(body);
+}
+
+// A body that is one ball about its own origin (a bubble that grows) takes a new scale by
+// changing the ball's radius, and keeps its place in the world and its contacts. Whether it could.
+bool PhysicsWorld::ResizeBall(BodyRecord& body, const Vector3& scale) {
+    if (!body.links.empty() || !body.triggers.empty() || !body.shape->isCompound()) {
+        return false;
+    }
+    auto& compound = static_cast<btCompoundShape&>(*body.shape);
+    if (compound.getNumChildShapes() != 1 ||
+        compound.getChildShape(0)->getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
+        return false;
+    }
+    auto& ball = static_cast<btSphereShape&>(*compound.getChildShape(0));
+    const ColliderRecord* record = ColliderOfShape(&ball);
+    if (!record || record->component->Center() != Vector3(0, 0, 0)) {
+        return false;
+    }
+    const ColliderShape shape = record->component->ShapeAt(scale);
+    if (shape.kind != ColliderShape::Kind::Sphere) {
+        return false;
+    }
+    ball.setUnscaledRadius(shape.radius);
+    compound.updateChildTransform(0, compound.getChildTransform(0));
+    ball.calculateLocalInertia(1, body.inertiaPerMass);
+    ApplySettings(body);
+    if (body.inWorld) {
+        state_->world.updateSingleAabb(body.body.get());
+    }
+    body.placedScale = scale;
+    return true;
 }
 
 void PhysicsWorld::RebuildBody(BodyRecord& body) {

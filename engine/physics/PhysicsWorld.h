@@ -85,6 +85,7 @@ private:
     void ApplyDamping(BodyRecord& body);
 
     // Rebuilding a body whose colliders changed, in its three parts.
+    bool ResizeBall(BodyRecord& body, const Vector3& scale);
     void RebuildBody(BodyRecord& body);
     void RefreshParts(BodyRecord& body, std::vector<ColliderRecord*>& solids,
                       std::vector<ColliderRecord*>& triggers);
