@@ -9,6 +9,15 @@ namespace {
 // Separating axis test: the 3 + 3 face normals and the 9 edge cross products, worked in the
 // first box's frame so that each axis costs a few products, and left at the first that separates.
 bool BoxesOverlap(const ColliderVolume& a, const ColliderVolume& b) {
+    const Vector3 offset = b.center - a.center;
+    const Vector3 t{glm::dot(offset, a.axes[0]), glm::dot(offset, a.axes[1]),
+                    glm::dot(offset, a.axes[2])};
+    const Vector3& ha = a.halfExtents;
+    const Vector3& hb = b.halfExtents;
+    // Most boxes that overlap hold the other's centre (a ring's trigger in an area's).
+    if (std::abs(t.x) <= ha.x && std::abs(t.y) <= ha.y && std::abs(t.z) <= ha.z) {
+        return true;
+    }
     // An edge pair nearly parallel has a cross product near zero: the slack keeps that axis from
     // separating boxes that touch.
     constexpr float kSlack = 1e-6f;
@@ -20,11 +29,7 @@ bool BoxesOverlap(const ColliderVolume& a, const ColliderVolume& b) {
             absR[i][j] = std::abs(r[i][j]) + kSlack;
         }
     }
-    const Vector3 offset = b.center - a.center;
-    const Vector3 t{glm::dot(offset, a.axes[0]), glm::dot(offset, a.axes[1]),
-                    glm::dot(offset, a.axes[2])};
-    const Vector3& ha = a.halfExtents;
-    const Vector3& hb = b.halfExtents;
+    bool holdsCentre = true;  // of a, in b
     for (int i = 0; i < 3; ++i) {
         const float reach = ha[i] + hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
         if (std::abs(t[i]) > reach) {
@@ -32,10 +37,15 @@ bool BoxesOverlap(const ColliderVolume& a, const ColliderVolume& b) {
         }
     }
     for (int j = 0; j < 3; ++j) {
+        const float along = std::abs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]);
         const float reach = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j] + hb[j];
-        if (std::abs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) > reach) {
+        if (along > reach) {
             return false;
         }
+        holdsCentre = holdsCentre && along <= hb[j];
+    }
+    if (holdsCentre) {
+        return true;
     }
     for (int i = 0; i < 3; ++i) {
         const int i1 = (i + 1) % 3;
