@@ -405,12 +405,11 @@ void PhysicsWorld::ResolveOwners() {
     for (ColliderRecord* collider : state_->colliders) {
         BodyRecord* owner = nullptr;
         for (Transform* t = collider->component->GetTransform(); t && !owner; t = t->Parent()) {
-            for (Rigidbody* candidate : t->GetGameObject()->GetComponents<Rigidbody>()) {
-                if (candidate->world_ == this) {
-                    owner = Find(candidate->id_);
-                    break;
+            t->GetGameObject()->ForEachComponent<Rigidbody>([&](Rigidbody& candidate) {
+                if (!owner && candidate.world_ == this) {
+                    owner = Find(candidate.id_);
                 }
-            }
+            });
         }
         if (owner == collider->owner) {
             continue;
