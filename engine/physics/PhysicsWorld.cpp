@@ -191,6 +191,16 @@ btDefaultCollisionConstructionInfo SmallPools() {
     return info;
 }
 
+// No body here moves with continuous collision detection, so the pass Bullet makes each step to
+// put contacts ahead of fast bodies would only predict every body's motion to add none.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void createPredictiveContacts(btScalar) override {}
+};
+
 }  // namespace
 
 // Bullet's world and the records of everything in it.
@@ -199,7 +209,7 @@ struct PhysicsWorld::State {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     RecordTable<BodyRecord, BodyId> bodyRecords;
     RecordTable<ColliderRecord, ColliderId> colliderRecords;
     // In the order they joined, as the components' list in the world's header.
