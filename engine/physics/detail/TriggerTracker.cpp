@@ -261,19 +261,31 @@ void TriggerTracker::ForgetPairsOf(const Collider& collider) {
 // ---- Contacts and calls ---------------------------------------------------------------------
 
 TriggerListener* TriggerTracker::ListenerOf(Component& component) {
-    return IsListener(component) ? dynamic_cast<TriggerListener*>(&component) : nullptr;
+    const ListenerClass& known = ClassOf(component);
+    if (!known.listens) {
+        return nullptr;
+    }
+    return reinterpret_cast<TriggerListener*>(reinterpret_cast<char*>(&component) + known.offset);
 }
 
 bool TriggerTracker::IsListener(const Component& component) {
+    return ClassOf(component).listens;
+}
+
+// A class is cast once: every object of it holds its listener part at the same distance from
+// its component part.
+const TriggerTracker::ListenerClass& TriggerTracker::ClassOf(const Component& component) {
     const std::type_info* type = &typeid(component);
-    for (const auto& [known, listens] : listenerClasses_) {
-        if (known == type) {
-            return listens;
+    for (const ListenerClass& known : listenerClasses_) {
+        if (known.type == type) {
+            return known;
         }
     }
-    const bool listens = dynamic_cast<const TriggerListener*>(&component) != nullptr;
-    listenerClasses_.emplace_back(type, listens);
-    return listens;
+    const auto* listener = dynamic_cast<const TriggerListener*>(&component);
+    const std::ptrdiff_t offset = listener ? reinterpret_cast<const char*>(listener) -
+                                                 reinterpret_cast<const char*>(&component)
+                                           : 0;
+    return listenerClasses_.emplace_back(ListenerClass{type, listener != nullptr, offset});
 }
 
 // An object none of whose components listens is not kept track of: nothing would be told.

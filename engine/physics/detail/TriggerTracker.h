@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <typeinfo>
 #include <utility>
@@ -55,6 +56,12 @@ private:
         Ref<GameObject> receiver;
         Collider* other;
     };
+    // Whether a component class hears, and where in its objects the listener is.
+    struct ListenerClass {
+        const std::type_info* type;
+        bool listens;
+        std::ptrdiff_t offset;
+    };
     enum class TriggerCall { Enter, Stay, Exit };
     struct TriggerEvent {
         TriggerCall call;
@@ -84,6 +91,7 @@ private:
     TriggerListener* ListenerOf(Component& component);
     // Whether the component's class hears, found once per class.
     bool IsListener(const Component& component);
+    const ListenerClass& ClassOf(const Component& component);
     bool Listens(const GameObject& receiver);
     bool Listens(const GameObject& receiver, ListeningMemo& memo);
     Side SideOf(ColliderRecord& collider);
@@ -95,7 +103,7 @@ private:
     std::vector<Contact> nextContacts_;
     std::vector<TriggerEvent> events_;
     std::vector<const Collider*> removedDuringDelivery_;
-    std::vector<std::pair<const std::type_info*, bool>> listenerClasses_;
+    std::vector<ListenerClass> listenerClasses_;
     bool delivering_ = false;
 };
 
