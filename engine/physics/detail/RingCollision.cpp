@@ -32,17 +32,21 @@ public:
     static constexpr int kKept = 4;
 
     void Clear() { count_ = 0; }
-    void Add(const Touch& touch) {
+    // Where the next touch is worked out, in place: a touch built elsewhere and copied in
+    // would be read back whole just after being written field by field, which stalls.
+    Touch& Next() { return count_ < kCapacity ? touches_[count_] : spare_; }
+    // Keeps the touch written at Next().
+    void Keep() {
         if (count_ < kCapacity) {
-            touches_[count_++] = touch;
+            ++count_;
             return;
         }
         // Full (rings crossing each other in many places): the shallowest gives way.
         Touch* shallowest =
             std::max_element(touches_, touches_ + count_,
                              [](const Touch& a, const Touch& b) { return a.depth < b.depth; });
-        if (touch.depth < shallowest->depth) {
-            *shallowest = touch;
+        if (spare_.depth < shallowest->depth) {
+            *shallowest = spare_;
         }
     }
 
@@ -103,6 +107,7 @@ private:
     }
 
     Touch touches_[kCapacity];
+    Touch spare_;
     int count_ = 0;
 };
 
@@ -279,9 +284,8 @@ private:
                 std::abs(ball.z()) > reach.z()) {
                 continue;
             }
-            Touch touch;
-            if (SphereOnBox(ball, radius, half, threshold_, touch)) {
-                Add(touch);
+            if (SphereOnBox(ball, radius, half, threshold_, pairTouches.Next())) {
+                pairTouches.Keep();
             }
         }
     }
@@ -290,10 +294,9 @@ private:
                        const btVector3& centre) {
         touchFrame_.setIdentity();
         ring.ForEachNear(pose.invXform(centre), ring.SpanOf(radius + threshold_), [&](int i) {
-            Touch touch;
             if (SphereOnSphere(pose * ring.Centre(i), ring.Radius(), centre, radius, threshold_,
-                               touch)) {
-                Add(touch);
+                               pairTouches.Next())) {
+                pairTouches.Keep();
             }
         });
     }
@@ -307,10 +310,9 @@ private:
         for (int i = 0; i < ring.Count(); ++i) {
             const btVector3 ball = toOther * ring.Centre(i);
             other.ForEachNear(ball, span, [&](int j) {
-                Touch touch;
                 if (SphereOnSphere(ball, ring.Radius(), other.Centre(j), other.Radius(), threshold_,
-                                   touch)) {
-                    Add(touch);
+                                   pairTouches.Next())) {
+                    pairTouches.Keep();
                 }
             });
         }
@@ -323,8 +325,6 @@ private:
             result_->setBody0Wrap(wrap);
         }
     }
-
-    static void Add(const Touch& touch) { pairTouches.Add(touch); }
 
     // Bullet takes a contact as a normal on the second body pointing at the first, with the
     // point on the second, in world space.
