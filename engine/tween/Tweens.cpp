@@ -1,5 +1,7 @@
 #include "engine/tween/Tweens.h"
 
+#include <optional>
+
 #include "engine/tween/detail/CatmullRomPath.h"
 
 namespace engine {
@@ -60,21 +62,35 @@ std::shared_ptr<Tween> DoLocalMove(Transform* target, const Vector3& to, float d
 }
 
 namespace {
-// Turns `t` so that its `forwardAxis` points along `direction` (in the parent's space).
-void FaceAlong(Transform& t, const Vector3& direction, const PathOptions& options) {
-    if (glm::length(direction) < 1e-6f) {
-        return;
+// Turns a transform so that a path's `forwardAxis` points along the path. What the options fix
+// is worked out once per path, not at every frame of it.
+class PathFacing {
+public:
+    explicit PathFacing(const PathOptions& options)
+        : toForward_(glm::normalize(options.forwardAxis), math::Forward()),
+          up_(options.upAxis),
+          unitUp_(glm::normalize(options.upAxis)) {}
+
+    // `direction` is in the parent's space.
+    void Face(Transform& t, const Vector3& direction) const {
+        if (glm::length(direction) < 1e-6f) {
+            return;
+        }
+        Vector3 up = up_;
+        if (std::abs(glm::dot(unitUp_, direction)) > 0.999f) {
+            up = std::abs(direction.x) < 0.9f ? math::Right() : math::Up();
+        }
+        const Vector3 right = glm::normalize(glm::cross(up, direction));
+        const Vector3 trueUp = glm::cross(direction, right);
+        const Quaternion look = glm::quat_cast(glm::mat3(right, trueUp, direction));
+        t.SetLocalRotation(look * toForward_);
     }
-    const Quaternion toForward(glm::normalize(options.forwardAxis), math::Forward());
-    Vector3 up = options.upAxis;
-    if (std::abs(glm::dot(glm::normalize(up), direction)) > 0.999f) {
-        up = std::abs(direction.x) < 0.9f ? math::Right() : math::Up();
-    }
-    const Vector3 right = glm::normalize(glm::cross(up, direction));
-    const Vector3 trueUp = glm::cross(direction, right);
-    const Quaternion look = glm::quat_cast(glm::mat3(right, trueUp, direction));
-    t.SetLocalRotation(look * toForward);
-}
+
+private:
+    Quaternion toForward_;
+    Vector3 up_;
+    Vector3 unitUp_;
+};
 }  // namespace
 
 std::shared_ptr<Tween> DoLocalPath(Transform* target, std::vector<Vector3> points,
@@ -100,14 +116,16 @@ std::shared_ptr<Tween> DoLocalPath(Transform* target, std::vector<Vector3> point
                 *path = CatmullRomPath(std::move(full), resolution);
             }
         },
-        [ref, path, options](float progress) {
+        [ref, path,
+         facing = options.lookAlongPath ? std::optional<PathFacing>(options)
+                                        : std::nullopt](float progress) {
             Transform* t = ref.Get();
             if (!t || path->IsEmpty()) {
                 return;
             }
             t->SetLocalPosition(path->PointAt(progress));
-            if (options.lookAlongPath) {
-                FaceAlong(*t, path->TangentAt(progress), options);
+            if (facing) {
+                facing->Face(*t, path->TangentAt(progress));
             }
         });
     tween->SetEase(Ease::Linear);
