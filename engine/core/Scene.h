@@ -42,16 +42,23 @@ public:
     GameObject* Find(std::string_view nameOrPath) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    // The first object in creation order whose first T (what GetComponent<T> answers) is
+    // enabled, read off the kept list of the scene's T components: the game and its drivers
+    // ask every frame.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (const auto& object : objects_) {
+        const GameObject* looked = nullptr;  // the object whose first T was last looked at
+        for (Component* component : KnownOfType<T>()) {
+            const GameObject* object = component->GetGameObject();
+            if (object == looked || component->destroyPending_) {
+                continue;
+            }
+            looked = object;
             if (object->destroyPending_ || (!includeInactive && !object->ActiveInHierarchy())) {
                 continue;
             }
-            if (T* found = object->GetComponent<T>()) {
-                if (includeInactive || found->Enabled()) {
-                    return found;
-                }
+            if (includeInactive || component->Enabled()) {
+                return ComponentCast<T>(component);
             }
         }
         return nullptr;
@@ -102,9 +109,7 @@ public:
     template <class T, class F>
     requires std::is_base_of_v<Component, T>
     void ForEachKnownObjectOfType(F&& visit) const {
-        const std::vector<Component*>& known = KnownComponentsOfType(
-            typeid(T), [](Component* c) { return ComponentCast<T>(c) != nullptr; });
-        for (Component* component : known) {
+        for (Component* component : KnownOfType<T>()) {
             const GameObject& object = *component->GetGameObject();
             if (!object.activeInHierarchy_ || object.destroyPending_ ||
                 component->destroyPending_) {
@@ -164,6 +169,11 @@ private:
         std::uint64_t version;
         std::vector<Component*> components;
     };
+    template <class T>
+    const std::vector<Component*>& KnownOfType() const {
+        return KnownComponentsOfType(typeid(T),
+                                     [](Component* c) { return ComponentCast<T>(c) != nullptr; });
+    }
     const std::vector<Component*>& KnownComponentsOfType(const std::type_info& type,
                                                          bool (*isOfType)(Component*)) const;
 
