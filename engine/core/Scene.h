@@ -127,6 +127,8 @@ public:
     }
     // An object or a component came or went.
     void NoteStructureChanged() { ++structureVersion_; }
+    // An object of the scene was given another tag.
+    void NoteTagsChanged() { ++tagsVersion_; }
     // Changes whenever an object or a component comes or goes.
     std::uint64_t StructureVersion() const { return structureVersion_; }
 
@@ -177,6 +179,16 @@ private:
     const std::vector<Component*>& KnownComponentsOfType(const std::type_info& type,
                                                          bool (*isOfType)(Component*)) const;
 
+    // Every object with one tag, active or not, in creation order, as of a version of the
+    // scene's structure and of its tags.
+    struct TaggedObjects {
+        std::string tag;
+        std::uint64_t structureVersion;
+        std::uint64_t tagsVersion;
+        std::vector<GameObject*> objects;
+    };
+    const std::vector<GameObject*>& KnownWithTag(std::string_view tag) const;
+
     static inline Scene* active_ = nullptr;
 
     Kind kind_;
@@ -189,6 +201,8 @@ private:
     CoroutineScheduler coroutines_;
     std::uint64_t structureVersion_ = 0;
     mutable std::vector<KnownComponents> known_;
+    std::uint64_t tagsVersion_ = 0;
+    mutable std::vector<TaggedObjects> tagged_;
     // The objects (as indices into objects_) with a component whose class overrides one of a
     // set of hooks, as of a version of the scene's structure: the passes over a hook visit
     // only those.

@@ -136,6 +136,30 @@ TEST_F(ObjectLifetimeTest, FindObjectOfTypeFollowsTheSceneBetweenLookUps) {
     EXPECT_EQ(scene.FindObjectOfType<Holder>(true), spareHolder) << "objects gone since";
 }
 
+// Tag look-ups keep the scene's tagged objects between calls, as the component look-up does.
+TEST_F(ObjectLifetimeTest, TagLookUpsFollowTheSceneBetweenCalls) {
+    GameObject* first = GameObject::Create("First");
+    first->SetTag("Target");
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Target"), (std::vector<GameObject*>{first}));
+    EXPECT_EQ(GameObject::FindWithTag("Other"), nullptr);
+
+    GameObject* second = GameObject::Create("Second");
+    second->SetTag("Target");
+    first->SetTag("Other");
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Target"), (std::vector<GameObject*>{second}))
+        << "an object tagged since, and one whose tag changed";
+    EXPECT_EQ(GameObject::FindWithTag("Other"), first);
+
+    first->SetTag("Target");
+    second->SetActive(false);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Target"), (std::vector<GameObject*>{first}));
+    second->SetActive(true);
+    Destroy(first);
+    EXPECT_EQ(GameObject::FindWithTag("Target"), second) << "one being destroyed is passed";
+    engine.RunFrame();
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Target"), (std::vector<GameObject*>{second}));
+}
+
 TEST_F(ObjectLifetimeTest, OnlyPersistentRootsSurviveASceneChange) {
     GameObject* keeper = GameObject::Create("MonoSingletonRoot");
     GameObject* keptChild = GameObject::Create("Child");
