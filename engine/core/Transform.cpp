@@ -28,6 +28,7 @@ void Transform::MarkChanged() {
     ++worldVersion_;
     localToWorldKnown_ = false;
     worldToLocalKnown_ = false;
+    rotationKnown_ = false;
     OnTransformChanged();
     for (Transform* child : children_) {
         child->MarkChanged();
@@ -49,6 +50,7 @@ void Transform::ForgetWorldMatrices() {
     ++worldVersion_;
     localToWorldKnown_ = false;
     worldToLocalKnown_ = false;
+    rotationKnown_ = false;
     for (Transform* child : children_) {
         child->ForgetWorldMatrices();
     }
@@ -99,7 +101,11 @@ void Transform::SetPosition(const Vector3& position) {
 }
 
 Quaternion Transform::Rotation() const {
-    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+    if (!rotationKnown_) {
+        rotation_ = parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+        rotationKnown_ = true;
+    }
+    return rotation_;
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {

@@ -109,10 +109,13 @@ private:
     std::uint64_t localVersion_ = NextVersion();
     std::uint64_t worldVersion_ = 1;
     // Kept from the last time they were asked for until this transform or an ancestor changes:
-    // the playfield asks for every renderer's matrix each frame, and physics for its bodies'.
+    // the playfield asks for every renderer's matrix each frame, and physics for its bodies'
+    // matrices and rotations at every step.
     mutable bool localMatrixKnown_ = false;
     mutable bool localToWorldKnown_ = false;
     mutable bool worldToLocalKnown_ = false;
+    mutable bool rotationKnown_ = false;
+    mutable Quaternion rotation_{1, 0, 0, 0};
     mutable Matrix4 localMatrix_{1.0f};
     mutable Matrix4 localToWorld_{1.0f};
     mutable Matrix4 worldToLocal_{1.0f};
