@@ -66,6 +66,12 @@ void Transform::SetLocalRotation(const Quaternion& rotation) {
     LocalChanged();
 }
 
+void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+    localPosition_ = position;
+    localRotation_ = glm::normalize(rotation);
+    LocalChanged();
+}
+
 void Transform::SetLocalScale(const Vector3& scale) {
     localScale_ = scale;
     LocalChanged();

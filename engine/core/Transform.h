@@ -24,6 +24,8 @@ public:
     void SetLocalPosition(const Vector3& position);
     const Quaternion& LocalRotation() const { return localRotation_; }
     void SetLocalRotation(const Quaternion& rotation);
+    // Both at once: the subtree below hears of one change.
+    void SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation);
     Vector3 LocalEulerAngles() const { return math::ToEuler(localRotation_); }
     void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(math::FromEuler(degrees)); }
     const Vector3& LocalScale() const { return localScale_; }

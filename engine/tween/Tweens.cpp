@@ -62,8 +62,8 @@ std::shared_ptr<Tween> DoLocalMove(Transform* target, const Vector3& to, float d
 }
 
 namespace {
-// Turns a transform so that a path's `forwardAxis` points along the path. What the options fix
-// is worked out once per path, not at every frame of it.
+// How a transform turns so that a path's `forwardAxis` points along the path. What the options
+// fix is worked out once per path, not at every frame of it.
 class PathFacing {
 public:
     explicit PathFacing(const PathOptions& options)
@@ -71,10 +71,11 @@ public:
           up_(options.upAxis),
           unitUp_(glm::normalize(options.upAxis)) {}
 
-    // `direction` is in the parent's space.
-    void Face(Transform& t, const Vector3& direction) const {
+    // The rotation that faces `direction` (in the parent's space); none where there is no
+    // direction to face.
+    std::optional<Quaternion> Facing(const Vector3& direction) const {
         if (glm::length(direction) < 1e-6f) {
-            return;
+            return std::nullopt;
         }
         Vector3 up = up_;
         if (std::abs(glm::dot(unitUp_, direction)) > 0.999f) {
@@ -83,7 +84,7 @@ public:
         const Vector3 right = glm::normalize(glm::cross(up, direction));
         const Vector3 trueUp = glm::cross(direction, right);
         const Quaternion look = glm::quat_cast(glm::mat3(right, trueUp, direction));
-        t.SetLocalRotation(look * toForward_);
+        return look * toForward_;
     }
 
 private:
@@ -123,9 +124,15 @@ std::shared_ptr<Tween> DoLocalPath(Transform* target, std::vector<Vector3> point
             if (!t || path->IsEmpty()) {
                 return;
             }
-            t->SetLocalPosition(path->PointAt(progress));
-            if (facing) {
-                facing->Face(*t, path->TangentAt(progress));
+            if (!facing) {
+                t->SetLocalPosition(path->PointAt(progress));
+                return;
+            }
+            const CatmullRomPath::Placement placement = path->PlacementAt(progress);
+            if (const std::optional<Quaternion> turned = facing->Facing(placement.direction)) {
+                t->SetLocalPositionAndRotation(placement.point, *turned);
+            } else {
+                t->SetLocalPosition(placement.point);
             }
         });
     tween->SetEase(Ease::Linear);

@@ -76,16 +76,16 @@ Vector3 CatmullRomPath::PointAt(float fraction) const {
     return Evaluate(segment, t);
 }
 
-Vector3 CatmullRomPath::TangentAt(float fraction) const {
-    if (IsEmpty() || length_ <= 0) {
-        return Vector3(0);
+CatmullRomPath::Placement CatmullRomPath::PlacementAt(float fraction) const {
+    if (IsEmpty()) {
+        return {PointAt(fraction), Vector3(0)};
     }
     std::size_t segment;
     float t;
     Locate(fraction * length_, segment, t);
-    const Vector3 direction = Derivative(segment, t);
-    const float size = glm::length(direction);
-    return size > 0 ? direction / size : Vector3(0);
+    const Vector3 velocity = Derivative(segment, t);
+    const float speed = glm::length(velocity);
+    return {Evaluate(segment, t), speed > 0 ? velocity / speed : Vector3(0)};
 }
 
 }  // namespace engine

@@ -17,9 +17,14 @@ public:
     float Length() const { return length_; }
     // The point at `fraction` (0..1) of the path's length.
     Vector3 PointAt(float fraction) const;
-    // The direction of travel at `fraction`, unit length (zero for an empty path, and where the
-    // curve stops on a point it doubles back from).
-    Vector3 TangentAt(float fraction) const;
+    struct Placement {
+        Vector3 point;
+        // The direction of travel, unit length (zero for an empty path, and where the curve
+        // stops on a point it doubles back from).
+        Vector3 direction;
+    };
+    // The point at `fraction` and the direction of travel there, found in one search.
+    Placement PlacementAt(float fraction) const;
 
 private:
     struct Controls {

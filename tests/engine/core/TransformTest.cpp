@@ -82,6 +82,10 @@ TEST_F(TransformTest, WorldVersionMovesWithEveryChangeOfWorldPlacementAndOnlyThe
          [&] {
              grandchild->SetLocalEulerAngles({0, 0, 30});
          }},
+        {"own position and rotation at once", true,
+         [&] {
+             grandchild->SetLocalPositionAndRotation({2, 0, 0}, math::FromEuler({0, 0, 60}));
+         }},
         {"own scale", true,
          [&] {
              grandchild->SetLocalScale({2, 2, 2});
@@ -143,6 +147,10 @@ TEST_F(TransformTest, AKeptWorldRotationFollowsEveryChangeAboveIt) {
         {"own rotation",
          [&] {
              grandchild->SetLocalEulerAngles({0, 0, 20});
+         }},
+        {"parent's local pose",
+         [&] {
+             child->SetLocalPositionAndRotation({0, 1, 0}, math::FromEuler({15, 0, 0}));
          }},
         {"a new parent", [&] { grandchild->SetParent(other, false); }},
     };

@@ -153,7 +153,7 @@ TEST(CatmullRomPathTest, PassesThroughEveryPointAndMeasuresItsLength) {
 }
 
 // The direction of travel is the curve's own: a short chord around the point runs along it.
-TEST(CatmullRomPathTest, TheTangentRunsAlongTheCurve) {
+TEST(CatmullRomPathTest, TheDirectionOfTravelRunsAlongTheCurve) {
     const CatmullRomPath line({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, 10);
     const CatmullRomPath bend({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, 10);
     const CatmullRomPath wave({{0, 0, 0}, {3, 0.8f, 0}, {6, -0.5f, 0}, {9, 0.3f, 0}, {-9, 1, 0}},
@@ -166,7 +166,9 @@ TEST(CatmullRomPathTest, TheTangentRunsAlongTheCurve) {
          {Case{&line, 0.0f}, Case{&line, 0.5f}, Case{&line, 1.0f}, Case{&bend, 0.02f},
           Case{&bend, 0.25f}, Case{&bend, 0.5f}, Case{&bend, 0.75f}, Case{&wave, 0.1f},
           Case{&wave, 0.33f}, Case{&wave, 0.6f}, Case{&wave, 0.97f}}) {
-        const Vector3 tangent = c.path->TangentAt(c.fraction);
+        const CatmullRomPath::Placement placement = c.path->PlacementAt(c.fraction);
+        const Vector3& tangent = placement.direction;
+        EXPECT_EQ(placement.point, c.path->PointAt(c.fraction)) << "at " << c.fraction;
         const float probe = 1e-3f;
         const float before = std::max(0.0f, c.fraction - probe);
         const float after = std::min(1.0f, c.fraction + probe);
@@ -174,8 +176,10 @@ TEST(CatmullRomPathTest, TheTangentRunsAlongTheCurve) {
         EXPECT_NEAR(glm::length(tangent), 1.0f, 1e-4f) << "at " << c.fraction;
         EXPECT_GT(glm::dot(tangent, chord), 0.999f) << "at " << c.fraction;
     }
-    EXPECT_NEAR(bend.TangentAt(0.5f).y, 0.0f, 1e-3f) << "level at the top of the bend";
-    EXPECT_EQ(CatmullRomPath({{1, 1, 1}}, 10).TangentAt(0.5f), Vector3(0));
+    EXPECT_NEAR(bend.PlacementAt(0.5f).direction.y, 0.0f, 1e-3f) << "level at the top of the bend";
+    const CatmullRomPath single({{1, 1, 1}}, 10);
+    EXPECT_EQ(single.PlacementAt(0.5f).point, Vector3(1, 1, 1));
+    EXPECT_EQ(single.PlacementAt(0.5f).direction, Vector3(0));
 }
 
 struct EaseCase {
