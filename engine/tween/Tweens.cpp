@@ -92,6 +92,15 @@ private:
     Vector3 up_;
     Vector3 unitUp_;
 };
+
+// The path's points after the target's own place, where it starts.
+std::vector<Vector3> FromHere(const Transform& target, const std::vector<Vector3>& points) {
+    std::vector<Vector3> full;
+    full.reserve(points.size() + 1);
+    full.push_back(target.LocalPosition());
+    full.insert(full.end(), points.begin(), points.end());
+    return full;
+}
 }  // namespace
 
 std::shared_ptr<Tween> DoLocalPath(Transform* target, std::vector<Vector3> points,
@@ -101,9 +110,7 @@ std::shared_ptr<Tween> DoLocalPath(Transform* target, std::vector<Vector3> point
     float duration = options.speedBased ? 0.0f : durationOrSpeed;
     if (options.speedBased && target && !points.empty() && durationOrSpeed > 0) {
         // The length decides the duration, so the curve is measured up front.
-        std::vector<Vector3> full{target->LocalPosition()};
-        full.insert(full.end(), points.begin(), points.end());
-        *path = CatmullRomPath(std::move(full), options.resolution);
+        *path = CatmullRomPath(FromHere(*target, points), options.resolution);
         duration = path->Length() / durationOrSpeed;
         points.clear();
     }
@@ -112,9 +119,7 @@ std::shared_ptr<Tween> DoLocalPath(Transform* target, std::vector<Vector3> point
         [ref, path, points = std::move(points), resolution = options.resolution] {
             Transform* t = ref.Get();
             if (t && !points.empty()) {
-                std::vector<Vector3> full{t->LocalPosition()};
-                full.insert(full.end(), points.begin(), points.end());
-                *path = CatmullRomPath(std::move(full), resolution);
+                *path = CatmullRomPath(FromHere(*t, points), resolution);
             }
         },
         [ref, path,
