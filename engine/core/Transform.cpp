@@ -26,9 +26,7 @@ void Transform::Visit(FieldVisitor& visitor) {
 void Transform::MarkChanged() {
     hasChanged_ = true;
     ++worldVersion_;
-    localToWorldKnown_ = false;
-    worldToLocalKnown_ = false;
-    rotationKnown_ = false;
+    worldKept_ = 0;
     OnTransformChanged();
     for (Transform* child : children_) {
         child->MarkChanged();
@@ -48,9 +46,7 @@ void Transform::LocalChanged() {
 
 void Transform::ForgetWorldMatrices() {
     ++worldVersion_;
-    localToWorldKnown_ = false;
-    worldToLocalKnown_ = false;
-    rotationKnown_ = false;
+    worldKept_ = 0;
     for (Transform* child : children_) {
         child->ForgetWorldMatrices();
     }
@@ -83,17 +79,17 @@ Matrix4 Transform::LocalToWorldMatrix() const {
                        glm::mat4_cast(localRotation_) * glm::scale(Matrix4(1.0f), localScale_);
         localMatrixKnown_ = true;
     }
-    if (!localToWorldKnown_) {
+    if (!WorldKnown(kLocalToWorld)) {
         localToWorld_ = parent_ ? parent_->LocalToWorldMatrix() * localMatrix_ : localMatrix_;
-        localToWorldKnown_ = true;
+        SetWorldKnown(kLocalToWorld);
     }
     return localToWorld_;
 }
 
 Matrix4 Transform::WorldToLocalMatrix() const {
-    if (!worldToLocalKnown_) {
+    if (!WorldKnown(kWorldToLocal)) {
         worldToLocal_ = glm::inverse(LocalToWorldMatrix());
-        worldToLocalKnown_ = true;
+        SetWorldKnown(kWorldToLocal);
     }
     return worldToLocal_;
 }
@@ -107,9 +103,9 @@ void Transform::SetPosition(const Vector3& position) {
 }
 
 Quaternion Transform::Rotation() const {
-    if (!rotationKnown_) {
+    if (!WorldKnown(kRotation)) {
         rotation_ = parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
-        rotationKnown_ = true;
+        SetWorldKnown(kRotation);
     }
     return rotation_;
 }

@@ -113,10 +113,13 @@ private:
     // Kept from the last time they were asked for until this transform or an ancestor changes:
     // the playfield asks for every renderer's matrix each frame, and physics for its bodies'
     // matrices and rotations at every step.
+    // What is kept of the world placement, one bit each, so that a change above forgets it all
+    // in one store (a ring's pose reaches its thirty spheres at every physics step).
+    enum WorldKept : std::uint8_t { kLocalToWorld = 1, kWorldToLocal = 2, kRotation = 4 };
+    bool WorldKnown(WorldKept part) const { return (worldKept_ & part) != 0; }
+    void SetWorldKnown(WorldKept part) const { worldKept_ |= part; }
     mutable bool localMatrixKnown_ = false;
-    mutable bool localToWorldKnown_ = false;
-    mutable bool worldToLocalKnown_ = false;
-    mutable bool rotationKnown_ = false;
+    mutable std::uint8_t worldKept_ = 0;
     mutable Quaternion rotation_{1, 0, 0, 0};
     mutable Matrix4 localMatrix_{1.0f};
     mutable Matrix4 localToWorld_{1.0f};
