@@ -22,6 +22,8 @@ std::uint64_t g_liveEpoch = 0;
 std::uint64_t g_lastEpoch = 0;
 
 constexpr GLuint kPosition = 0, kNormal = 1, kUv = 2, kColor = 3, kInstance = 4;
+// A shader's per-instance values follow the placement's four columns.
+constexpr GLuint kPerInstance = 8;
 
 struct GlObject : GpuResource {
     std::uint64_t epoch = g_liveEpoch;
@@ -83,11 +85,15 @@ void DeleteVertexArray(const VertexArray& array) {
 struct GlMesh final : GlObject {
     VertexArray array;
     GLuint instances = 0;
+    // Per-instance values, and how many a record of it holds as the array reads it.
+    GLuint instanceValues = 0;
+    std::size_t valuesPerInstance = 0;
     GLsizei indexCount = 0;
     ~GlMesh() override {
         if (Live()) {
             DeleteVertexArray(array);
-            glDeleteBuffers(1, &instances);
+            const GLuint buffers[] = {instances, instanceValues};
+            glDeleteBuffers(2, buffers);
         }
     }
 };
@@ -163,6 +169,11 @@ GlProgram* ProgramFor(const Shader& shader) {
     program->program = glCreateProgram();
     glAttachShader(program->program, vertex);
     glAttachShader(program->program, fragment);
+    const std::vector<std::string>& perInstance = shader.PerInstanceProperties();
+    for (std::size_t i = 0; i < perInstance.size(); ++i) {
+        glBindAttribLocation(program->program, kPerInstance + static_cast<GLuint>(i),
+                             perInstance[i].c_str());
+    }
     glLinkProgram(program->program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
@@ -310,6 +321,25 @@ void SetUpInstanceAttributes(GLuint buffer) {
     }
 }
 
+// Points the mesh's array at `count` per-instance values a record, or at none; the array keeps
+// the layout, so only a draw with another count sets it again.
+void SetUpInstanceValues(GlMesh& mesh, std::size_t count) {
+    if (mesh.valuesPerInstance == count) {
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.instanceValues);
+    for (std::size_t i = 0; i < Shader::kMaxPerInstanceProperties; ++i) {
+        const GLuint location = kPerInstance + static_cast<GLuint>(i);
+        if (i < count) {
+            EnableFloatAttribute(location, 4, sizeof(Vector4) * count, sizeof(Vector4) * i);
+            glVertexAttribDivisor(location, 1);
+        } else {
+            glDisableVertexAttribArray(location);
+        }
+    }
+    mesh.valuesPerInstance = count;
+}
+
 struct MeshVertex {
     Vector3 position;
     Vector3 normal;
@@ -331,6 +361,7 @@ GlMesh& UploadMesh(const Mesh& mesh) {
         EnableFloatAttribute(kUv, 2, sizeof(MeshVertex), offsetof(MeshVertex, uv));
         EnableFloatAttribute(kColor, 4, sizeof(MeshVertex), offsetof(MeshVertex, color));
         glGenBuffers(1, &created->instances);
+        glGenBuffers(1, &created->instanceValues);
         SetUpInstanceAttributes(created->instances);
         existing = created.get();
         cache.resource = std::move(created);
@@ -538,6 +569,12 @@ static void ApplyUniforms(GlProgram& program, const ViewState& view, const IntRe
         if (!mainTexture) {
             mainTexture = material->MainTexture().get();
         }
+        // What per-instance inputs read where a draw brings no values of its own.
+        const std::span<const Vector4> perInstance = material->PerInstanceValues();
+        for (std::size_t i = 0; i < perInstance.size(); ++i) {
+            glVertexAttrib4fv(kPerInstance + static_cast<GLuint>(i),
+                              glm::value_ptr(perInstance[i]));
+        }
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureName(mainTexture ? *mainTexture : white));
@@ -597,6 +634,16 @@ void GlRenderer::DrawMesh(const MeshDraw& draw) {
     glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(draw.instances.size_bytes()),
                  draw.instances.data(), GL_STREAM_DRAW);
+    // Without a value for every instance, each reads its material's (set with the uniforms).
+    const std::size_t perInstance = draw.shader.PerInstanceProperties().size();
+    const bool valuesGiven = perInstance > 0 &&
+                             draw.instanceValues.size() == draw.instances.size() * perInstance;
+    SetUpInstanceValues(mesh, valuesGiven ? perInstance : 0);
+    if (valuesGiven) {
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.instanceValues);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(draw.instanceValues.size_bytes()),
+                     draw.instanceValues.data(), GL_STREAM_DRAW);
+    }
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(draw.instances.size()));
     glDisable(GL_CULL_FACE);

@@ -27,13 +27,16 @@ struct ViewState {
     float time = 0;
 };
 
-// One mesh with one material at one or more placements (instanced when more than one).
+// One mesh with one material at one or more placements (instanced when more than one). For a
+// shader with per-instance values, `instanceValues` holds each instance's, instance after
+// instance, in the shader's order.
 struct MeshDraw {
     const Mesh& mesh;
     const Material& material;
     const Shader& shader;
     std::span<const Matrix4> instances;
     bool blended = false;
+    std::span<const Vector4> instanceValues = {};
 };
 
 // A vertex of flat, coloured, textured geometry: sprites, UI images, text.

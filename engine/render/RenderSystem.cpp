@@ -100,6 +100,16 @@ std::array<Vertex2D, 4> SpriteCorners(const SpriteRenderer& renderer) {
             corner(left + size.x, bottom + size.y, u1, v1), corner(left + size.x, bottom, u1, v0)};
 }
 
+// Renderers drawn as one share the mesh and the material; for a shader with per-instance values,
+// the mesh, the shader and every other value of the material.
+InstanceGroupIndex::Key GroupKey(const Mesh& mesh, const Material& material,
+                                 const Shader& shader) {
+    if (shader.PerInstanceProperties().empty()) {
+        return {&mesh, &material, 0};
+    }
+    return {&mesh, &shader, material.SharedValuesHash()};
+}
+
 bool IsBlended(const Renderer& renderer) {
     return ComponentCast<SpriteRenderer>(&renderer) ||
            (renderer.SharedMaterial() && renderer.SharedMaterial()->IsTransparent());
@@ -409,15 +419,19 @@ void RenderSystem::AddOpaque(Renderer& renderer, const ScreenProjection& screen)
     }
     const Mesh* mesh = &MeshForScreen(*drawable, *renderer.GetTransform(), screen);
     const Matrix4 placement = renderer.GetTransform()->LocalToWorldMatrix();
-    // Instances join the first group of their mesh and material; without instancing every
-    // renderer is a draw of its own.
+    const std::span<const Vector4> values = material->PerInstanceValues();
+    // Instances join the first group of their key; without instancing every renderer is a draw
+    // of its own.
     if (material->EnableInstancing()) {
-        const std::size_t found = instancedGroups_.Find(mesh, material);
+        const InstanceGroupIndex::Key key = GroupKey(*mesh, *material, *shader);
+        const std::size_t found = instancedGroups_.Find(key);
         if (found != InstanceGroupIndex::kNone) {
-            opaqueGroups_[found].instances.push_back(placement);
+            OpaqueGroup& group = opaqueGroups_[found];
+            group.instances.push_back(placement);
+            group.instanceValues.insert(group.instanceValues.end(), values.begin(), values.end());
             return;
         }
-        instancedGroups_.Add(mesh, material, opaqueGroupCount_);
+        instancedGroups_.Add(key, opaqueGroupCount_);
     }
     if (opaqueGroupCount_ == opaqueGroups_.size()) {
         opaqueGroups_.emplace_back();
@@ -429,11 +443,13 @@ void RenderSystem::AddOpaque(Renderer& renderer, const ScreenProjection& screen)
     group.first = &renderer;
     group.instances.clear();
     group.instances.push_back(placement);
+    group.instanceValues.assign(values.begin(), values.end());
 }
 
 void RenderSystem::DrawOpaqueGroups() {
     for (const OpaqueGroup& group : std::span(opaqueGroups_).first(opaqueGroupCount_)) {
-        backend_->DrawMesh({*group.mesh, *group.material, *group.shader, group.instances, false});
+        backend_->DrawMesh({*group.mesh, *group.material, *group.shader, group.instances, false,
+                            group.instanceValues});
         Record(DrawRecord::Kind::Mesh, group.first->GetGameObject()->Name(),
                static_cast<int>(group.instances.size()));
     }
@@ -477,7 +493,8 @@ void RenderSystem::DrawBlendedItems() {
             continue;
         }
         const Matrix4 placement = item.renderer->GetTransform()->LocalToWorldMatrix();
-        backend_->DrawMesh({*mesh, *material, *shader, std::span(&placement, 1), true});
+        backend_->DrawMesh({*mesh, *material, *shader, std::span(&placement, 1), true,
+                            material->PerInstanceValues()});
         Record(DrawRecord::Kind::Mesh, name);
     }
 }

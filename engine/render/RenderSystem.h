@@ -118,13 +118,15 @@ private:
         std::string name;
         OverlayCallback callback;
     };
-    // Opaque renderers drawn together: one mesh, one material, an instance per renderer.
+    // Opaque renderers drawn together: one mesh, one material (or materials alike but for
+    // their per-instance values), an instance per renderer.
     struct OpaqueGroup {
         const Mesh* mesh;
-        const Material* material;
+        const Material* material;  // the first renderer's
         const Shader* shader;
         const Renderer* first;  // names the draw
         std::vector<Matrix4> instances;
+        std::vector<Vector4> instanceValues;
     };
     struct BlendedItem {
         Renderer* renderer;
