@@ -636,8 +636,8 @@ void GlRenderer::DrawMesh(const MeshDraw& draw) {
                  draw.instances.data(), GL_STREAM_DRAW);
     // Without a value for every instance, each reads its material's (set with the uniforms).
     const std::size_t perInstance = draw.shader.PerInstanceProperties().size();
-    const bool valuesGiven = perInstance > 0 &&
-                             draw.instanceValues.size() == draw.instances.size() * perInstance;
+    const bool valuesGiven =
+        perInstance > 0 && draw.instanceValues.size() == draw.instances.size() * perInstance;
     SetUpInstanceValues(mesh, valuesGiven ? perInstance : 0);
     if (valuesGiven) {
         glBindBuffer(GL_ARRAY_BUFFER, mesh.instanceValues);

@@ -101,7 +101,8 @@ const Material::InstancingValues& Material::Instancing() const {
         return instancing_;
     }
     static const std::vector<std::string> kNone;
-    const std::vector<std::string>& perInstance = shader_ ? shader_->PerInstanceProperties() : kNone;
+    const std::vector<std::string>& perInstance =
+        shader_ ? shader_->PerInstanceProperties() : kNone;
     const auto takenPerInstance = [&](const std::string& name) {
         return std::find(perInstance.begin(), perInstance.end(), name) != perInstance.end();
     };

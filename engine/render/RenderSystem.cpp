@@ -102,8 +102,7 @@ std::array<Vertex2D, 4> SpriteCorners(const SpriteRenderer& renderer) {
 
 // Renderers drawn as one share the mesh and the material; for a shader with per-instance values,
 // the mesh, the shader and every other value of the material.
-InstanceGroupIndex::Key GroupKey(const Mesh& mesh, const Material& material,
-                                 const Shader& shader) {
+InstanceGroupIndex::Key GroupKey(const Mesh& mesh, const Material& material, const Shader& shader) {
     if (shader.PerInstanceProperties().empty()) {
         return {&mesh, &material, 0};
     }

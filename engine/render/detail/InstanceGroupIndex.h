@@ -64,10 +64,9 @@ private:
     };
 
     std::size_t Home(const Key& key) const {
-        const std::size_t hash = (std::hash<const void*>{}(key.mesh) * 31 +
-                                  std::hash<const void*>{}(key.owner)) *
-                                     31 +
-                                 static_cast<std::size_t>(key.values);
+        const std::size_t hash =
+            (std::hash<const void*>{}(key.mesh) * 31 + std::hash<const void*>{}(key.owner)) * 31 +
+            static_cast<std::size_t>(key.values);
         return (hash ^ (hash >> 7)) & (slots_.size() - 1);
     }
 

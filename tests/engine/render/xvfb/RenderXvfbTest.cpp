@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "../RenderTestSupport.h"
@@ -51,6 +52,29 @@ uniform vec4 _Tint;
 void main() {
     vec3 c = texture(_MainTex, vUv).rgb;
     fragColor = vec4(mix(c, 1.0 - c, _Amount), 1.0) * _Tint;
+}
+#endif
+)";
+
+// Flat "_Tint" taken per instance, handed from the vertex stage to the fragment stage.
+constexpr const char* kTintPerInstanceSource = R"(
+#pragma per_instance _Tint
+#ifdef VERTEX
+layout(location = 0) in vec3 position;
+layout(location = 4) in mat4 _InstanceMatrix;
+in vec4 _Tint;
+uniform mat4 _MatrixVP;
+flat out vec4 vTint;
+void main() {
+    vTint = _Tint;
+    gl_Position = _MatrixVP * _InstanceMatrix * vec4(position, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+flat in vec4 vTint;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vTint.rgb, 1.0);
 }
 #endif
 )";
@@ -160,6 +184,37 @@ TEST_F(RenderXvfbTest, InstancedSpheresAllAppearAtTheirOwnPlaces) {
         ExpectColor(PixelAt(*picture, place), {0, 1, 0, 1});
     }
     ExpectColor(PixelAt(*picture, {-3, -4, 0}), kBackground);
+}
+
+TEST_F(RenderXvfbTest, OneDrawShowsEachInstanceInItsOwnMaterialsPerInstanceValue) {
+    const auto shader = std::make_shared<Shader>("Tinted", kTintPerInstanceSource);
+    struct Ball {
+        const char* what;
+        Vector3 place;
+        std::optional<Color> tint;
+        Color seen;
+    };
+    const Ball balls[] = {{"red", {-3, 4, 0}, Color{1, 0, 0, 1}, {1, 0, 0, 1}},
+                          {"unset: zero", {0, 0, 0}, std::nullopt, {0, 0, 0, 1}},
+                          {"green", {3, -4, 0}, Color{0, 1, 0, 1}, {0, 1, 0, 1}}};
+    for (const Ball& ball : balls) {
+        GameObject* object = CreatePrimitive(PrimitiveType::Sphere);
+        object->GetTransform()->SetPosition(ball.place);
+        auto material = std::make_shared<Material>(shader);
+        if (ball.tint) {
+            material->SetColor("_Tint", *ball.tint);
+        }
+        object->GetComponent<MeshRenderer>()->SetSharedMaterial(material);
+    }
+    // Twice: the second frame must not see what the first left behind.
+    for (int frame = 0; frame < 2; ++frame) {
+        const auto picture = Frame();
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(renders_->LastFrameDraws().back().count, 3);
+        for (const Ball& ball : balls) {
+            ExpectColor(PixelAt(*picture, ball.place), ball.seen, ball.what);
+        }
+    }
 }
 
 TEST_F(RenderXvfbTest, PostEffectDrawsTheCameraPictureThroughItsMaterial) {
