@@ -12,6 +12,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/platform/SystemInfo.h"
+#include "engine/render/AlphaTexture.h"
 
 namespace engine {
 namespace {
@@ -292,9 +293,37 @@ GLuint UploadTexture2D(const Texture2D& texture) {
     return existing->name;
 }
 
+// One channel in the driver; read as white with it for alpha, as the RGBA picture would be.
+GLuint UploadAlphaTexture(const AlphaTexture& texture) {
+    GpuCache& cache = texture.Gpu();
+    auto* existing = LiveResource<GlTexture>(cache);
+    if (existing && cache.uploadedVersion == texture.Version()) {
+        return existing->name;
+    }
+    if (!existing) {
+        auto created = std::make_unique<GlTexture>();
+        glGenTextures(1, &created->name);
+        existing = created.get();
+        cache.resource = std::move(created);
+        glBindTexture(GL_TEXTURE_2D, existing->name);
+        static constexpr GLint kWhiteWithAlpha[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, kWhiteWithAlpha);
+    }
+    glBindTexture(GL_TEXTURE_2D, existing->name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture.Width(), texture.Height(), 0, GL_RED,
+                 GL_UNSIGNED_BYTE, texture.RawData().empty() ? nullptr : texture.RawData().data());
+    ApplySampling(GL_TEXTURE_2D, texture);
+    cache.uploadedVersion = texture.Version();
+    return existing->name;
+}
+
 GLuint TextureName(const Texture& texture) {
     if (const auto* image = dynamic_cast<const Texture2D*>(&texture)) {
         return UploadTexture2D(*image);
+    }
+    if (const auto* coverage = dynamic_cast<const AlphaTexture*>(&texture)) {
+        return UploadAlphaTexture(*coverage);
     }
     if (const auto* target = dynamic_cast<const RenderTexture*>(&texture)) {
         GlTarget& gl = TargetFor(*target);
