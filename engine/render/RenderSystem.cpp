@@ -64,15 +64,16 @@ const Mesh* DrawableMesh(const MeshRenderer& renderer) {
 }
 
 // The mesh or the coarser stand-in of it that fits the renderer's size on screen, measured
-// across the sphere around its vertices, about the object's origin.
-const Mesh& MeshForScreen(const Mesh& mesh, const Transform& transform,
+// across the sphere around its vertices, about the object's origin (where `placement`, its
+// object-to-world matrix, puts it).
+const Mesh& MeshForScreen(const Mesh& mesh, const Transform& transform, const Matrix4& placement,
                           const ScreenProjection& screen) {
     if (!mesh.HasDetails()) {
         return mesh;
     }
     const Vector3 scale = glm::abs(transform.LossyScale());
     const float radius = mesh.DetailRadius() * std::max({scale.x, scale.y, scale.z});
-    const Vector3 centre = transform.Position();
+    const Vector3 centre(placement[3]);
     const Vector2 middle = screen.ToScreen(centre);
     const Vector2 edge = screen.ToScreen(centre + screen.right * radius);
     return mesh.ForScreenSize(2 * glm::length(edge - middle));
@@ -416,8 +417,9 @@ void RenderSystem::AddOpaque(Renderer& renderer, const ScreenProjection& screen)
     if (!drawable || !shader) {
         return;
     }
-    const Mesh* mesh = &MeshForScreen(*drawable, *renderer.GetTransform(), screen);
-    const Matrix4 placement = renderer.GetTransform()->LocalToWorldMatrix();
+    const Transform& transform = *renderer.GetTransform();
+    const Matrix4 placement = transform.LocalToWorldMatrix();
+    const Mesh* mesh = &MeshForScreen(*drawable, transform, placement, screen);
     const std::span<const Vector4> values = material->PerInstanceValues();
     // Instances join the first group of their key; without instancing every renderer is a draw
     // of its own.
