@@ -210,13 +210,15 @@ void AddSampleBuffers(GlTarget& target, const RenderTexture& texture) {
                                          texture.Height());
     };
     storage(target.samplesColor, GL_RGBA8);
-    storage(target.samplesDepth, GL_DEPTH24_STENCIL8);
     glGenFramebuffers(1, &target.samplesFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, target.samplesFramebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                               target.samplesColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              target.samplesDepth);
+    if (texture.HasDepth()) {
+        storage(target.samplesDepth, GL_DEPTH24_STENCIL8);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  target.samplesDepth);
+    }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         Debug::LogError("Multisampled render texture " + std::to_string(texture.Width()) + "x" +
                         std::to_string(texture.Height()) + " could not be made; drawn without");
@@ -249,14 +251,17 @@ GlTarget& TargetFor(const RenderTexture& texture) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, nullptr);
     ApplySampling(GL_TEXTURE_2D, texture);
-    glGenRenderbuffers(1, &target->depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, target->depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, texture.Width(), texture.Height());
     glGenFramebuffers(1, &target->framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->color, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              target->depth);
+    if (texture.HasDepth()) {
+        glGenRenderbuffers(1, &target->depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, target->depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, texture.Width(),
+                              texture.Height());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  target->depth);
+    }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         Debug::LogError("Render texture " + std::to_string(texture.Width()) + "x" +
                         std::to_string(texture.Height()) + " could not be made");
@@ -729,6 +734,18 @@ void GlRenderer::DrawFlat(std::span<const Vertex2D> vertices,
                  indices.data(), GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
+}
+
+void GlRenderer::CopyViewportTo(RenderTexture& destination) {
+    // Making the destination's objects binds its framebuffer; the copy reads the current one.
+    GLint current = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &current);
+    const GLuint texture = TargetFor(destination).color;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(current));
+    const IntRect& v = state_->viewport;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, v.x, v.y, std::min(v.width, destination.Width()),
+                        std::min(v.height, destination.Height()));
 }
 
 std::shared_ptr<Texture2D> GlRenderer::ReadScreen() {

@@ -18,6 +18,7 @@ public:
     void DrawMesh(const MeshDraw&) override {}
     void Draw2D(const Batch2D&) override {}
     void Blit(RenderTexture&, const Material*, const Shader&) override {}
+    void CopyViewportTo(RenderTexture&) override {}
     std::shared_ptr<Texture2D> ReadScreen() override { return nullptr; }
 };
 

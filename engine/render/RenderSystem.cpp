@@ -272,18 +272,44 @@ void RenderSystem::RenderCamera(Camera& camera, bool isMain) {
     if (!effects_.empty() || quality.renderScale < 1 || quality.antiAliasing > 1) {
         RenderCameraOffscreen(camera, isMain, quality);
     } else {
-        backend_->SetTarget(nullptr, cameraViewport_);
-        SetTargetArea({0, 0, ScreenWidth(), ScreenHeight()}, 1);
-        ClearFor(camera);
-        backend_->SetView(ViewFor(camera));
-        if (isMain) {
-            RunOverlayPasses(&camera, true);
-        }
-        DrawPlayfield(camera);
+        DrawInWindow(camera, isMain);
     }
     if (isMain) {
         RunOverlayPasses(&camera, false);
     }
+}
+
+void RenderSystem::DrawInWindow(Camera& camera, bool isMain) {
+    backend_->SetTarget(nullptr, cameraViewport_);
+    SetTargetArea({0, 0, ScreenWidth(), ScreenHeight()}, 1);
+    DrawCameraPicture(camera, isMain);
+}
+
+void RenderSystem::DrawCameraPicture(Camera& camera, bool isMain) {
+    ClearFor(camera);
+    backend_->SetView(ViewFor(camera));
+    if (isMain) {
+        RunOverlayPasses(&camera, true);
+    }
+    DrawPlayfield(camera);
+}
+
+RenderTexture& RenderSystem::DrawPictureForEffects(Camera& camera, bool isMain, int width,
+                                                   int height, int antiAliasing) {
+    // At the window's own size and sampling the picture is drawn in place, with the window's
+    // depth buffer, and only its colours are copied out for the effects.
+    if (width == cameraViewport_.width && height == cameraViewport_.height && antiAliasing <= 1) {
+        DrawInWindow(camera, isMain);
+        RenderTexture& picture = EffectTarget(0, width, height, 1, false);
+        backend_->CopyViewportTo(picture);
+        return picture;
+    }
+    RenderTexture& picture = EffectTarget(0, width, height, antiAliasing, true);
+    backend_->SetTarget(&picture, {0, 0, width, height});
+    SetTargetArea(cameraViewport_,
+                  static_cast<float>(width) / static_cast<float>(cameraViewport_.width));
+    DrawCameraPicture(camera, isMain);
+    return picture;
 }
 
 void RenderSystem::RenderCameraOffscreen(Camera& camera, bool isMain, const QualityLevel& quality) {
@@ -292,16 +318,8 @@ void RenderSystem::RenderCameraOffscreen(Camera& camera, bool isMain, const Qual
         std::max(1, static_cast<int>(std::lround(cameraViewport_.width * quality.renderScale)));
     const int height =
         std::max(1, static_cast<int>(std::lround(cameraViewport_.height * quality.renderScale)));
-    RenderTexture* source = &EffectTarget(0, width, height, quality.antiAliasing);
-    backend_->SetTarget(source, {0, 0, width, height});
-    SetTargetArea(cameraViewport_,
-                  static_cast<float>(width) / static_cast<float>(cameraViewport_.width));
-    ClearFor(camera);
-    backend_->SetView(ViewFor(camera));
-    if (isMain) {
-        RunOverlayPasses(&camera, true);
-    }
-    DrawPlayfield(camera);
+    RenderTexture* source =
+        &DrawPictureForEffects(camera, isMain, width, height, quality.antiAliasing);
     runningEffects_ = true;
     if (effects.empty()) {
         // Only scaled or multisampled: the picture goes to the window as it is.
@@ -311,7 +329,7 @@ void RenderSystem::RenderCameraOffscreen(Camera& camera, bool isMain, const Qual
     for (std::size_t i = 0; i < effects.size(); ++i) {
         const bool last = i + 1 == effects.size();
         RenderTexture* destination =
-            last ? nullptr : &EffectTarget(static_cast<int>((i + 1) % 2), width, height, 1);
+            last ? nullptr : &EffectTarget(static_cast<int>((i + 1) % 2), width, height, 1, false);
         if (last) {
             backend_->SetTarget(nullptr, cameraViewport_);
         }
@@ -321,11 +339,12 @@ void RenderSystem::RenderCameraOffscreen(Camera& camera, bool isMain, const Qual
     runningEffects_ = false;
 }
 
-RenderTexture& RenderSystem::EffectTarget(int slot, int width, int height, int antiAliasing) {
+RenderTexture& RenderSystem::EffectTarget(int slot, int width, int height, int antiAliasing,
+                                          bool depth) {
     std::shared_ptr<RenderTexture>& target = effectTargets_[slot];
     if (!target || target->Width() != width || target->Height() != height ||
-        target->AntiAliasing() != antiAliasing) {
-        target = std::make_shared<RenderTexture>(width, height, antiAliasing);
+        target->AntiAliasing() != antiAliasing || (depth && !target->HasDepth())) {
+        target = std::make_shared<RenderTexture>(width, height, antiAliasing, depth);
     }
     return *target;
 }

@@ -35,6 +35,7 @@ public:
     }
     void Draw2D(const Batch2D&) override {}
     void Blit(RenderTexture&, const Material*, const Shader&) override {}
+    void CopyViewportTo(RenderTexture&) override {}
     std::shared_ptr<Texture2D> ReadScreen() override { return nullptr; }
 
     std::vector<std::size_t> triangles;

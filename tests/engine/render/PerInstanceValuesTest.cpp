@@ -107,6 +107,7 @@ public:
     }
     void Draw2D(const Batch2D&) override {}
     void Blit(RenderTexture&, const Material*, const Shader&) override {}
+    void CopyViewportTo(RenderTexture&) override {}
     std::shared_ptr<Texture2D> ReadScreen() override { return nullptr; }
 
     std::vector<Kept> draws;

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PostEffect.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/support/GlSceneTest.h"
@@ -241,6 +243,29 @@ TEST_F(RenderXvfbTest, PostEffectDrawsTheCameraPictureThroughItsMaterial) {
     effect->material->SetVector("_Tint", {0, 1, 0, 1});
     picture = Frame();
     ExpectColor(PixelAt(*picture, {-4, -8, 0}), {0, 1, 0, 1}, "vector parameters reach it");
+}
+
+// Drawn in the window and copied out (High), scaled down (Medium) or multisampled (Ultra), the
+// picture an effect gets keeps the near shape in front of the far one.
+TEST_F(RenderXvfbTest, EffectsSeeTheDepthSortedPlayfieldAtEveryQuality) {
+    Flat(PrimitiveType::Cube, {1, 0, 0, 1}, {0, 0, 0}, 4);
+    Flat(PrimitiveType::Cube, {0, 1, 0, 1}, {0, 0, 5}, 10);
+    auto* effect = camera_->GetGameObject()->AddComponent<Invert>();
+    effect->material->SetFloat("_Amount", 1);
+    effect->material->SetVector("_Tint", {1, 1, 1, 1});
+    for (const char* level : {"High", "Medium", "Ultra"}) {
+        SCOPED_TRACE(level);
+        const auto levels = QualitySettings::Levels();
+        const auto found = std::find_if(levels.begin(), levels.end(),
+                                        [&](const QualityLevel& q) { return q.name == level; });
+        ASSERT_NE(found, levels.end());
+        QualitySettings::SetQualityLevel(static_cast<int>(found - levels.begin()));
+        const auto picture = Frame();
+        ASSERT_NE(picture, nullptr);
+        ExpectColor(PixelAt(*picture, {0, 0, 0}), {0, 1, 1, 1}, "the near red, inverted");
+        ExpectColor(PixelAt(*picture, {3.5f, 3.5f, 5}), {1, 0, 1, 1}, "the far green, inverted");
+    }
+    QualitySettings::SetQualityLevel(QualitySettings::DefaultLevel());
 }
 
 TEST_F(RenderXvfbTest, OverlayClipKeepsDrawingInsideItsRectangle) {
