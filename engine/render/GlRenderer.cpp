@@ -275,13 +275,17 @@ GlTarget& TargetFor(const RenderTexture& texture) {
     return result;
 }
 
-GLuint UploadTexture2D(const Texture2D& texture) {
+// The texture's GL object, made at its first use. Whenever the texture has changed since it was
+// last uploaded, `upload(made)` fills it (bound, rows packed tight), then its sampling is set.
+template <class Upload>
+GLuint UploadedTexture(const Texture& texture, Upload upload) {
     GpuCache& cache = texture.Gpu();
     auto* existing = LiveResource<GlTexture>(cache);
     if (existing && cache.uploadedVersion == texture.Version()) {
         return existing->name;
     }
-    if (!existing) {
+    const bool made = !existing;
+    if (made) {
         auto created = std::make_unique<GlTexture>();
         glGenTextures(1, &created->name);
         existing = created.get();
@@ -289,38 +293,32 @@ GLuint UploadTexture2D(const Texture2D& texture) {
     }
     glBindTexture(GL_TEXTURE_2D, existing->name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texture.RawData().data());
-    // The driver keeps its own copy; a picture from a file need not keep a second one.
-    texture.DropPixelsKeptInFile();
+    upload(made);
     ApplySampling(GL_TEXTURE_2D, texture);
     cache.uploadedVersion = texture.Version();
     return existing->name;
 }
 
+GLuint UploadTexture2D(const Texture2D& texture) {
+    return UploadedTexture(texture, [&](bool) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, texture.RawData().data());
+        // The driver keeps its own copy; a picture from a file need not keep a second one.
+        texture.DropPixelsKeptInFile();
+    });
+}
+
 // One channel in the driver; read as white with it for alpha, as the RGBA picture would be.
 GLuint UploadAlphaTexture(const AlphaTexture& texture) {
-    GpuCache& cache = texture.Gpu();
-    auto* existing = LiveResource<GlTexture>(cache);
-    if (existing && cache.uploadedVersion == texture.Version()) {
-        return existing->name;
-    }
-    if (!existing) {
-        auto created = std::make_unique<GlTexture>();
-        glGenTextures(1, &created->name);
-        existing = created.get();
-        cache.resource = std::move(created);
-        glBindTexture(GL_TEXTURE_2D, existing->name);
-        static constexpr GLint kWhiteWithAlpha[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, kWhiteWithAlpha);
-    }
-    glBindTexture(GL_TEXTURE_2D, existing->name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture.Width(), texture.Height(), 0, GL_RED,
-                 GL_UNSIGNED_BYTE, texture.RawData().empty() ? nullptr : texture.RawData().data());
-    ApplySampling(GL_TEXTURE_2D, texture);
-    cache.uploadedVersion = texture.Version();
-    return existing->name;
+    return UploadedTexture(texture, [&](bool made) {
+        if (made) {
+            static constexpr GLint kWhiteWithAlpha[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, kWhiteWithAlpha);
+        }
+        const std::vector<std::uint8_t>& alpha = texture.RawData();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture.Width(), texture.Height(), 0, GL_RED,
+                     GL_UNSIGNED_BYTE, alpha.empty() ? nullptr : alpha.data());
+    });
 }
 
 GLuint TextureName(const Texture& texture) {

@@ -11,8 +11,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/render/Primitives.h"
-#include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "tests/support/LogCapture.h"
 
@@ -87,40 +87,26 @@ TEST(PerInstanceShaderTest, MaterialKeepsItsPerInstanceValuesAndHashesTheRest) {
 }
 
 // Draws nothing; keeps what each mesh draw of the last frame carried.
-class DrawKeeper final : public RenderBackend {
+class DrawKeeper final : public NullRenderer {
 public:
     struct Kept {
         const Material* material;
         std::size_t instances;
         std::vector<Vector4> values;
     };
-    std::string_view Name() const override { return "draw keeper"; }
-    bool DrawsPixels() const override { return false; }
     void BeginFrame(int, int) override { draws.clear(); }
-    void SetTarget(RenderTexture*, const IntRect&) override {}
-    void Clear(const std::optional<Color>&, bool) override {}
-    void SetView(const ViewState&) override {}
     void DrawMesh(const MeshDraw& draw) override {
         draws.push_back({&draw.material,
                          draw.instances.size(),
                          {draw.instanceValues.begin(), draw.instanceValues.end()}});
     }
-    void Draw2D(const Batch2D&) override {}
-    void Blit(RenderTexture&, const Material*, const Shader&) override {}
-    void CopyViewportTo(RenderTexture&) override {}
-    std::shared_ptr<Texture2D> ReadScreen() override { return nullptr; }
 
     std::vector<Kept> draws;
 };
 
 class PerInstanceDrawTest : public EngineTest {
 protected:
-    PerInstanceDrawTest() {
-        GameObject* camera = GameObject::Create("Main Camera");
-        camera->SetTag("MainCamera");
-        camera->GetTransform()->SetPosition({0, 0, -10});
-        camera->AddComponent<Camera>();
-    }
+    PerInstanceDrawTest() { testing::AddMainCamera(); }
 
     // A sphere with its own material of `shader`, tinted `tint`.
     Material& Ball(const std::shared_ptr<Shader>& shader, const Vector4& tint) {
