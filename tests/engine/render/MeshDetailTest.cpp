@@ -75,7 +75,8 @@ TEST_F(SphereDetailTest, ASphereGetsTheDetailOfItsSizeOnScreen) {
         float pixels;
         std::size_t triangles;
     };
-    for (const Case& c : {Case{8, 96}, Case{20, 192}, Case{45, 320}, Case{80, 768}}) {
+    for (const Case& c :
+         {Case{8, 96}, Case{20, 96}, Case{45, 192}, Case{80, 320}, Case{150, 768}}) {
         EXPECT_EQ(TrianglesOfASphere(c.pixels / pixelsPerUnit), c.triangles)
             << c.pixels << " pixels across";
     }
