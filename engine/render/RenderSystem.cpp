@@ -110,9 +110,8 @@ InstanceGroupIndex::Key GroupKey(const Mesh& mesh, const Material& material, con
     return {&mesh, &shader, material.SharedValuesHash()};
 }
 
-bool IsBlended(const Renderer& renderer) {
-    return ComponentCast<SpriteRenderer>(&renderer) ||
-           (renderer.SharedMaterial() && renderer.SharedMaterial()->IsTransparent());
+bool HasTransparentMaterial(const Renderer& renderer) {
+    return renderer.SharedMaterial() && renderer.SharedMaterial()->IsTransparent();
 }
 
 // A capture may name a folder that does not exist yet.
@@ -418,19 +417,22 @@ void RenderSystem::CollectPlayfield(Scene& scene, const Camera& camera) {
         if (!renderer.IsActiveAndEnabled()) {
             return;
         }
-        if (IsBlended(renderer)) {
+        // One cast for the common case, an opaque mesh; sprites and see-through meshes blend.
+        auto* meshRenderer = ComponentCast<MeshRenderer>(&renderer);
+        if (meshRenderer && !HasTransparentMaterial(renderer)) {
+            AddOpaque(*meshRenderer, screen);
+            return;
+        }
+        if (meshRenderer || ComponentCast<SpriteRenderer>(&renderer)) {
             const float distance =
                 glm::dot(renderer.GetTransform()->Position() - cameraPosition, forward);
             blended_.push_back({&renderer, distance, blended_.size()});
-            return;
         }
-        AddOpaque(renderer, screen);
     });
 }
 
-void RenderSystem::AddOpaque(Renderer& renderer, const ScreenProjection& screen) {
-    auto* meshRenderer = ComponentCast<MeshRenderer>(&renderer);
-    const Mesh* drawable = meshRenderer ? DrawableMesh(*meshRenderer) : nullptr;
+void RenderSystem::AddOpaque(MeshRenderer& renderer, const ScreenProjection& screen) {
+    const Mesh* drawable = DrawableMesh(renderer);
     const Material* material = renderer.SharedMaterial().get();
     const Shader* shader = material ? ResolveShader(material, "Standard") : nullptr;
     if (!drawable || !shader) {

@@ -17,6 +17,7 @@ namespace engine {
 
 class Material;
 class Mesh;
+class MeshRenderer;
 class PostEffect;
 class Renderer;
 class Scene;
@@ -150,7 +151,7 @@ private:
     ViewState ViewFor(const Camera& camera) const;
     void DrawPlayfield(const Camera& camera);
     void CollectPlayfield(Scene& scene, const Camera& camera);
-    void AddOpaque(Renderer& renderer, const ScreenProjection& screen);
+    void AddOpaque(MeshRenderer& renderer, const ScreenProjection& screen);
     void DrawOpaqueGroups();
     void DrawBlendedItems();
     void RunOverlayPasses(const Camera* camera, bool background);
