@@ -102,6 +102,10 @@ struct GlMesh final : GlObject {
 struct GlProgram final : GlObject {
     GLuint program = 0;
     std::unordered_map<std::string, GLint> locations;
+    // The float and vector uniforms some material has set: a program keeps its uniforms from
+    // draw to draw, and a material that leaves one unset must read 0, not the last one's value.
+    std::vector<GLint> floatsSet;
+    std::vector<GLint> vectorsSet;
     GLint Location(const std::string& name) {
         auto found = locations.find(name);
         if (found == locations.end()) {
@@ -562,11 +566,30 @@ void GlRenderer::SetView(const ViewState& view) {
     state_->view = view;
 }
 
-// Engine-wide values first, then the shader's defaults, then the material's own values.
+static void Remember(std::vector<GLint>& set, GLint location) {
+    if (std::find(set.begin(), set.end(), location) == set.end()) {
+        set.push_back(location);
+    }
+}
+
+// Back to 0: the values an earlier material set.
+static void ClearMaterialValues(const GlProgram& program) {
+    for (const GLint location : program.floatsSet) {
+        glUniform1f(location, 0);
+    }
+    static constexpr float kZero[4] = {0, 0, 0, 0};
+    for (const GLint location : program.vectorsSet) {
+        glUniform4fv(location, 1, kZero);
+    }
+}
+
+// Engine-wide values first, then the shader's defaults, then the material's own values; what
+// none of them sets reads 0.
 static void ApplyUniforms(GlProgram& program, const ViewState& view, const IntRect& viewport,
                           const Material* material, const Shader& shader,
                           const Texture* mainTexture, const Texture2D& white) {
     glUseProgram(program.program);
+    ClearMaterialValues(program);
     SetMatrix(program, "_MatrixVP", view.projection * view.view);
     SetMatrix(program, "_MatrixV", view.view);
     SetMatrix(program, "_MatrixP", view.projection);
@@ -583,10 +606,16 @@ static void ApplyUniforms(GlProgram& program, const ViewState& view, const IntRe
     GLint unit = 1;  // unit 0 is _MainTex
     if (material) {
         for (const auto& [name, value] : material->Floats()) {
-            SetFloat(program, name, value);
+            if (const GLint location = program.Location(name); location >= 0) {
+                glUniform1f(location, value);
+                Remember(program.floatsSet, location);
+            }
         }
         for (const auto& [name, value] : material->Vectors()) {
-            SetVector(program, name, value);
+            if (const GLint location = program.Location(name); location >= 0) {
+                glUniform4fv(location, 1, glm::value_ptr(value));
+                Remember(program.vectorsSet, location);
+            }
         }
         for (const auto& [name, texture] : material->Textures()) {
             if (name == Material::kMainTexture || !texture) {

@@ -81,6 +81,25 @@ void main() {
 #endif
 )";
 
+// Flat "_Tint", a uniform.
+constexpr const char* kTintUniformSource = R"(
+#ifdef VERTEX
+layout(location = 0) in vec3 position;
+layout(location = 4) in mat4 _InstanceMatrix;
+uniform mat4 _MatrixVP;
+void main() {
+    gl_Position = _MatrixVP * _InstanceMatrix * vec4(position, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+uniform vec4 _Tint;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(_Tint.rgb, 1.0);
+}
+#endif
+)";
+
 class Invert : public PostEffect {
     WRT_COMPONENT(Invert)
 public:
@@ -216,6 +235,26 @@ TEST_F(RenderXvfbTest, OneDrawShowsEachInstanceInItsOwnMaterialsPerInstanceValue
         for (const Ball& ball : balls) {
             ExpectColor(PixelAt(*picture, ball.place), ball.seen, ball.what);
         }
+    }
+}
+
+TEST_F(RenderXvfbTest, AValueAMaterialLeavesUnsetReadsZeroNotTheLastDrawnOnes) {
+    const auto shader = std::make_shared<Shader>("Tint uniform", kTintUniformSource);
+    const Vector3 tinted{-3, 4, 0}, untinted{3, -4, 0};
+    for (const Vector3& place : {tinted, untinted}) {
+        GameObject* ball = CreatePrimitive(PrimitiveType::Sphere);
+        ball->GetTransform()->SetPosition(place);
+        auto material = std::make_shared<Material>(shader);
+        if (place == tinted) {
+            material->SetVector("_Tint", {1, 0, 0, 1});
+        }
+        ball->GetComponent<MeshRenderer>()->SetSharedMaterial(material);
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        const auto picture = Frame();
+        ASSERT_NE(picture, nullptr);
+        ExpectColor(PixelAt(*picture, tinted), {1, 0, 0, 1}, "its own value");
+        ExpectColor(PixelAt(*picture, untinted), {0, 0, 0, 1}, "none set: zero");
     }
 }
 
