@@ -18,8 +18,9 @@ const char* Outcome(const LevelResult& result) {
 
 }  // namespace
 
+// A run that played no level, because the game never opened or no level was in reach, won nothing.
 bool AutoplayReport::AllWon() const {
-    if (static_cast<int>(results_.size()) != levelsAsked_) {
+    if (levelsAsked_ == 0 || static_cast<int>(results_.size()) != levelsAsked_) {
         return false;
     }
     for (const LevelResult& result : results_) {

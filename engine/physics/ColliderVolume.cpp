@@ -6,32 +6,58 @@ namespace engine {
 
 namespace {
 
+// Separating axis test: the 3 + 3 face normals and the 9 edge cross products, worked in the
+// first box's frame so that each axis costs a few products, and left at the first that separates.
 bool BoxesOverlap(const ColliderVolume& a, const ColliderVolume& b) {
-    // Separating axis test: the 3 + 3 face normals and the 9 edge cross products.
     const Vector3 offset = b.center - a.center;
-    Vector3 axes[15];
-    int count = 0;
-    for (int i = 0; i < 3; ++i) {
-        axes[count++] = a.axes[i];
-        axes[count++] = b.axes[i];
+    const Vector3 t{glm::dot(offset, a.axes[0]), glm::dot(offset, a.axes[1]),
+                    glm::dot(offset, a.axes[2])};
+    const Vector3& ha = a.halfExtents;
+    const Vector3& hb = b.halfExtents;
+    // Most boxes that overlap hold the other's centre (a ring's trigger in an area's).
+    if (std::abs(t.x) <= ha.x && std::abs(t.y) <= ha.y && std::abs(t.z) <= ha.z) {
+        return true;
     }
+    // An edge pair nearly parallel has a cross product near zero: the slack keeps that axis from
+    // separating boxes that touch.
+    constexpr float kSlack = 1e-6f;
+    float r[3][3];     // b's axes in a's frame
+    float absR[3][3];  // with the slack
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
-            const Vector3 axis = glm::cross(a.axes[i], b.axes[j]);
-            if (glm::dot(axis, axis) > 1e-10f) {
-                axes[count++] = axis;
-            }
+            r[i][j] = glm::dot(a.axes[i], b.axes[j]);
+            absR[i][j] = std::abs(r[i][j]) + kSlack;
         }
     }
-    for (int k = 0; k < count; ++k) {
-        const Vector3& axis = axes[k];
-        float reach = 0;
-        for (int i = 0; i < 3; ++i) {
-            reach += a.halfExtents[i] * std::abs(glm::dot(a.axes[i], axis));
-            reach += b.halfExtents[i] * std::abs(glm::dot(b.axes[i], axis));
-        }
-        if (std::abs(glm::dot(offset, axis)) > reach) {
+    bool holdsCentre = true;  // of a, in b
+    for (int i = 0; i < 3; ++i) {
+        const float reach = ha[i] + hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
+        if (std::abs(t[i]) > reach) {
             return false;
+        }
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float along = std::abs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]);
+        const float reach = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j] + hb[j];
+        if (along > reach) {
+            return false;
+        }
+        holdsCentre = holdsCentre && along <= hb[j];
+    }
+    if (holdsCentre) {
+        return true;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3;
+        const int i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3;
+            const int j2 = (j + 2) % 3;
+            const float reach = ha[i1] * absR[i2][j] + ha[i2] * absR[i1][j] + hb[j1] * absR[i][j2] +
+                                hb[j2] * absR[i][j1];
+            if (std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > reach) {
+                return false;
+            }
         }
     }
     return true;

@@ -215,6 +215,9 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
       step_(engine.Options().fixedDeltaTime) {
     RegisterRingCollisions(state_->dispatcher);
     gContactAddedCallback = CombineSurfaces;
+    // Only what moves has its bounds brought up to date each step: every static solid and
+    // trigger sleeps, and those that follow a body are updated as it moves.
+    state_->world.setForceUpdateAllAabbs(false);
     state_->world.setGravity(ToBullet(gravity_));
     RegisterExisting(engine);
 }
@@ -402,12 +405,11 @@ void PhysicsWorld::ResolveOwners() {
     for (ColliderRecord* collider : state_->colliders) {
         BodyRecord* owner = nullptr;
         for (Transform* t = collider->component->GetTransform(); t && !owner; t = t->Parent()) {
-            for (Rigidbody* candidate : t->GetGameObject()->GetComponents<Rigidbody>()) {
-                if (candidate->world_ == this) {
-                    owner = Find(candidate->id_);
-                    break;
+            t->GetGameObject()->ForEachComponent<Rigidbody>([&](Rigidbody& candidate) {
+                if (!owner && candidate.world_ == this) {
+                    owner = Find(candidate.id_);
                 }
-            }
+            });
         }
         if (owner == collider->owner) {
             continue;
@@ -427,29 +429,40 @@ void PhysicsWorld::ResolveOwners() {
 }
 
 void PhysicsWorld::DetectColliderChanges() {
-    for (ColliderRecord* collider : state_->colliders) {
-        if (BodyRecord* owner = collider->owner) {
-            if (owner->shapeChanged) {
-                continue;
-            }
-            for (ColliderRecord::Link& link : collider->links) {
-                if (!link.Matches()) {
-                    owner->shapeChanged = true;
-                    if (link.transform->Parent() != link.parent) {
-                        ownershipChanged_ = true;
-                    }
-                    break;
-                }
-            }
-            continue;
+    for (BodyRecord* body : state_->bodies) {
+        if (!body->shapeChanged) {
+            DetectLinkChanges(*body);
         }
-        Transform* transform = collider->component->GetTransform();
-        if (transform->Parent() != collider->staticParent) {
-            ownershipChanged_ = true;
-            collider->shapeChanged = true;
-        } else if (!collider->shapeChanged &&
-                   transform->LocalToWorldMatrix() != collider->staticPlacement) {
-            collider->shapeChanged = true;
+    }
+    for (ColliderRecord* collider : state_->colliders) {
+        if (!collider->owner) {
+            DetectPlacementChange(*collider);
+        }
+    }
+}
+
+void PhysicsWorld::DetectLinkChanges(BodyRecord& body) {
+    for (HierarchyLink& link : body.links) {
+        if (!link.Matches()) {
+            body.shapeChanged = true;
+            if (link.transform->Parent() != link.parent) {
+                ownershipChanged_ = true;
+            }
+            return;
+        }
+    }
+}
+
+void PhysicsWorld::DetectPlacementChange(ColliderRecord& collider) {
+    Transform* transform = collider.component->GetTransform();
+    if (transform->Parent() != collider.staticParent) {
+        ownershipChanged_ = true;
+        collider.shapeChanged = true;
+    } else if (!collider.shapeChanged && transform->WorldVersion() != collider.staticVersion) {
+        if (transform->LocalToWorldMatrix() != collider.staticPlacement) {
+            collider.shapeChanged = true;
+        } else {
+            collider.staticVersion = transform->WorldVersion();  // set again to where it was
         }
     }
 }
@@ -459,7 +472,8 @@ void PhysicsWorld::PlaceBody(BodyRecord& body) {
     if (!body.shapeChanged && transform->WorldVersion() == body.placedVersion) {
         return;
     }
-    if (!body.shapeChanged && transform->LossyScale() != body.placedScale) {
+    if (!body.shapeChanged && transform->LossyScale() != body.placedScale &&
+        !ResizeBall(body, transform->LossyScale())) {
         body.shapeChanged = true;
     }
     if (body.shapeChanged) {
@@ -481,7 +495,38 @@ void PhysicsWorld::PlaceBody(BodyRecord& body) {
     }
     body.placedPosition = position;
     body.placedRotation = rotation;
-    MoveBodyTriggers();
+    MoveTriggersOf(body);
+}
+
+// A body that is one ball about its own origin (a bubble that grows) takes a new scale by
+// changing the ball's radius, and keeps its place in the world and its contacts. Whether it could.
+bool PhysicsWorld::ResizeBall(BodyRecord& body, const Vector3& scale) {
+    if (!body.links.empty() || !body.triggers.empty() || !body.shape->isCompound()) {
+        return false;
+    }
+    auto& compound = static_cast<btCompoundShape&>(*body.shape);
+    if (compound.getNumChildShapes() != 1 ||
+        compound.getChildShape(0)->getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
+        return false;
+    }
+    auto& ball = static_cast<btSphereShape&>(*compound.getChildShape(0));
+    const ColliderRecord* record = ColliderOfShape(&ball);
+    if (!record || record->component->Center() != Vector3(0, 0, 0)) {
+        return false;
+    }
+    const ColliderShape shape = record->component->ShapeAt(scale);
+    if (shape.kind != ColliderShape::Kind::Sphere) {
+        return false;
+    }
+    ball.setUnscaledRadius(shape.radius);
+    compound.updateChildTransform(0, compound.getChildTransform(0));
+    ball.calculateLocalInertia(1, body.inertiaPerMass);
+    ApplySettings(body);
+    if (body.inWorld) {
+        state_->world.updateSingleAabb(body.body.get());
+    }
+    body.placedScale = scale;
+    return true;
 }
 
 void PhysicsWorld::RebuildBody(BodyRecord& body) {
@@ -501,6 +546,7 @@ void PhysicsWorld::RebuildBody(BodyRecord& body) {
 void PhysicsWorld::RefreshParts(BodyRecord& body, std::vector<ColliderRecord*>& solids,
                                 std::vector<ColliderRecord*>& triggers) {
     Transform* bodyTransform = body.component->GetTransform();
+    body.links.clear();
     for (Collider* collider :
          body.component->GetGameObject()->GetComponentsInChildren<Collider>()) {
         ColliderRecord* record = collider->world_ == this ? Find(collider->id_) : nullptr;
@@ -510,10 +556,9 @@ void PhysicsWorld::RefreshParts(BodyRecord& body, std::vector<ColliderRecord*>& 
         record->shape = MakeBulletShape(collider->ShapeAt(collider->GetTransform()->LossyScale()));
         record->shape->setUserPointer(record);
         record->shapeChanged = false;
-        record->links.clear();
         for (Transform* t = collider->GetTransform(); t && t != bodyTransform; t = t->Parent()) {
-            record->links.push_back({t, t->Parent(), t->LocalPosition(), t->LocalRotation(),
-                                     t->LocalScale(), t->LocalVersion()});
+            body.links.push_back({t, t->Parent(), t->LocalPosition(), t->LocalRotation(),
+                                  t->LocalScale(), t->LocalVersion()});
         }
         (collider->IsTrigger() ? triggers : solids).push_back(record);
     }
@@ -564,6 +609,7 @@ void PhysicsWorld::BuildSolid(BodyRecord& body, const std::vector<ColliderRecord
 void PhysicsWorld::AttachTriggers(BodyRecord& body, const std::vector<ColliderRecord*>& triggers) {
     const btTransform fromPrincipal =
         (ToBullet(body.placedPosition, body.placedRotation) * body.principal).inverse();
+    body.triggers = triggers;
     for (ColliderRecord* trigger : triggers) {
         trigger->bodyLocal = fromPrincipal * WorldPose(*trigger->component);
         DropStandalone(*trigger);
@@ -577,9 +623,9 @@ void PhysicsWorld::BuildStandalone(ColliderRecord& collider) {
     collider.shape = MakeBulletShape(collider.component->ShapeAt(transform->LossyScale()));
     collider.shape->setUserPointer(&collider);
     collider.shapeChanged = false;
-    collider.links.clear();
     collider.staticParent = transform->Parent();
     collider.staticPlacement = transform->LocalToWorldMatrix();
+    collider.staticVersion = transform->WorldVersion();
     if (collider.component->IsTrigger()) {
         AddTriggerObject(collider);
         return;
@@ -601,14 +647,18 @@ void PhysicsWorld::BuildStandalone(ColliderRecord& collider) {
 void PhysicsWorld::AddTriggerObject(ColliderRecord& collider) {
     collider.object = std::make_unique<btCollisionObject>();
     collider.object->setCollisionShape(collider.shape.get());
-    const btTransform pose = collider.owner
-                                 ? collider.owner->body->getWorldTransform() * collider.bodyLocal
-                                 : WorldPose(*collider.component);
-    collider.object->setWorldTransform(pose);
+    if (collider.owner) {
+        collider.followedPose = collider.owner->body->getWorldTransform();
+    }
+    collider.object->setWorldTransform(collider.owner ? collider.followedPose * collider.bodyLocal
+                                                      : WorldPose(*collider.component));
     collider.object->setUserIndex(kColliderRecord);
     collider.object->setUserPointer(&collider);
     collider.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                        btCollisionObject::CF_STATIC_OBJECT);
+    // Asleep, Bullet leaves its bounds alone each step; one that follows a body has them
+    // updated as it is moved.
+    collider.object->setActivationState(ISLAND_SLEEPING);
     state_->world.addCollisionObject(collider.object.get(), kTriggerGroup, 0);
 }
 
@@ -691,12 +741,23 @@ void PhysicsWorld::WriteBackPoses() {
 }
 
 void PhysicsWorld::MoveBodyTriggers() {
-    for (ColliderRecord* collider : state_->colliders) {
-        if (collider->owner && collider->object) {
-            collider->object->setWorldTransform(collider->owner->body->getWorldTransform() *
-                                                collider->bodyLocal);
-            state_->world.updateSingleAabb(collider->object.get());
+    for (BodyRecord* body : state_->bodies) {
+        MoveTriggersOf(*body);
+    }
+}
+
+void PhysicsWorld::MoveTriggersOf(BodyRecord& body) {
+    if (body.shapeChanged) {
+        return;  // its triggers are placed anew as it is rebuilt
+    }
+    const btTransform& pose = body.body->getWorldTransform();
+    for (ColliderRecord* trigger : body.triggers) {
+        if (!trigger->object || pose == trigger->followedPose) {
+            continue;
         }
+        trigger->followedPose = pose;
+        trigger->object->setWorldTransform(pose * trigger->bodyLocal);
+        state_->world.updateSingleAabb(trigger->object.get());
     }
 }
 

@@ -77,12 +77,15 @@ private:
     void PrepareBody(BodyRecord& body);
     void ResolveOwners();
     void DetectColliderChanges();
+    void DetectLinkChanges(BodyRecord& body);
+    void DetectPlacementChange(ColliderRecord& collider);
     void PlaceBody(BodyRecord& body);
     void DetachSolid(BodyRecord& owner, ColliderRecord& collider);
     void ApplySettings(BodyRecord& body);
     void ApplyDamping(BodyRecord& body);
 
     // Rebuilding a body whose colliders changed, in its three parts.
+    bool ResizeBall(BodyRecord& body, const Vector3& scale);
     void RebuildBody(BodyRecord& body);
     void RefreshParts(BodyRecord& body, std::vector<ColliderRecord*>& solids,
                       std::vector<ColliderRecord*>& triggers);
@@ -95,6 +98,7 @@ private:
 
     void WriteBackPoses();
     void MoveBodyTriggers();
+    void MoveTriggersOf(BodyRecord& body);
 
     Engine& engine_;
     std::unique_ptr<State> state_;

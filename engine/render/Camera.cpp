@@ -132,19 +132,18 @@ Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
     return {(ndc.x + 1) * 0.5f, (ndc.y + 1) * 0.5f, -view.z};
 }
 
+// Worked out from the camera's own measures, not by inverting its matrices: the inverse's rounding
+// follows the screen's shape, and a point at the screen's bottom edge must land on the same height
+// in a window of any shape as in a run without one.
 Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {
-    const Matrix4 projection = ProjectionMatrix();
-    // Find the view-space point at distance z in front that projects to the viewport point.
-    const Vector4 ndcNear(viewport.x * 2 - 1, viewport.y * 2 - 1, -1, 1);
-    const Vector4 ndcFar(viewport.x * 2 - 1, viewport.y * 2 - 1, 1, 1);
-    const Matrix4 inverseProjection = glm::inverse(projection);
-    Vector4 nearPoint = inverseProjection * ndcNear;
-    Vector4 farPoint = inverseProjection * ndcFar;
-    nearPoint /= nearPoint.w;
-    farPoint /= farPoint.w;
-    const float along = (-viewport.z - nearPoint.z) / (farPoint.z - nearPoint.z);
-    const Vector4 view = nearPoint + (farPoint - nearPoint) * along;
-    return Vector3(glm::inverse(WorldToCameraMatrix()) * Vector4(Vector3(view), 1));
+    const float distance = viewport.z;
+    const float halfHeight =
+        orthographic ? orthographicSize : distance * std::tan(fieldOfView * math::kDeg2Rad * 0.5f);
+    const float halfWidth = halfHeight * Aspect();
+    const Vector3 local((viewport.x * 2 - 1) * halfWidth, (viewport.y * 2 - 1) * halfHeight,
+                        distance);
+    const Transform* t = GetTransform();
+    return t->Position() + t->Rotation() * local;
 }
 
 Vector3 Camera::ScreenToViewportPoint(const Vector3& screen) const {

@@ -18,6 +18,7 @@ namespace engine {
 class Collider;
 class Rigidbody;
 class Scene;
+struct ColliderRecord;
 
 // Whether an object has a component that hears trigger overlaps, as last worked out, and the
 // scene and version of its structure then: the trigger tracker asks it of every candidate pair.
@@ -26,6 +27,33 @@ struct ListeningMemo {
     std::uint64_t version = 0;
     bool known = false;
     bool listens = false;
+};
+
+// One link between a collider and the body that owns it, as last seen; a change of any of them
+// means the body's solid no longer matches the hierarchy.
+struct HierarchyLink {
+    Transform* transform;
+    Transform* parent;
+    Vector3 localPosition;
+    Quaternion localRotation;
+    Vector3 localScale;
+    std::uint64_t version;
+    // Inline: every step asks it of every link of every body.
+    bool Matches() {
+        if (transform->Parent() != parent) {
+            return false;
+        }
+        if (transform->LocalVersion() == version) {
+            return true;
+        }
+        const bool same = transform->LocalPosition() == localPosition &&
+                          transform->LocalRotation() == localRotation &&
+                          transform->LocalScale() == localScale;
+        if (same) {
+            version = transform->LocalVersion();  // set again to what it was
+        }
+        return same;
+    }
 };
 
 // What the physics world keeps of a rigid body: its Bullet body and solid, and where it last
@@ -46,6 +74,11 @@ struct BodyRecord {
     Vector3 placedScale{1, 1, 1};
     // The object's world version when it was placed as above (0: never).
     std::uint64_t placedVersion = 0;
+    // What each of its colliders hangs by, from the collider up to the body: one list for all of
+    // them, since every step looks through it.
+    std::vector<HierarchyLink> links;
+    // Its triggers, which follow it as objects of their own; only while its solid is up to date.
+    std::vector<ColliderRecord*> triggers;
     ListeningMemo objectListens;
     // The central push it was given last, to tell a steady push from a new one.
     struct Push {
@@ -57,36 +90,9 @@ struct BodyRecord {
 };
 
 // What the physics world keeps of a collider: its Bullet shape, the standalone object of a
-// static solid or a trigger, and the hierarchy it was built from. A standalone object's user
+// static solid or a trigger, and the placement it was built at. A standalone object's user
 // pointer is this record; the shape's user pointer is the collider.
 struct ColliderRecord {
-    // One link between the collider and the body that owns it, as last seen; a change of any
-    // of them means the body's solid no longer matches the hierarchy.
-    struct Link {
-        Transform* transform;
-        Transform* parent;
-        Vector3 localPosition;
-        Quaternion localRotation;
-        Vector3 localScale;
-        std::uint64_t version;
-        // Inline: every step asks it of every collider of every body.
-        bool Matches() {
-            if (transform->Parent() != parent) {
-                return false;
-            }
-            if (transform->LocalVersion() == version) {
-                return true;
-            }
-            const bool same = transform->LocalPosition() == localPosition &&
-                              transform->LocalRotation() == localRotation &&
-                              transform->LocalScale() == localScale;
-            if (same) {
-                version = transform->LocalVersion();  // set again to what it was
-            }
-            return same;
-        }
-    };
-
     Collider* component;
     // The body it moves with; null for a static solid or trigger.
     BodyRecord* owner = nullptr;
@@ -96,9 +102,12 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionObject> object;
     // Placement relative to the owner's physics frame, for a trigger that follows a body.
     btTransform bodyLocal = btTransform::getIdentity();
-    std::vector<Link> links;
     Matrix4 staticPlacement{0.0f};
+    // The transform's world version when its placement was last seen to be staticPlacement.
+    std::uint64_t staticVersion = 0;
     Transform* staticParent = nullptr;
+    // The owner's physics pose a following trigger was last placed from.
+    btTransform followedPose = btTransform::getIdentity();
     ListeningMemo objectListens;
 };
 

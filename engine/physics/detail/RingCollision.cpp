@@ -14,8 +14,9 @@ namespace engine {
 
 namespace {
 
-// A touch seen from the ring: `normal` leaves the other solid towards the ring's ball,
-// `onOther` is the other solid's surface point, `depth` is negative while they overlap.
+// A touch seen from the ring, in the frame its pair's touches are gathered in: `normal` leaves
+// the other solid towards the ring's ball, `onOther` is the other solid's surface point, `depth`
+// is negative while they overlap.
 struct Touch {
     btVector3 normal;
     btVector3 onOther;
@@ -57,19 +58,29 @@ public:
         const int deepest = Best([&](const Touch& t) { return -t.depth; });
         const btVector3 origin = touches_[deepest].onOther;
         const int farthest = Best([&](const Touch& t) { return (t.onOther - origin).length2(); });
-        const btVector3 line = touches_[farthest].onOther - origin;
-        const btVector3 normal = touches_[deepest].normal;
-        const auto side = [&](const Touch& t) {
-            return (t.onOther - origin).cross(line).dot(normal);
-        };
-        const int left = Best(side);
-        const int right = Best([&](const Touch& t) { return -side(t); });
+        // Either side of the line through the two: the signed area each touch spans with it.
+        const btVector3 across =
+            (touches_[farthest].onOther - origin).cross(touches_[deepest].normal);
+        int left = 0;
+        int right = 0;
+        btScalar most = 0;
+        btScalar least = 0;
+        for (int i = 0; i < count_; ++i) {
+            const btScalar side = (touches_[i].onOther - origin).dot(across);
+            if (side > most) {
+                most = side;
+                left = i;
+            } else if (side < least) {
+                least = side;
+                right = i;
+            }
+        }
         keep(touches_[deepest]);
         keep(touches_[farthest]);
-        if (side(touches_[left]) > SIMD_EPSILON) {
+        if (most > SIMD_EPSILON) {
             keep(touches_[left]);
         }
-        if (side(touches_[right]) < -SIMD_EPSILON) {
+        if (least < -SIMD_EPSILON) {
             keep(touches_[right]);
         }
     }
@@ -253,6 +264,15 @@ private:
         const btTransform toBox = boxPose.inverseTimes(pose);
         const btScalar radius = ring.Radius();
         const btVector3 reach = half + btVector3(1, 1, 1) * (radius + threshold_);
+        // The broadphase pairs bounds in world axes; a slanted box's corner often holds no ball.
+        btVector3 ringMin;
+        btVector3 ringMax;
+        ring.getAabb(toBox, ringMin, ringMax);
+        const btVector3 gap(threshold_, threshold_, threshold_);
+        if (!TestAabbAgainstAabb2(ringMin, ringMax, -half - gap, half + gap)) {
+            return;
+        }
+        touchFrame_ = boxPose;
         for (int i = 0; i < ring.Count(); ++i) {
             const btVector3 ball = toBox * ring.Centre(i);
             if (std::abs(ball.x()) > reach.x() || std::abs(ball.y()) > reach.y() ||
@@ -261,8 +281,6 @@ private:
             }
             Touch touch;
             if (SphereOnBox(ball, radius, half, threshold_, touch)) {
-                touch.normal = boxPose.getBasis() * touch.normal;
-                touch.onOther = boxPose * touch.onOther;
                 Add(touch);
             }
         }
@@ -270,7 +288,8 @@ private:
 
     void AgainstSphere(const RingShape& ring, const btTransform& pose, btScalar radius,
                        const btVector3& centre) {
-        ring.ForEachNear(pose.invXform(centre), radius + threshold_, [&](int i) {
+        touchFrame_.setIdentity();
+        ring.ForEachNear(pose.invXform(centre), ring.SpanOf(radius + threshold_), [&](int i) {
             Touch touch;
             if (SphereOnSphere(pose * ring.Centre(i), ring.Radius(), centre, radius, threshold_,
                                touch)) {
@@ -283,14 +302,14 @@ private:
     void AgainstRing(const RingShape& ring, const btTransform& pose, const RingShape& other,
                      const btTransform& otherPose) {
         const btTransform toOther = otherPose.inverseTimes(pose);
+        const RingShape::Span span = other.SpanOf(ring.Radius() + threshold_);
+        touchFrame_ = otherPose;
         for (int i = 0; i < ring.Count(); ++i) {
             const btVector3 ball = toOther * ring.Centre(i);
-            other.ForEachNear(ball, ring.Radius() + threshold_, [&](int j) {
+            other.ForEachNear(ball, span, [&](int j) {
                 Touch touch;
                 if (SphereOnSphere(ball, ring.Radius(), other.Centre(j), other.Radius(), threshold_,
                                    touch)) {
-                    touch.normal = otherPose.getBasis() * touch.normal;
-                    touch.onOther = otherPose * touch.onOther;
                     Add(touch);
                 }
             });
@@ -308,14 +327,15 @@ private:
     static void Add(const Touch& touch) { pairTouches.Add(touch); }
 
     // Bullet takes a contact as a normal on the second body pointing at the first, with the
-    // point on the second.
+    // point on the second, in world space.
     void Flush() {
         pairTouches.ForEachKept([&](const Touch& touch) {
+            const btVector3 normal = touchFrame_.getBasis() * touch.normal;
+            const btVector3 onOther = touchFrame_ * touch.onOther;
             if (ringFirst_) {
-                result_->addContactPoint(touch.normal, touch.onOther, touch.depth);
+                result_->addContactPoint(normal, onOther, touch.depth);
             } else {
-                result_->addContactPoint(-touch.normal, touch.onOther + touch.normal * touch.depth,
-                                         touch.depth);
+                result_->addContactPoint(-normal, onOther + normal * touch.depth, touch.depth);
             }
         });
         pairTouches.Clear();
@@ -327,6 +347,9 @@ private:
     btManifoldResult* result_ = nullptr;
     bool ringFirst_ = true;
     btScalar threshold_ = 0;
+    // The frame the touches being gathered are in: the other solid's own, where that saves
+    // turning every touch into world space before the few kept are chosen.
+    btTransform touchFrame_ = btTransform::getIdentity();
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/physics/detail/RingShape.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/physics/Collider.h"
@@ -99,6 +100,41 @@ RingShape::RingShape(const btVector3& centre, const btVector3& u, const btVector
       spheres_(std::move(spheres)) {
     m_shapeType = kShapeType;
     m_collisionMargin = 0;
+}
+
+RingShape::Span RingShape::SpanOf(btScalar reach) const {
+    const btScalar limit = reach + radius_;
+    int half = Count();
+    if (limit < mid_) {
+        // A ball an angle a away along the circle is at least mid * sin(a) from the point.
+        half = static_cast<int>(std::ceil(std::asin(limit / mid_) / step_));
+    }
+    return {limit, limit * limit, half};
+}
+
+btScalar RingShape::AngleOf(btScalar x, btScalar y) {
+    constexpr btScalar kQuarter = btScalar(1.5707963267948966);
+    const btScalar ax = std::abs(x);
+    const btScalar ay = std::abs(y);
+    if (ax == 0 && ay == 0) {
+        return 0;
+    }
+    // atan on [0, 1] to within 1e-5 radians, the larger of the two below.
+    const btScalar t = std::min(ax, ay) / std::max(ax, ay);
+    const btScalar t2 = t * t;
+    btScalar angle =
+        t * (btScalar(0.99997726) +
+             t2 * (btScalar(-0.33262347) +
+                   t2 * (btScalar(0.19354346) +
+                         t2 * (btScalar(-0.11643287) +
+                               t2 * (btScalar(0.05265332) + t2 * btScalar(-0.01172120))))));
+    if (ay > ax) {
+        angle = kQuarter - angle;
+    }
+    if (x < 0) {
+        angle = 2 * kQuarter - angle;
+    }
+    return y < 0 ? -angle : angle;
 }
 
 void RingShape::getAabb(const btTransform& pose, btVector3& aabbMin, btVector3& aabbMax) const {

@@ -46,40 +46,47 @@ public:
         return spheres_[static_cast<std::size_t>(i)].collider;
     }
 
-    // Calls `visit(i)` for every ball that comes within `reach` of `point` (both in the shape's
-    // frame), and for no other: those off the circle's nearby arc are skipped without being
-    // looked at.
+    // How far a search around the circle reaches: a ball within `limit` of a point lies at most
+    // `half` places either side of the ball nearest to the point. Worked out once for a reach
+    // and used for every point searched with it.
+    struct Span {
+        btScalar limit;
+        btScalar limit2;
+        int half;
+    };
+    Span SpanOf(btScalar reach) const;
+
+    // Calls `visit(i)` for every ball that comes within the span's reach of `point` (in the
+    // shape's frame), and for no other: those off the circle's nearby arc are skipped without
+    // being looked at.
     template <class Visit>
-    void ForEachNear(const btVector3& point, btScalar reach, Visit&& visit) const {
+    void ForEachNear(const btVector3& point, const Span& span, Visit&& visit) const {
         const btVector3 offset = point - centre_;
         const btScalar x = offset.dot(u_);
         const btScalar y = offset.dot(v_);
         const btScalar z = offset.dot(w_);
-        const btScalar limit = reach + radius_;
         const btScalar offCircle = std::sqrt(x * x + y * y) - mid_;
-        if (offCircle * offCircle + z * z > limit * limit) {
+        if (offCircle * offCircle + z * z > span.limit2) {
             return;
         }
         const int count = Count();
-        int half = count;
-        if (limit < mid_) {
-            // A ball an angle a away along the circle is at least mid * sin(a) from the point.
-            half = static_cast<int>(std::ceil(std::asin(limit / mid_) / step_));
-        }
         const auto visitIfNear = [&](int i) {
-            if ((spheres_[static_cast<std::size_t>(i)].centre - point).length2() <= limit * limit) {
+            if ((spheres_[static_cast<std::size_t>(i)].centre - point).length2() <= span.limit2) {
                 visit(i);
             }
         };
-        if (2 * half + 1 >= count) {
+        if (2 * span.half + 1 >= count) {
             for (int i = 0; i < count; ++i) {
                 visitIfNear(i);
             }
             return;
         }
-        const int nearest = static_cast<int>(std::lround(std::atan2(y, x) / step_));
-        for (int k = -half; k <= half; ++k) {
-            visitIfNear(((nearest + k) % count + count) % count);
+        int i = static_cast<int>(std::lround(AngleOf(x, y) / step_)) - span.half;
+        while (i < 0) {
+            i += count;
+        }
+        for (int k = -span.half; k <= span.half; ++k, ++i) {
+            visitIfNear(i < count ? i : i - count);
         }
     }
 
@@ -93,6 +100,10 @@ public:
                              const btVector3&) const override {}
 
 private:
+    // The angle of (x, y) from u towards v, to within 1e-5 radians: the search needs only the
+    // nearest ball, and any error under half the angle between two balls finds it.
+    static btScalar AngleOf(btScalar x, btScalar y);
+
     RingShape(const btVector3& centre, const btVector3& u, const btVector3& v,
               std::vector<Sphere> spheres);
 

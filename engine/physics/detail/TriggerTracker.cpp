@@ -208,33 +208,44 @@ void TriggerTracker::CollectRingBalls(const Side& trigger, const ColliderVolume&
                                       const RingShape& ring, const btTransform& pose) {
     const btVector3 triggerCentre = pose.invXform(ToBullet(triggerVolume.center));
     if (triggerVolume.kind == ColliderVolume::Kind::Sphere) {
-        ring.ForEachNear(triggerCentre, triggerVolume.radius, [&](int i) {
+        ring.ForEachNear(triggerCentre, ring.SpanOf(triggerVolume.radius), [&](int i) {
             ConsiderPair(trigger, triggerVolume, *ring.ColliderOf(i),
                          ColliderVolume::Ball(ToVector(pose * ring.Centre(i)), ring.Radius()));
         });
         return;
     }
     const BoxFromRing box(triggerVolume, pose);
-    ring.ForEachNear(triggerCentre, glm::length(triggerVolume.halfExtents), [&](int i) {
-        if (box.Touches(ring.Centre(i), ring.Radius())) {
-            AddPairIfHeard(trigger, *ring.ColliderOf(i));
-        }
-    });
+    ring.ForEachNear(triggerCentre, ring.SpanOf(glm::length(triggerVolume.halfExtents)),
+                     [&](int i) {
+                         if (box.Touches(ring.Centre(i), ring.Radius())) {
+                             AddPairIfHeard(trigger, *ring.ColliderOf(i));
+                         }
+                     });
 }
 
+// Only a pair someone hears is worth the exact test.
 void TriggerTracker::ConsiderPair(const Side& trigger, const ColliderVolume& triggerVolume,
                                   ColliderRecord& other, const ColliderVolume& otherVolume) {
-    if (Overlaps(triggerVolume, otherVolume)) {
-        AddPairIfHeard(trigger, other);
+    const Side side = SideOf(other);
+    if (Heard(trigger, side) && Overlaps(triggerVolume, otherVolume)) {
+        AddPair(trigger, side);
+    }
+}
+
+void TriggerTracker::AddPairIfHeard(const Side& trigger, ColliderRecord& other) {
+    const Side side = SideOf(other);
+    if (Heard(trigger, side)) {
+        AddPair(trigger, side);
     }
 }
 
 // A pair none of whose four objects listens would tell no one anything.
-void TriggerTracker::AddPairIfHeard(const Side& trigger, ColliderRecord& other) {
-    OverlapPair pair{trigger, SideOf(other)};
-    if (!pair.a.hears && !pair.a.bodyHears && !pair.b.hears && !pair.b.bodyHears) {
-        return;
-    }
+bool TriggerTracker::Heard(const Side& a, const Side& b) {
+    return a.hears || a.bodyHears || b.hears || b.bodyHears;
+}
+
+void TriggerTracker::AddPair(const Side& trigger, const Side& other) {
+    OverlapPair pair{trigger, other};
     if (pair.a.collider->InstanceId() > pair.b.collider->InstanceId()) {
         std::swap(pair.a, pair.b);
     }

@@ -72,6 +72,8 @@ private:
     void ConsiderPair(const Side& trigger, const ColliderVolume& triggerVolume,
                       ColliderRecord& other, const ColliderVolume& otherVolume);
     void AddPairIfHeard(const Side& trigger, ColliderRecord& other);
+    static bool Heard(const Side& a, const Side& b);
+    void AddPair(const Side& trigger, const Side& other);
     void UpdateContacts(bool withStays);
     void AddContacts(const Side& own, Collider& other);
     void AddContact(GameObject& receiver, Collider& other);

@@ -183,6 +183,9 @@ TEST(AutoplayReportTest, AllWonOnlyWhenEveryLevelAskedForWasPlayedAndWon) {
     lost.Add(Result(2, false));
     EXPECT_FALSE(lost.AllWon());
 
+    // The game page never opened: nothing was played, and nothing was won.
+    EXPECT_FALSE(AutoplayReport(7, 0).AllWon());
+
     AutoplayReport won(7, 2);
     won.Add(Result(4, true));
     won.Add(Result(5, true));

@@ -47,6 +47,42 @@ TEST_F(CompoundTest, ACollidersScaleComesFromItsTransforms) {
     EXPECT_NEAR(ball->GetTransform()->Position().y, 1.0f, 0.03f);
 }
 
+// A ball that grows while it rests (as a bubble does, tweened a little each frame) stands on the
+// floor at its new size, and lifts what sleeps on top of it.
+struct GrowingBall {
+    const char* name;
+    Vector3 centre;  // of its sphere, on its own object
+    bool ballOnTop;
+    float expectedHeight;  // of the watched body's object once grown to twice its size
+};
+
+class GrowingBallTest : public PhysicsTest, public ::testing::WithParamInterface<GrowingBall> {};
+
+TEST_P(GrowingBallTest, StandsOnTheFloorAtItsNewSize) {
+    const GrowingBall& scene = GetParam();
+    Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    Rigidbody* ball = Ball("ball", {0, 0.5f - scene.centre.y, 0}, 0.5f);
+    ball->GetGameObject()->GetComponent<SphereCollider>()->SetCenter(scene.centre);
+    ball->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    Rigidbody* top = scene.ballOnTop ? Ball("top", {0, 1.25f, 0}, 0.25f) : nullptr;
+    Steps(150);  // long enough for both to fall asleep
+    for (int i = 1; i <= 25; ++i) {
+        const float scale = 1 + static_cast<float>(i) / 25;
+        ball->GetTransform()->SetLocalScale({scale, scale, scale});
+        Steps(1);
+    }
+    Steps(100);
+    const Rigidbody* watched = top ? top : ball;
+    EXPECT_NEAR(watched->GetTransform()->Position().y, scene.expectedHeight, 0.03f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, GrowingBallTest,
+                         ::testing::Values(GrowingBall{"AboutItsOrigin", {0, 0, 0}, false, 1.0f},
+                                           GrowingBall{"OffItsOrigin", {0, 0.5f, 0}, false, 0.0f},
+                                           GrowingBall{
+                                               "UnderASleepingBall", {0, 0, 0}, true, 2.25f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CompoundTest, CollidersAddedAfterTheBodyJoinItsCompound) {
     Box("floor", {0, -0.5f, 0}, {20, 1, 20});
     GameObject* object = GameObject::Create("body");

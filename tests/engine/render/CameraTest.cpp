@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "RenderTestSupport.h"
 #include "engine/core/GameObject.h"
@@ -60,6 +61,7 @@ TEST_F(CameraTest, ScreenAndWorldPointsConvertBothWays) {
         Vector3 cameraPosition;
         Vector3 world;
         Vector3 screen;
+        Vector3 cameraAngles{};
     };
     const Case cases[] = {
         {"centre", 1080, 1920, {0, 0, -10}, {0, 0, 0}, {540, 960, 10}},
@@ -70,14 +72,37 @@ TEST_F(CameraTest, ScreenAndWorldPointsConvertBothWays) {
         {"half-size window", 540, 960, {0, 0, -10}, {1, 1, 0}, {320, 530, 10}},
         {"landscape window with bars", 1920, 1080, {0, 0, -10}, {0, 4.8f, 0}, {960, 810, 10}},
         {"in front of the plane", 1080, 1920, {0, 0, -10}, {0, 0, -4}, {540, 960, 6}},
+        {"camera turned a quarter about its view axis",
+         1080,
+         1920,
+         {0, 0, -10},
+         {0, 1, 0},
+         {640, 960, 10},
+         {0, 0, 90}},
     };
     Camera* camera = MakeCamera();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         renders_.SetScreenSize(c.screenWidth, c.screenHeight);
         camera->GetTransform()->SetPosition(c.cameraPosition);
+        camera->GetTransform()->SetEulerAngles(c.cameraAngles);
         ExpectNear(camera->WorldToScreenPoint(c.world), c.screen);
         ExpectNear(camera->ScreenToWorldPoint(c.screen), c.world);
+    }
+}
+
+// The playfield's floor is placed at the view's bottom edge: a run without a window and a window of
+// another shape must agree on its height to the last bit, or a recorded run plays out differently.
+TEST_F(CameraTest, TheViewsTopAndBottomEdgesLieAtTheSameHeightWhateverTheWindowsShape) {
+    Camera* camera = MakeCamera("Main Camera", {0.3f, 0.7f, -10});
+    const float bottom = 0.7f - camera->orthographicSize;
+    const float top = 0.7f + camera->orthographicSize;
+    for (const auto& [width, height] :
+         {std::pair{1080, 1920}, {720, 1280}, {1000, 1900}, {777, 1366}, {1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        renders_.SetScreenSize(width, height);
+        EXPECT_EQ(camera->ViewportToWorldPoint({0.5f, 0, 10}).y, bottom);
+        EXPECT_EQ(camera->ViewportToWorldPoint({0.5f, 1, 10}).y, top);
     }
 }
 
