@@ -90,15 +90,14 @@ float TopOf(const engine::Transform& anchor, std::string_view part, float fallba
     return box ? child->Position().y + box->Center().y + box->Size().y / 2 : fallback;
 }
 
-std::vector<ColumnView> Columns() {
-    std::vector<ColumnView> columns;
+void ReadColumns(std::vector<ColumnView>& columns) {
+    columns.clear();
     for (engine::GameObject* anchor : engine::GameObject::FindGameObjectsWithTag("ColumAnchor")) {
         const engine::Transform& transform = *anchor->GetTransform();
         const float foot = transform.Position().y;
         columns.push_back({transform.Position().x, TopOf(transform, "Base", foot),
                            TopOf(transform, "Body", foot + 2)});
     }
-    return columns;
 }
 
 double WallSeconds() {
@@ -285,8 +284,7 @@ LevelResult Autoplay::PlayLevel(int level) {
             if (!field.core || !field.page) {
                 return false;
             }
-            const FieldView view = Observe(*field.core);
-            Press(pilot.Decide(view), *field.page, result);
+            Press(pilot.Decide(Observe(*field.core)), *field.page, result);
             if (terminal_ && engine::Time::GameTime() >= nextProgress) {
                 nextProgress += kProgressEvery;
                 result.gameSeconds = engine::Time::GameTime() - start;
@@ -300,8 +298,10 @@ LevelResult Autoplay::PlayLevel(int level) {
     return result;
 }
 
-FieldView Autoplay::Observe(const GameCore& core) {
-    FieldView view;
+const FieldView& Autoplay::Observe(const GameCore& core) {
+    // Filled in place: the lists keep their room from frame to frame.
+    FieldView& view = view_;
+    view.rings.clear();
     const double now = engine::Time::GameTime();
     // Rings move only in physics steps, and a frame may run none: a ring's pose is as old as the
     // last step, and a frame without one shows nothing new about its speed.
@@ -331,7 +331,7 @@ FieldView Autoplay::Observe(const GameCore& core) {
         }
         lastObserved_ = posed;
     }
-    view.columns = Columns();
+    ReadColumns(view.columns);
     view.ringOuterRadius = static_cast<float>(core.Config().ring_out_radius);
     view.ringInnerRadius = static_cast<float>(core.Config().ring_in_radius);
     view.steerAcceleration = kSteerPerStrength * GameConfig::Instance()->GravityValue();

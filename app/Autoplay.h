@@ -55,7 +55,8 @@ private:
     Playfield Find() const;
     bool WaitForLevel(int level);
     LevelResult PlayLevel(int level);
-    FieldView Observe(const GameCore& core);
+    // What the player sees this frame; valid until the next call.
+    const FieldView& Observe(const GameCore& core);
     void Press(const PilotCommand& command, GameUIPage& page, LevelResult& result);
     bool PassPageShown() const;
     bool EnterNextLevel();
@@ -69,6 +70,7 @@ private:
     AutoplayOptions options_;
     std::ostream& out_;
     bool terminal_ = false;
+    FieldView view_;
     std::vector<engine::Vector2> lastPositions_;
     std::vector<engine::Vector2> lastVelocities_;
     double lastObserved_ = 0;

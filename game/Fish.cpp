@@ -74,6 +74,7 @@ std::vector<engine::Vector3> Fish::GetPath() {
 std::vector<engine::Vector3> Fish::HorizontalPath() {
     const float step = isLeft ? kHorizontalStep : -kHorizontalStep;
     std::vector<engine::Vector3> points;
+    points.reserve(kPathSteps + 1);
     float x = startPos.x;
     float y = startPos.y;
     for (int i = 0; i < kPathSteps; ++i) {
@@ -88,6 +89,7 @@ std::vector<engine::Vector3> Fish::HorizontalPath() {
 
 std::vector<engine::Vector3> Fish::VerticalPath() {
     std::vector<engine::Vector3> points;
+    points.reserve(kPathSteps);
     float x = startPos.x;
     float y = startPos.y;
     for (int i = 0; i < kPathSteps; ++i) {

@@ -8,6 +8,13 @@
 
 namespace engine {
 
+void GameObject::SetTag(std::string tag) {
+    tag_ = std::move(tag);
+    if (scene_) {
+        scene_->NoteTagsChanged();
+    }
+}
+
 namespace {
 std::atomic<std::uint64_t> nextCreationSerial{1};
 }

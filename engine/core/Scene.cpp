@@ -112,10 +112,30 @@ GameObject* Scene::Find(std::string_view nameOrPath) const {
     return nullptr;
 }
 
+const std::vector<GameObject*>& Scene::KnownWithTag(std::string_view tag) const {
+    auto entry = std::find_if(tagged_.begin(), tagged_.end(),
+                              [&](const TaggedObjects& t) { return t.tag == tag; });
+    if (entry == tagged_.end()) {
+        tagged_.push_back({std::string(tag), structureVersion_ - 1, tagsVersion_, {}});
+        entry = tagged_.end() - 1;
+    }
+    if (entry->structureVersion != structureVersion_ || entry->tagsVersion != tagsVersion_) {
+        entry->structureVersion = structureVersion_;
+        entry->tagsVersion = tagsVersion_;
+        entry->objects.clear();
+        for (const auto& object : objects_) {
+            if (object->CompareTag(tag)) {
+                entry->objects.push_back(object.get());
+            }
+        }
+    }
+    return entry->objects;
+}
+
 GameObject* Scene::FindWithTag(std::string_view tag) const {
-    for (const auto& object : objects_) {
-        if (!object->destroyPending_ && object->ActiveInHierarchy() && object->CompareTag(tag)) {
-            return object.get();
+    for (GameObject* object : KnownWithTag(tag)) {
+        if (!object->destroyPending_ && object->ActiveInHierarchy()) {
+            return object;
         }
     }
     return nullptr;
@@ -123,9 +143,9 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> found;
-    for (const auto& object : objects_) {
-        if (!object->destroyPending_ && object->ActiveInHierarchy() && object->CompareTag(tag)) {
-            found.push_back(object.get());
+    for (GameObject* object : KnownWithTag(tag)) {
+        if (!object->destroyPending_ && object->ActiveInHierarchy()) {
+            found.push_back(object);
         }
     }
     return found;

@@ -42,16 +42,23 @@ public:
     GameObject* Find(std::string_view nameOrPath) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    // The first object in creation order whose first T (what GetComponent<T> answers) is
+    // enabled, read off the kept list of the scene's T components: the game and its drivers
+    // ask every frame.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (const auto& object : objects_) {
+        const GameObject* looked = nullptr;  // the object whose first T was last looked at
+        for (Component* component : KnownOfType<T>()) {
+            const GameObject* object = component->GetGameObject();
+            if (object == looked || component->destroyPending_) {
+                continue;
+            }
+            looked = object;
             if (object->destroyPending_ || (!includeInactive && !object->ActiveInHierarchy())) {
                 continue;
             }
-            if (T* found = object->GetComponent<T>()) {
-                if (includeInactive || found->Enabled()) {
-                    return found;
-                }
+            if (includeInactive || component->Enabled()) {
+                return ComponentCast<T>(component);
             }
         }
         return nullptr;
@@ -102,9 +109,7 @@ public:
     template <class T, class F>
     requires std::is_base_of_v<Component, T>
     void ForEachKnownObjectOfType(F&& visit) const {
-        const std::vector<Component*>& known = KnownComponentsOfType(
-            typeid(T), [](Component* c) { return ComponentCast<T>(c) != nullptr; });
-        for (Component* component : known) {
+        for (Component* component : KnownOfType<T>()) {
             const GameObject& object = *component->GetGameObject();
             if (!object.activeInHierarchy_ || object.destroyPending_ ||
                 component->destroyPending_) {
@@ -122,6 +127,8 @@ public:
     }
     // An object or a component came or went.
     void NoteStructureChanged() { ++structureVersion_; }
+    // An object of the scene was given another tag.
+    void NoteTagsChanged() { ++tagsVersion_; }
     // Changes whenever an object or a component comes or goes.
     std::uint64_t StructureVersion() const { return structureVersion_; }
 
@@ -164,8 +171,23 @@ private:
         std::uint64_t version;
         std::vector<Component*> components;
     };
+    template <class T>
+    const std::vector<Component*>& KnownOfType() const {
+        return KnownComponentsOfType(typeid(T),
+                                     [](Component* c) { return ComponentCast<T>(c) != nullptr; });
+    }
     const std::vector<Component*>& KnownComponentsOfType(const std::type_info& type,
                                                          bool (*isOfType)(Component*)) const;
+
+    // Every object with one tag, active or not, in creation order, as of a version of the
+    // scene's structure and of its tags.
+    struct TaggedObjects {
+        std::string tag;
+        std::uint64_t structureVersion;
+        std::uint64_t tagsVersion;
+        std::vector<GameObject*> objects;
+    };
+    const std::vector<GameObject*>& KnownWithTag(std::string_view tag) const;
 
     static inline Scene* active_ = nullptr;
 
@@ -179,6 +201,8 @@ private:
     CoroutineScheduler coroutines_;
     std::uint64_t structureVersion_ = 0;
     mutable std::vector<KnownComponents> known_;
+    std::uint64_t tagsVersion_ = 0;
+    mutable std::vector<TaggedObjects> tagged_;
     // The objects (as indices into objects_) with a component whose class overrides one of a
     // set of hooks, as of a version of the scene's structure: the passes over a hook visit
     // only those.

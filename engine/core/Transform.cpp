@@ -26,8 +26,7 @@ void Transform::Visit(FieldVisitor& visitor) {
 void Transform::MarkChanged() {
     hasChanged_ = true;
     ++worldVersion_;
-    localToWorldKnown_ = false;
-    worldToLocalKnown_ = false;
+    worldKept_ = 0;
     OnTransformChanged();
     for (Transform* child : children_) {
         child->MarkChanged();
@@ -47,8 +46,7 @@ void Transform::LocalChanged() {
 
 void Transform::ForgetWorldMatrices() {
     ++worldVersion_;
-    localToWorldKnown_ = false;
-    worldToLocalKnown_ = false;
+    worldKept_ = 0;
     for (Transform* child : children_) {
         child->ForgetWorldMatrices();
     }
@@ -64,6 +62,12 @@ void Transform::SetLocalRotation(const Quaternion& rotation) {
     LocalChanged();
 }
 
+void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+    localPosition_ = position;
+    localRotation_ = glm::normalize(rotation);
+    LocalChanged();
+}
+
 void Transform::SetLocalScale(const Vector3& scale) {
     localScale_ = scale;
     LocalChanged();
@@ -75,17 +79,17 @@ Matrix4 Transform::LocalToWorldMatrix() const {
                        glm::mat4_cast(localRotation_) * glm::scale(Matrix4(1.0f), localScale_);
         localMatrixKnown_ = true;
     }
-    if (!localToWorldKnown_) {
+    if (!WorldKnown(kLocalToWorld)) {
         localToWorld_ = parent_ ? parent_->LocalToWorldMatrix() * localMatrix_ : localMatrix_;
-        localToWorldKnown_ = true;
+        SetWorldKnown(kLocalToWorld);
     }
     return localToWorld_;
 }
 
 Matrix4 Transform::WorldToLocalMatrix() const {
-    if (!worldToLocalKnown_) {
+    if (!WorldKnown(kWorldToLocal)) {
         worldToLocal_ = glm::inverse(LocalToWorldMatrix());
-        worldToLocalKnown_ = true;
+        SetWorldKnown(kWorldToLocal);
     }
     return worldToLocal_;
 }
@@ -99,7 +103,11 @@ void Transform::SetPosition(const Vector3& position) {
 }
 
 Quaternion Transform::Rotation() const {
-    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+    if (!WorldKnown(kRotation)) {
+        rotation_ = parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+        SetWorldKnown(kRotation);
+    }
+    return rotation_;
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {

@@ -24,6 +24,8 @@ public:
     void SetLocalPosition(const Vector3& position);
     const Quaternion& LocalRotation() const { return localRotation_; }
     void SetLocalRotation(const Quaternion& rotation);
+    // Both at once: the subtree below hears of one change.
+    void SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation);
     Vector3 LocalEulerAngles() const { return math::ToEuler(localRotation_); }
     void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(math::FromEuler(degrees)); }
     const Vector3& LocalScale() const { return localScale_; }
@@ -109,10 +111,16 @@ private:
     std::uint64_t localVersion_ = NextVersion();
     std::uint64_t worldVersion_ = 1;
     // Kept from the last time they were asked for until this transform or an ancestor changes:
-    // the playfield asks for every renderer's matrix each frame, and physics for its bodies'.
+    // the playfield asks for every renderer's matrix each frame, and physics for its bodies'
+    // matrices and rotations at every step.
+    // What is kept of the world placement, one bit each, so that a change above forgets it all
+    // in one store (a ring's pose reaches its thirty spheres at every physics step).
+    enum WorldKept : std::uint8_t { kLocalToWorld = 1, kWorldToLocal = 2, kRotation = 4 };
+    bool WorldKnown(WorldKept part) const { return (worldKept_ & part) != 0; }
+    void SetWorldKnown(WorldKept part) const { worldKept_ |= part; }
     mutable bool localMatrixKnown_ = false;
-    mutable bool localToWorldKnown_ = false;
-    mutable bool worldToLocalKnown_ = false;
+    mutable std::uint8_t worldKept_ = 0;
+    mutable Quaternion rotation_{1, 0, 0, 0};
     mutable Matrix4 localMatrix_{1.0f};
     mutable Matrix4 localToWorld_{1.0f};
     mutable Matrix4 worldToLocal_{1.0f};

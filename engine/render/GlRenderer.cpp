@@ -12,6 +12,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/platform/SystemInfo.h"
+#include "engine/render/AlphaTexture.h"
 
 namespace engine {
 namespace {
@@ -22,6 +23,8 @@ std::uint64_t g_liveEpoch = 0;
 std::uint64_t g_lastEpoch = 0;
 
 constexpr GLuint kPosition = 0, kNormal = 1, kUv = 2, kColor = 3, kInstance = 4;
+// A shader's per-instance values follow the placement's four columns.
+constexpr GLuint kPerInstance = 8;
 
 struct GlObject : GpuResource {
     std::uint64_t epoch = g_liveEpoch;
@@ -83,11 +86,15 @@ void DeleteVertexArray(const VertexArray& array) {
 struct GlMesh final : GlObject {
     VertexArray array;
     GLuint instances = 0;
+    // Per-instance values, and how many a record of it holds as the array reads it.
+    GLuint instanceValues = 0;
+    std::size_t valuesPerInstance = 0;
     GLsizei indexCount = 0;
     ~GlMesh() override {
         if (Live()) {
             DeleteVertexArray(array);
-            glDeleteBuffers(1, &instances);
+            const GLuint buffers[] = {instances, instanceValues};
+            glDeleteBuffers(2, buffers);
         }
     }
 };
@@ -95,6 +102,10 @@ struct GlMesh final : GlObject {
 struct GlProgram final : GlObject {
     GLuint program = 0;
     std::unordered_map<std::string, GLint> locations;
+    // The float and vector uniforms some material has set: a program keeps its uniforms from
+    // draw to draw, and a material that leaves one unset must read 0, not the last one's value.
+    std::vector<GLint> floatsSet;
+    std::vector<GLint> vectorsSet;
     GLint Location(const std::string& name) {
         auto found = locations.find(name);
         if (found == locations.end()) {
@@ -163,6 +174,11 @@ GlProgram* ProgramFor(const Shader& shader) {
     program->program = glCreateProgram();
     glAttachShader(program->program, vertex);
     glAttachShader(program->program, fragment);
+    const std::vector<std::string>& perInstance = shader.PerInstanceProperties();
+    for (std::size_t i = 0; i < perInstance.size(); ++i) {
+        glBindAttribLocation(program->program, kPerInstance + static_cast<GLuint>(i),
+                             perInstance[i].c_str());
+    }
     glLinkProgram(program->program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
@@ -198,13 +214,15 @@ void AddSampleBuffers(GlTarget& target, const RenderTexture& texture) {
                                          texture.Height());
     };
     storage(target.samplesColor, GL_RGBA8);
-    storage(target.samplesDepth, GL_DEPTH24_STENCIL8);
     glGenFramebuffers(1, &target.samplesFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, target.samplesFramebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                               target.samplesColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              target.samplesDepth);
+    if (texture.HasDepth()) {
+        storage(target.samplesDepth, GL_DEPTH24_STENCIL8);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  target.samplesDepth);
+    }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         Debug::LogError("Multisampled render texture " + std::to_string(texture.Width()) + "x" +
                         std::to_string(texture.Height()) + " could not be made; drawn without");
@@ -237,14 +255,17 @@ GlTarget& TargetFor(const RenderTexture& texture) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, nullptr);
     ApplySampling(GL_TEXTURE_2D, texture);
-    glGenRenderbuffers(1, &target->depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, target->depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, texture.Width(), texture.Height());
     glGenFramebuffers(1, &target->framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->color, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              target->depth);
+    if (texture.HasDepth()) {
+        glGenRenderbuffers(1, &target->depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, target->depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, texture.Width(),
+                              texture.Height());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  target->depth);
+    }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         Debug::LogError("Render texture " + std::to_string(texture.Width()) + "x" +
                         std::to_string(texture.Height()) + " could not be made");
@@ -258,13 +279,17 @@ GlTarget& TargetFor(const RenderTexture& texture) {
     return result;
 }
 
-GLuint UploadTexture2D(const Texture2D& texture) {
+// The texture's GL object, made at its first use. Whenever the texture has changed since it was
+// last uploaded, `upload(made)` fills it (bound, rows packed tight), then its sampling is set.
+template <class Upload>
+GLuint UploadedTexture(const Texture& texture, Upload upload) {
     GpuCache& cache = texture.Gpu();
     auto* existing = LiveResource<GlTexture>(cache);
     if (existing && cache.uploadedVersion == texture.Version()) {
         return existing->name;
     }
-    if (!existing) {
+    const bool made = !existing;
+    if (made) {
         auto created = std::make_unique<GlTexture>();
         glGenTextures(1, &created->name);
         existing = created.get();
@@ -272,18 +297,40 @@ GLuint UploadTexture2D(const Texture2D& texture) {
     }
     glBindTexture(GL_TEXTURE_2D, existing->name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texture.RawData().data());
-    // The driver keeps its own copy; a picture from a file need not keep a second one.
-    texture.DropPixelsKeptInFile();
+    upload(made);
     ApplySampling(GL_TEXTURE_2D, texture);
     cache.uploadedVersion = texture.Version();
     return existing->name;
 }
 
+GLuint UploadTexture2D(const Texture2D& texture) {
+    return UploadedTexture(texture, [&](bool) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, texture.RawData().data());
+        // The driver keeps its own copy; a picture from a file need not keep a second one.
+        texture.DropPixelsKeptInFile();
+    });
+}
+
+// One channel in the driver; read as white with it for alpha, as the RGBA picture would be.
+GLuint UploadAlphaTexture(const AlphaTexture& texture) {
+    return UploadedTexture(texture, [&](bool made) {
+        if (made) {
+            static constexpr GLint kWhiteWithAlpha[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, kWhiteWithAlpha);
+        }
+        const std::vector<std::uint8_t>& alpha = texture.RawData();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture.Width(), texture.Height(), 0, GL_RED,
+                     GL_UNSIGNED_BYTE, alpha.empty() ? nullptr : alpha.data());
+    });
+}
+
 GLuint TextureName(const Texture& texture) {
     if (const auto* image = dynamic_cast<const Texture2D*>(&texture)) {
         return UploadTexture2D(*image);
+    }
+    if (const auto* coverage = dynamic_cast<const AlphaTexture*>(&texture)) {
+        return UploadAlphaTexture(*coverage);
     }
     if (const auto* target = dynamic_cast<const RenderTexture*>(&texture)) {
         GlTarget& gl = TargetFor(*target);
@@ -310,6 +357,25 @@ void SetUpInstanceAttributes(GLuint buffer) {
     }
 }
 
+// Points the mesh's array at `count` per-instance values a record, or at none; the array keeps
+// the layout, so only a draw with another count sets it again.
+void SetUpInstanceValues(GlMesh& mesh, std::size_t count) {
+    if (mesh.valuesPerInstance == count) {
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.instanceValues);
+    for (std::size_t i = 0; i < Shader::kMaxPerInstanceProperties; ++i) {
+        const GLuint location = kPerInstance + static_cast<GLuint>(i);
+        if (i < count) {
+            EnableFloatAttribute(location, 4, sizeof(Vector4) * count, sizeof(Vector4) * i);
+            glVertexAttribDivisor(location, 1);
+        } else {
+            glDisableVertexAttribArray(location);
+        }
+    }
+    mesh.valuesPerInstance = count;
+}
+
 struct MeshVertex {
     Vector3 position;
     Vector3 normal;
@@ -331,6 +397,7 @@ GlMesh& UploadMesh(const Mesh& mesh) {
         EnableFloatAttribute(kUv, 2, sizeof(MeshVertex), offsetof(MeshVertex, uv));
         EnableFloatAttribute(kColor, 4, sizeof(MeshVertex), offsetof(MeshVertex, color));
         glGenBuffers(1, &created->instances);
+        glGenBuffers(1, &created->instanceValues);
         SetUpInstanceAttributes(created->instances);
         existing = created.get();
         cache.resource = std::move(created);
@@ -499,11 +566,30 @@ void GlRenderer::SetView(const ViewState& view) {
     state_->view = view;
 }
 
-// Engine-wide values first, then the shader's defaults, then the material's own values.
+static void Remember(std::vector<GLint>& set, GLint location) {
+    if (std::find(set.begin(), set.end(), location) == set.end()) {
+        set.push_back(location);
+    }
+}
+
+// Back to 0: the values an earlier material set.
+static void ClearMaterialValues(const GlProgram& program) {
+    for (const GLint location : program.floatsSet) {
+        glUniform1f(location, 0);
+    }
+    static constexpr float kZero[4] = {0, 0, 0, 0};
+    for (const GLint location : program.vectorsSet) {
+        glUniform4fv(location, 1, kZero);
+    }
+}
+
+// Engine-wide values first, then the shader's defaults, then the material's own values; what
+// none of them sets reads 0.
 static void ApplyUniforms(GlProgram& program, const ViewState& view, const IntRect& viewport,
                           const Material* material, const Shader& shader,
                           const Texture* mainTexture, const Texture2D& white) {
     glUseProgram(program.program);
+    ClearMaterialValues(program);
     SetMatrix(program, "_MatrixVP", view.projection * view.view);
     SetMatrix(program, "_MatrixV", view.view);
     SetMatrix(program, "_MatrixP", view.projection);
@@ -520,10 +606,16 @@ static void ApplyUniforms(GlProgram& program, const ViewState& view, const IntRe
     GLint unit = 1;  // unit 0 is _MainTex
     if (material) {
         for (const auto& [name, value] : material->Floats()) {
-            SetFloat(program, name, value);
+            if (const GLint location = program.Location(name); location >= 0) {
+                glUniform1f(location, value);
+                Remember(program.floatsSet, location);
+            }
         }
         for (const auto& [name, value] : material->Vectors()) {
-            SetVector(program, name, value);
+            if (const GLint location = program.Location(name); location >= 0) {
+                glUniform4fv(location, 1, glm::value_ptr(value));
+                Remember(program.vectorsSet, location);
+            }
         }
         for (const auto& [name, texture] : material->Textures()) {
             if (name == Material::kMainTexture || !texture) {
@@ -537,6 +629,12 @@ static void ApplyUniforms(GlProgram& program, const ViewState& view, const IntRe
         }
         if (!mainTexture) {
             mainTexture = material->MainTexture().get();
+        }
+        // What per-instance inputs read where a draw brings no values of its own.
+        const std::span<const Vector4> perInstance = material->PerInstanceValues();
+        for (std::size_t i = 0; i < perInstance.size(); ++i) {
+            glVertexAttrib4fv(kPerInstance + static_cast<GLuint>(i),
+                              glm::value_ptr(perInstance[i]));
         }
     }
     glActiveTexture(GL_TEXTURE0);
@@ -597,6 +695,16 @@ void GlRenderer::DrawMesh(const MeshDraw& draw) {
     glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(draw.instances.size_bytes()),
                  draw.instances.data(), GL_STREAM_DRAW);
+    // Without a value for every instance, each reads its material's (set with the uniforms).
+    const std::size_t perInstance = draw.shader.PerInstanceProperties().size();
+    const bool valuesGiven =
+        perInstance > 0 && draw.instanceValues.size() == draw.instances.size() * perInstance;
+    SetUpInstanceValues(mesh, valuesGiven ? perInstance : 0);
+    if (valuesGiven) {
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.instanceValues);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(draw.instanceValues.size_bytes()),
+                     draw.instanceValues.data(), GL_STREAM_DRAW);
+    }
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(draw.instances.size()));
     glDisable(GL_CULL_FACE);
@@ -653,6 +761,18 @@ void GlRenderer::DrawFlat(std::span<const Vertex2D> vertices,
                  indices.data(), GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
+}
+
+void GlRenderer::CopyViewportTo(RenderTexture& destination) {
+    // Making the destination's objects binds its framebuffer; the copy reads the current one.
+    GLint current = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &current);
+    const GLuint texture = TargetFor(destination).color;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(current));
+    const IntRect& v = state_->viewport;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, v.x, v.y, std::min(v.width, destination.Width()),
+                        std::min(v.height, destination.Height()));
 }
 
 std::shared_ptr<Texture2D> GlRenderer::ReadScreen() {

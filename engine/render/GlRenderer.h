@@ -28,6 +28,7 @@ public:
     void DrawMesh(const MeshDraw& draw) override;
     void Draw2D(const Batch2D& batch) override;
     void Blit(RenderTexture& source, const Material* material, const Shader& shader) override;
+    void CopyViewportTo(RenderTexture& destination) override;
     std::shared_ptr<Texture2D> ReadScreen() override;
 
     // What this context says about itself, in the log header's terms.

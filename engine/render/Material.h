@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Asset.h"
 #include "engine/core/Math.h"
@@ -49,14 +52,27 @@ public:
     bool HasProperty(std::string_view name) const;
 
     // Transparent materials are drawn after the opaque ones, back to front, blended.
-    void SetRenderQueue(int queue) { renderQueue_ = queue; }
+    void SetRenderQueue(int queue) {
+        renderQueue_ = queue;
+        Changed();
+    }
     static constexpr int kOpaqueQueue = 2000;
     static constexpr int kTransparentQueue = 3000;
     bool IsTransparent() const { return renderQueue_ >= kTransparentQueue; }
 
     // Enables GPU instancing for renderers that share this material and a mesh.
     bool EnableInstancing() const { return enableInstancing_; }
-    void SetEnableInstancing(bool enable) { enableInstancing_ = enable; }
+    void SetEnableInstancing(bool enable) {
+        enableInstancing_ = enable;
+        Changed();
+    }
+
+    // For a shader that takes some values per instance (Shader::PerInstanceProperties): a hash
+    // of everything else a draw takes from this material (shader, queue, values, textures), so
+    // that materials alike in all of it are drawn together; and the per-instance values, in the
+    // shader's order. Both are worked out again only after the material has changed.
+    std::uint64_t SharedValuesHash() const { return Instancing().sharedValuesHash; }
+    std::span<const Vector4> PerInstanceValues() const { return Instancing().perInstanceValues; }
 
     using FloatMap = std::map<std::string, float, std::less<>>;
     using VectorMap = std::map<std::string, Vector4, std::less<>>;
@@ -67,12 +83,24 @@ public:
     const TextureMap& Textures() const { return textures_; }
 
 private:
+    struct InstancingValues {
+        std::uint64_t version = 0;
+        std::uint64_t sharedValuesHash = 0;
+        std::vector<Vector4> perInstanceValues;
+    };
+
+    void Changed() { ++version_; }
+    const InstancingValues& Instancing() const;
+
     std::shared_ptr<Shader> shader_;
     FloatMap floats_;
     VectorMap vectors_;
     TextureMap textures_;
     int renderQueue_ = kOpaqueQueue;
     bool enableInstancing_ = true;
+    // Counts changes; the instancing values are of the version they name.
+    std::uint64_t version_ = 1;
+    mutable InstancingValues instancing_;
 };
 
 }  // namespace engine

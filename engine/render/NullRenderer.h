@@ -6,8 +6,9 @@ namespace engine {
 
 // The headless backend: accepts every call and draws nothing. A render system drawing on it
 // still decides and records everything a frame would draw, so tests see the same order as a
-// window gets; a headless run of the game does not draw at all.
-class NullRenderer final : public RenderBackend {
+// window gets; a headless run of the game does not draw at all. Tests derive from it to watch
+// the calls they look at.
+class NullRenderer : public RenderBackend {
 public:
     std::string_view Name() const override { return "null"; }
     bool DrawsPixels() const override { return false; }
@@ -18,6 +19,7 @@ public:
     void DrawMesh(const MeshDraw&) override {}
     void Draw2D(const Batch2D&) override {}
     void Blit(RenderTexture&, const Material*, const Shader&) override {}
+    void CopyViewportTo(RenderTexture&) override {}
     std::shared_ptr<Texture2D> ReadScreen() override { return nullptr; }
 };
 

@@ -62,12 +62,12 @@ std::shared_ptr<Mesh> MakeSphere(int segments, int rings) {
 }
 
 // The sphere in full (768 triangles) and, for drawing it small, coarser ones: a silhouette of
-// n segments strays from the circle by r (1 - cos(pi / n)), which each keeps within half a pixel
-// up to the size it serves.
+// n segments strays from the circle by r (1 - cos(pi / n)), which each keeps within a pixel up
+// to the size it serves (the antialiasing-free edge itself is a pixel's step).
 std::shared_ptr<Mesh> MakeDetailedSphere() {
     std::shared_ptr<Mesh> sphere = MakeSphere(24, 16);
     sphere->SetDetails(
-        {{13.0f, MakeSphere(8, 6)}, {29.0f, MakeSphere(12, 8)}, {52.0f, MakeSphere(16, 10)}});
+        {{26.0f, MakeSphere(8, 6)}, {58.0f, MakeSphere(12, 8)}, {104.0f, MakeSphere(16, 10)}});
     return sphere;
 }
 

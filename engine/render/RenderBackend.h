@@ -27,13 +27,16 @@ struct ViewState {
     float time = 0;
 };
 
-// One mesh with one material at one or more placements (instanced when more than one).
+// One mesh with one material at one or more placements (instanced when more than one). For a
+// shader with per-instance values, `instanceValues` holds each instance's, instance after
+// instance, in the shader's order.
 struct MeshDraw {
     const Mesh& mesh;
     const Material& material;
     const Shader& shader;
     std::span<const Matrix4> instances;
     bool blended = false;
+    std::span<const Vector4> instanceValues = {};
 };
 
 // A vertex of flat, coloured, textured geometry: sprites, UI images, text.
@@ -75,6 +78,9 @@ public:
     virtual void Draw2D(const Batch2D& batch) = 0;
     // Draws `source` over the current viewport through `shader` with `material`'s values.
     virtual void Blit(RenderTexture& source, const Material* material, const Shader& shader) = 0;
+    // Copies the picture inside the current viewport of the current target (the window, or a
+    // texture of one sample a pixel) into `destination`, from its lower left corner.
+    virtual void CopyViewportTo(RenderTexture& destination) = 0;
     // The window's current picture; null when the backend has none.
     virtual std::shared_ptr<Texture2D> ReadScreen() = 0;
 };

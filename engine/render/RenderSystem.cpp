@@ -64,15 +64,16 @@ const Mesh* DrawableMesh(const MeshRenderer& renderer) {
 }
 
 // The mesh or the coarser stand-in of it that fits the renderer's size on screen, measured
-// across the sphere around its vertices, about the object's origin.
-const Mesh& MeshForScreen(const Mesh& mesh, const Transform& transform,
+// across the sphere around its vertices, about the object's origin (where `placement`, its
+// object-to-world matrix, puts it).
+const Mesh& MeshForScreen(const Mesh& mesh, const Transform& transform, const Matrix4& placement,
                           const ScreenProjection& screen) {
     if (!mesh.HasDetails()) {
         return mesh;
     }
     const Vector3 scale = glm::abs(transform.LossyScale());
     const float radius = mesh.DetailRadius() * std::max({scale.x, scale.y, scale.z});
-    const Vector3 centre = transform.Position();
+    const Vector3 centre(placement[3]);
     const Vector2 middle = screen.ToScreen(centre);
     const Vector2 edge = screen.ToScreen(centre + screen.right * radius);
     return mesh.ForScreenSize(2 * glm::length(edge - middle));
@@ -100,9 +101,17 @@ std::array<Vertex2D, 4> SpriteCorners(const SpriteRenderer& renderer) {
             corner(left + size.x, bottom + size.y, u1, v1), corner(left + size.x, bottom, u1, v0)};
 }
 
-bool IsBlended(const Renderer& renderer) {
-    return ComponentCast<SpriteRenderer>(&renderer) ||
-           (renderer.SharedMaterial() && renderer.SharedMaterial()->IsTransparent());
+// Renderers drawn as one share the mesh and the material; for a shader with per-instance values,
+// the mesh, the shader and every other value of the material.
+InstanceGroupIndex::Key GroupKey(const Mesh& mesh, const Material& material, const Shader& shader) {
+    if (shader.PerInstanceProperties().empty()) {
+        return {&mesh, &material, 0};
+    }
+    return {&mesh, &shader, material.SharedValuesHash()};
+}
+
+bool HasTransparentMaterial(const Renderer& renderer) {
+    return renderer.SharedMaterial() && renderer.SharedMaterial()->IsTransparent();
 }
 
 // A capture may name a folder that does not exist yet.
@@ -262,18 +271,44 @@ void RenderSystem::RenderCamera(Camera& camera, bool isMain) {
     if (!effects_.empty() || quality.renderScale < 1 || quality.antiAliasing > 1) {
         RenderCameraOffscreen(camera, isMain, quality);
     } else {
-        backend_->SetTarget(nullptr, cameraViewport_);
-        SetTargetArea({0, 0, ScreenWidth(), ScreenHeight()}, 1);
-        ClearFor(camera);
-        backend_->SetView(ViewFor(camera));
-        if (isMain) {
-            RunOverlayPasses(&camera, true);
-        }
-        DrawPlayfield(camera);
+        DrawInWindow(camera, isMain);
     }
     if (isMain) {
         RunOverlayPasses(&camera, false);
     }
+}
+
+void RenderSystem::DrawInWindow(Camera& camera, bool isMain) {
+    backend_->SetTarget(nullptr, cameraViewport_);
+    SetTargetArea({0, 0, ScreenWidth(), ScreenHeight()}, 1);
+    DrawCameraPicture(camera, isMain);
+}
+
+void RenderSystem::DrawCameraPicture(Camera& camera, bool isMain) {
+    ClearFor(camera);
+    backend_->SetView(ViewFor(camera));
+    if (isMain) {
+        RunOverlayPasses(&camera, true);
+    }
+    DrawPlayfield(camera);
+}
+
+RenderTexture& RenderSystem::DrawPictureForEffects(Camera& camera, bool isMain, int width,
+                                                   int height, int antiAliasing) {
+    // At the window's own size and sampling the picture is drawn in place, with the window's
+    // depth buffer, and only its colours are copied out for the effects.
+    if (width == cameraViewport_.width && height == cameraViewport_.height && antiAliasing <= 1) {
+        DrawInWindow(camera, isMain);
+        RenderTexture& picture = EffectTarget(0, width, height, 1, false);
+        backend_->CopyViewportTo(picture);
+        return picture;
+    }
+    RenderTexture& picture = EffectTarget(0, width, height, antiAliasing, true);
+    backend_->SetTarget(&picture, {0, 0, width, height});
+    SetTargetArea(cameraViewport_,
+                  static_cast<float>(width) / static_cast<float>(cameraViewport_.width));
+    DrawCameraPicture(camera, isMain);
+    return picture;
 }
 
 void RenderSystem::RenderCameraOffscreen(Camera& camera, bool isMain, const QualityLevel& quality) {
@@ -282,16 +317,8 @@ void RenderSystem::RenderCameraOffscreen(Camera& camera, bool isMain, const Qual
         std::max(1, static_cast<int>(std::lround(cameraViewport_.width * quality.renderScale)));
     const int height =
         std::max(1, static_cast<int>(std::lround(cameraViewport_.height * quality.renderScale)));
-    RenderTexture* source = &EffectTarget(0, width, height, quality.antiAliasing);
-    backend_->SetTarget(source, {0, 0, width, height});
-    SetTargetArea(cameraViewport_,
-                  static_cast<float>(width) / static_cast<float>(cameraViewport_.width));
-    ClearFor(camera);
-    backend_->SetView(ViewFor(camera));
-    if (isMain) {
-        RunOverlayPasses(&camera, true);
-    }
-    DrawPlayfield(camera);
+    RenderTexture* source =
+        &DrawPictureForEffects(camera, isMain, width, height, quality.antiAliasing);
     runningEffects_ = true;
     if (effects.empty()) {
         // Only scaled or multisampled: the picture goes to the window as it is.
@@ -301,7 +328,7 @@ void RenderSystem::RenderCameraOffscreen(Camera& camera, bool isMain, const Qual
     for (std::size_t i = 0; i < effects.size(); ++i) {
         const bool last = i + 1 == effects.size();
         RenderTexture* destination =
-            last ? nullptr : &EffectTarget(static_cast<int>((i + 1) % 2), width, height, 1);
+            last ? nullptr : &EffectTarget(static_cast<int>((i + 1) % 2), width, height, 1, false);
         if (last) {
             backend_->SetTarget(nullptr, cameraViewport_);
         }
@@ -311,11 +338,12 @@ void RenderSystem::RenderCameraOffscreen(Camera& camera, bool isMain, const Qual
     runningEffects_ = false;
 }
 
-RenderTexture& RenderSystem::EffectTarget(int slot, int width, int height, int antiAliasing) {
+RenderTexture& RenderSystem::EffectTarget(int slot, int width, int height, int antiAliasing,
+                                          bool depth) {
     std::shared_ptr<RenderTexture>& target = effectTargets_[slot];
     if (!target || target->Width() != width || target->Height() != height ||
-        target->AntiAliasing() != antiAliasing) {
-        target = std::make_shared<RenderTexture>(width, height, antiAliasing);
+        target->AntiAliasing() != antiAliasing || (depth && !target->HasDepth())) {
+        target = std::make_shared<RenderTexture>(width, height, antiAliasing, depth);
     }
     return *target;
 }
@@ -389,35 +417,43 @@ void RenderSystem::CollectPlayfield(Scene& scene, const Camera& camera) {
         if (!renderer.IsActiveAndEnabled()) {
             return;
         }
-        if (IsBlended(renderer)) {
+        // One cast for the common case, an opaque mesh; sprites and see-through meshes blend.
+        auto* meshRenderer = ComponentCast<MeshRenderer>(&renderer);
+        if (meshRenderer && !HasTransparentMaterial(renderer)) {
+            AddOpaque(*meshRenderer, screen);
+            return;
+        }
+        if (meshRenderer || ComponentCast<SpriteRenderer>(&renderer)) {
             const float distance =
                 glm::dot(renderer.GetTransform()->Position() - cameraPosition, forward);
             blended_.push_back({&renderer, distance, blended_.size()});
-            return;
         }
-        AddOpaque(renderer, screen);
     });
 }
 
-void RenderSystem::AddOpaque(Renderer& renderer, const ScreenProjection& screen) {
-    auto* meshRenderer = ComponentCast<MeshRenderer>(&renderer);
-    const Mesh* drawable = meshRenderer ? DrawableMesh(*meshRenderer) : nullptr;
+void RenderSystem::AddOpaque(MeshRenderer& renderer, const ScreenProjection& screen) {
+    const Mesh* drawable = DrawableMesh(renderer);
     const Material* material = renderer.SharedMaterial().get();
     const Shader* shader = material ? ResolveShader(material, "Standard") : nullptr;
     if (!drawable || !shader) {
         return;
     }
-    const Mesh* mesh = &MeshForScreen(*drawable, *renderer.GetTransform(), screen);
-    const Matrix4 placement = renderer.GetTransform()->LocalToWorldMatrix();
-    // Instances join the first group of their mesh and material; without instancing every
-    // renderer is a draw of its own.
+    const Transform& transform = *renderer.GetTransform();
+    const Matrix4 placement = transform.LocalToWorldMatrix();
+    const Mesh* mesh = &MeshForScreen(*drawable, transform, placement, screen);
+    const std::span<const Vector4> values = material->PerInstanceValues();
+    // Instances join the first group of their key; without instancing every renderer is a draw
+    // of its own.
     if (material->EnableInstancing()) {
-        const std::size_t found = instancedGroups_.Find(mesh, material);
+        const InstanceGroupIndex::Key key = GroupKey(*mesh, *material, *shader);
+        const std::size_t found = instancedGroups_.Find(key);
         if (found != InstanceGroupIndex::kNone) {
-            opaqueGroups_[found].instances.push_back(placement);
+            OpaqueGroup& group = opaqueGroups_[found];
+            group.instances.push_back(placement);
+            group.instanceValues.insert(group.instanceValues.end(), values.begin(), values.end());
             return;
         }
-        instancedGroups_.Add(mesh, material, opaqueGroupCount_);
+        instancedGroups_.Add(key, opaqueGroupCount_);
     }
     if (opaqueGroupCount_ == opaqueGroups_.size()) {
         opaqueGroups_.emplace_back();
@@ -429,11 +465,13 @@ void RenderSystem::AddOpaque(Renderer& renderer, const ScreenProjection& screen)
     group.first = &renderer;
     group.instances.clear();
     group.instances.push_back(placement);
+    group.instanceValues.assign(values.begin(), values.end());
 }
 
 void RenderSystem::DrawOpaqueGroups() {
     for (const OpaqueGroup& group : std::span(opaqueGroups_).first(opaqueGroupCount_)) {
-        backend_->DrawMesh({*group.mesh, *group.material, *group.shader, group.instances, false});
+        backend_->DrawMesh({*group.mesh, *group.material, *group.shader, group.instances, false,
+                            group.instanceValues});
         Record(DrawRecord::Kind::Mesh, group.first->GetGameObject()->Name(),
                static_cast<int>(group.instances.size()));
     }
@@ -477,7 +515,8 @@ void RenderSystem::DrawBlendedItems() {
             continue;
         }
         const Matrix4 placement = item.renderer->GetTransform()->LocalToWorldMatrix();
-        backend_->DrawMesh({*mesh, *material, *shader, std::span(&placement, 1), true});
+        backend_->DrawMesh({*mesh, *material, *shader, std::span(&placement, 1), true,
+                            material->PerInstanceValues()});
         Record(DrawRecord::Kind::Mesh, name);
     }
 }

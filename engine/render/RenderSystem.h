@@ -17,6 +17,7 @@ namespace engine {
 
 class Material;
 class Mesh;
+class MeshRenderer;
 class PostEffect;
 class Renderer;
 class Scene;
@@ -118,13 +119,15 @@ private:
         std::string name;
         OverlayCallback callback;
     };
-    // Opaque renderers drawn together: one mesh, one material, an instance per renderer.
+    // Opaque renderers drawn together: one mesh, one material (or materials alike but for
+    // their per-instance values), an instance per renderer.
     struct OpaqueGroup {
         const Mesh* mesh;
-        const Material* material;
+        const Material* material;  // the first renderer's
         const Shader* shader;
         const Renderer* first;  // names the draw
         std::vector<Matrix4> instances;
+        std::vector<Vector4> instanceValues;
     };
     struct BlendedItem {
         Renderer* renderer;
@@ -136,12 +139,19 @@ private:
     // Draws the camera's picture off screen (post effects, a render scale or multisampling),
     // then through its effects, or as it is, onto its part of the window.
     void RenderCameraOffscreen(Camera& camera, bool isMain, const QualityLevel& quality);
+    // The camera's picture drawn straight into its part of the window.
+    void DrawInWindow(Camera& camera, bool isMain);
+    // Into the current target: the clear, the background canvases (main camera), the playfield.
+    void DrawCameraPicture(Camera& camera, bool isMain);
+    // The camera's picture, width x height, in a texture for its effects to read.
+    RenderTexture& DrawPictureForEffects(Camera& camera, bool isMain, int width, int height,
+                                         int antiAliasing);
     void SetTargetArea(const IntRect& area, float scale);
     void ClearFor(const Camera& camera);
     ViewState ViewFor(const Camera& camera) const;
     void DrawPlayfield(const Camera& camera);
     void CollectPlayfield(Scene& scene, const Camera& camera);
-    void AddOpaque(Renderer& renderer, const ScreenProjection& screen);
+    void AddOpaque(MeshRenderer& renderer, const ScreenProjection& screen);
     void DrawOpaqueGroups();
     void DrawBlendedItems();
     void RunOverlayPasses(const Camera* camera, bool background);
@@ -150,7 +160,8 @@ private:
     Matrix4 UseWindowPixels();
     void InsertOverlayPass(OverlayPass pass);
     void ApplyPassChangesMadeDuringPasses();
-    RenderTexture& EffectTarget(int slot, int width, int height, int antiAliasing);
+    // Made again only when the size or sampling changes, or a depth buffer is wanted and missing.
+    RenderTexture& EffectTarget(int slot, int width, int height, int antiAliasing, bool depth);
     void SubmitOverlayBatch(const Batch2D& batch);
     void DrawFrame();
     void Record(DrawRecord::Kind kind, std::string_view name, int count = 1);

@@ -1,6 +1,7 @@
 #include "engine/render/Shader.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "engine/core/Debug.h"
 
@@ -16,6 +17,28 @@ Shader::Shader(std::string name, std::string source)
     if (source_.find("VERTEX") == std::string::npos ||
         source_.find("FRAGMENT") == std::string::npos) {
         MarkFailed("it needs both an #ifdef VERTEX and an #ifdef FRAGMENT section");
+    }
+    ReadPerInstanceProperties();
+}
+
+void Shader::ReadPerInstanceProperties() {
+    std::istringstream lines(source_);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string hash;
+        std::string pragma;
+        if (!(words >> hash >> pragma) || hash != "#pragma" || pragma != "per_instance") {
+            continue;
+        }
+        for (std::string name; words >> name;) {
+            perInstance_.push_back(name);
+        }
+    }
+    if (perInstance_.size() > kMaxPerInstanceProperties) {
+        MarkFailed("it takes " + std::to_string(perInstance_.size()) +
+                   " values per instance; at most " + std::to_string(kMaxPerInstanceProperties) +
+                   " are possible");
     }
 }
 

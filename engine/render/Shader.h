@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Asset.h"
 #include "engine/render/GpuResource.h"
@@ -20,8 +21,16 @@ namespace engine {
 // light), `_LightColor`, `_Ambient`, `_Time` (t/20, t, 2t, 3t), `_ScreenParams` (width, height of
 // the target), and every material value under its own name: floats as float, colours and vectors
 // as vec4, textures as sampler2D. A blit draws the unit square (0..1) with `_MainTex` the source.
+//
+// A line `#pragma per_instance _Color _Tint` names vector-valued material values the shader takes
+// per instance instead: each is then a vec4 vertex input of that name (no layout location; the
+// renderer binds it), which the vertex stage hands on to the fragment stage as it needs.
+// Renderers whose materials differ only in those values (same shader, mesh and every other
+// value) are drawn together in one instanced draw, each instance with its own material's values.
 class Shader : public Asset {
 public:
+    static constexpr std::size_t kMaxPerInstanceProperties = 4;
+
     Shader(std::string name, std::string source);
 
     const std::string& Source() const { return source_; }
@@ -41,6 +50,9 @@ public:
         return defaultFloats_;
     }
 
+    // The material values taken per instance, in the order the pragma names them.
+    const std::vector<std::string>& PerInstanceProperties() const { return perInstance_; }
+
     // One of the engine's own shaders by name ("Standard", "Unlit/Texture", "Sprites/Default",
     // "UI/Default", "Hidden/BlitCopy"); null, with a warning, for any other name.
     static std::shared_ptr<Shader> Find(std::string_view name);
@@ -49,8 +61,10 @@ public:
 
 private:
     std::string StageSource(const char* stageDefine) const;
+    void ReadPerInstanceProperties();
 
     std::string source_;
+    std::vector<std::string> perInstance_;
     std::map<std::string, float, std::less<>> defaultFloats_;
     bool failed_ = false;
     mutable GpuCache gpu_;

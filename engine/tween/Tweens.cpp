@@ -1,5 +1,7 @@
 #include "engine/tween/Tweens.h"
 
+#include <optional>
+
 #include "engine/tween/detail/CatmullRomPath.h"
 
 namespace engine {
@@ -60,20 +62,44 @@ std::shared_ptr<Tween> DoLocalMove(Transform* target, const Vector3& to, float d
 }
 
 namespace {
-// Turns `t` so that its `forwardAxis` points along `direction` (in the parent's space).
-void FaceAlong(Transform& t, const Vector3& direction, const PathOptions& options) {
-    if (glm::length(direction) < 1e-6f) {
-        return;
+// How a transform turns so that a path's `forwardAxis` points along the path. What the options
+// fix is worked out once per path, not at every frame of it.
+class PathFacing {
+public:
+    explicit PathFacing(const PathOptions& options)
+        : toForward_(glm::normalize(options.forwardAxis), math::Forward()),
+          up_(options.upAxis),
+          unitUp_(glm::normalize(options.upAxis)) {}
+
+    // The rotation that faces `direction` (in the parent's space); none where there is no
+    // direction to face.
+    std::optional<Quaternion> Facing(const Vector3& direction) const {
+        if (glm::length(direction) < 1e-6f) {
+            return std::nullopt;
+        }
+        Vector3 up = up_;
+        if (std::abs(glm::dot(unitUp_, direction)) > 0.999f) {
+            up = std::abs(direction.x) < 0.9f ? math::Right() : math::Up();
+        }
+        const Vector3 right = glm::normalize(glm::cross(up, direction));
+        const Vector3 trueUp = glm::cross(direction, right);
+        const Quaternion look = glm::quat_cast(glm::mat3(right, trueUp, direction));
+        return look * toForward_;
     }
-    const Quaternion toForward(glm::normalize(options.forwardAxis), math::Forward());
-    Vector3 up = options.upAxis;
-    if (std::abs(glm::dot(glm::normalize(up), direction)) > 0.999f) {
-        up = std::abs(direction.x) < 0.9f ? math::Right() : math::Up();
-    }
-    const Vector3 right = glm::normalize(glm::cross(up, direction));
-    const Vector3 trueUp = glm::cross(direction, right);
-    const Quaternion look = glm::quat_cast(glm::mat3(right, trueUp, direction));
-    t.SetLocalRotation(look * toForward);
+
+private:
+    Quaternion toForward_;
+    Vector3 up_;
+    Vector3 unitUp_;
+};
+
+// The path's points after the target's own place, where it starts.
+std::vector<Vector3> FromHere(const Transform& target, const std::vector<Vector3>& points) {
+    std::vector<Vector3> full;
+    full.reserve(points.size() + 1);
+    full.push_back(target.LocalPosition());
+    full.insert(full.end(), points.begin(), points.end());
+    return full;
 }
 }  // namespace
 
@@ -84,9 +110,7 @@ std::shared_ptr<Tween> DoLocalPath(Transform* target, std::vector<Vector3> point
     float duration = options.speedBased ? 0.0f : durationOrSpeed;
     if (options.speedBased && target && !points.empty() && durationOrSpeed > 0) {
         // The length decides the duration, so the curve is measured up front.
-        std::vector<Vector3> full{target->LocalPosition()};
-        full.insert(full.end(), points.begin(), points.end());
-        *path = CatmullRomPath(std::move(full), options.resolution);
+        *path = CatmullRomPath(FromHere(*target, points), options.resolution);
         duration = path->Length() / durationOrSpeed;
         points.clear();
     }
@@ -95,19 +119,25 @@ std::shared_ptr<Tween> DoLocalPath(Transform* target, std::vector<Vector3> point
         [ref, path, points = std::move(points), resolution = options.resolution] {
             Transform* t = ref.Get();
             if (t && !points.empty()) {
-                std::vector<Vector3> full{t->LocalPosition()};
-                full.insert(full.end(), points.begin(), points.end());
-                *path = CatmullRomPath(std::move(full), resolution);
+                *path = CatmullRomPath(FromHere(*t, points), resolution);
             }
         },
-        [ref, path, options](float progress) {
+        [ref, path,
+         facing = options.lookAlongPath ? std::optional<PathFacing>(options)
+                                        : std::nullopt](float progress) {
             Transform* t = ref.Get();
             if (!t || path->IsEmpty()) {
                 return;
             }
-            t->SetLocalPosition(path->PointAt(progress));
-            if (options.lookAlongPath) {
-                FaceAlong(*t, path->TangentAt(progress), options);
+            if (!facing) {
+                t->SetLocalPosition(path->PointAt(progress));
+                return;
+            }
+            const CatmullRomPath::Placement placement = path->PlacementAt(progress);
+            if (const std::optional<Quaternion> turned = facing->Facing(placement.direction)) {
+                t->SetLocalPositionAndRotation(placement.point, *turned);
+            } else {
+                t->SetLocalPosition(placement.point);
             }
         });
     tween->SetEase(Ease::Linear);

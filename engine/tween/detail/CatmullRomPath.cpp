@@ -24,17 +24,28 @@ CatmullRomPath::CatmullRomPath(std::vector<Vector3> points, int resolution)
     }
 }
 
-Vector3 CatmullRomPath::Evaluate(std::size_t segment, float t) const {
+CatmullRomPath::Controls CatmullRomPath::ControlsOf(std::size_t segment) const {
     // The ends are extended by mirroring, so the curve starts and ends on the first and last point.
     const std::size_t last = points_.size() - 1;
     const Vector3& p1 = points_[segment];
     const Vector3& p2 = points_[segment + 1];
     const Vector3 p0 = segment == 0 ? p1 + (p1 - p2) : points_[segment - 1];
     const Vector3 p3 = segment + 1 == last ? p2 + (p2 - p1) : points_[segment + 2];
+    return {p0, p1, p2, p3};
+}
+
+Vector3 CatmullRomPath::Evaluate(std::size_t segment, float t) const {
+    const auto [p0, p1, p2, p3] = ControlsOf(segment);
     const float t2 = t * t;
     const float t3 = t2 * t;
     return 0.5f * ((2.0f * p1) + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
                    (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
+}
+
+Vector3 CatmullRomPath::Derivative(std::size_t segment, float t) const {
+    const auto [p0, p1, p2, p3] = ControlsOf(segment);
+    return 0.5f * ((-p0 + p2) + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * (2.0f * t) +
+                   (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * (3.0f * t * t));
 }
 
 void CatmullRomPath::Locate(float distance, std::size_t& segment, float& t) const {
@@ -65,16 +76,16 @@ Vector3 CatmullRomPath::PointAt(float fraction) const {
     return Evaluate(segment, t);
 }
 
-Vector3 CatmullRomPath::TangentAt(float fraction) const {
-    if (IsEmpty() || length_ <= 0) {
-        return Vector3(0);
+CatmullRomPath::Placement CatmullRomPath::PlacementAt(float fraction) const {
+    if (IsEmpty()) {
+        return {PointAt(fraction), Vector3(0)};
     }
-    constexpr float kProbe = 1e-3f;
-    const float a = std::clamp(fraction - kProbe, 0.0f, 1.0f);
-    const float b = std::clamp(fraction + kProbe, 0.0f, 1.0f);
-    const Vector3 delta = PointAt(b) - PointAt(a);
-    const float size = glm::length(delta);
-    return size > 0 ? delta / size : Vector3(0);
+    std::size_t segment;
+    float t;
+    Locate(fraction * length_, segment, t);
+    const Vector3 velocity = Derivative(segment, t);
+    const float speed = glm::length(velocity);
+    return {Evaluate(segment, t), speed > 0 ? velocity / speed : Vector3(0)};
 }
 
 }  // namespace engine

@@ -17,11 +17,24 @@ public:
     float Length() const { return length_; }
     // The point at `fraction` (0..1) of the path's length.
     Vector3 PointAt(float fraction) const;
-    // The direction of travel at `fraction`, unit length (zero for an empty path).
-    Vector3 TangentAt(float fraction) const;
+    struct Placement {
+        Vector3 point;
+        // The direction of travel, unit length (zero for an empty path, and where the curve
+        // stops on a point it doubles back from).
+        Vector3 direction;
+    };
+    // The point at `fraction` and the direction of travel there, found in one search.
+    Placement PlacementAt(float fraction) const;
 
 private:
+    struct Controls {
+        Vector3 p0, p1, p2, p3;
+    };
+    // The four points that shape `segment`, the path's ends mirrored outwards.
+    Controls ControlsOf(std::size_t segment) const;
     Vector3 Evaluate(std::size_t segment, float t) const;
+    // The curve's velocity in `segment` with respect to its local parameter.
+    Vector3 Derivative(std::size_t segment, float t) const;
     // Segment and local parameter at a distance along the path.
     void Locate(float distance, std::size_t& segment, float& t) const;
 

@@ -1,6 +1,7 @@
 #include "engine/ui/detail/GlyphAtlas.h"
 
 #include "engine/core/Debug.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 
@@ -8,17 +9,9 @@ namespace {
 
 constexpr int kPadding = 1;
 
-// Clear white; without pixels when nothing draws, since then no one ever looks at the ink.
-std::shared_ptr<Texture2D> ClearTexture() {
-    std::vector<std::uint8_t> pixels;
-    if (Texture2D::PixelsKept()) {
-        pixels.assign(static_cast<std::size_t>(GlyphAtlas::kSize) * GlyphAtlas::kSize * 4, 255);
-        for (std::size_t alpha = 3; alpha < pixels.size(); alpha += 4) {
-            pixels[alpha] = 0;
-        }
-    }
-    auto texture =
-        std::make_shared<Texture2D>(GlyphAtlas::kSize, GlyphAtlas::kSize, std::move(pixels));
+// Clear; without pixels when nothing draws, since then no one ever looks at the ink.
+std::shared_ptr<AlphaTexture> ClearTexture() {
+    auto texture = std::make_shared<AlphaTexture>(GlyphAtlas::kSize, GlyphAtlas::kSize);
     texture->SetName("GlyphAtlas");
     return texture;
 }
@@ -66,9 +59,8 @@ void GlyphAtlas::Draw(const Font& font, int glyph, float size, const GlyphBox& b
     // Shelves run from the top of the picture; the texture's rows run from the bottom.
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
-            const std::uint8_t alpha = coverage_[static_cast<std::size_t>(row * width + column)];
-            texture_->SetPixel(x + column, kSize - 1 - (y + row),
-                               {1, 1, 1, static_cast<float>(alpha) / 255.0f});
+            texture_->SetAlpha(x + column, kSize - 1 - (y + row),
+                               coverage_[static_cast<std::size_t>(row * width + column)]);
         }
     }
 }

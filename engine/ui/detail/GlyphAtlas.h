@@ -6,8 +6,8 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/render/AlphaTexture.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/Texture2D.h"
 #include "engine/ui/detail/Font.h"
 
 namespace engine {
@@ -19,8 +19,8 @@ struct AtlasGlyph {
     Rect uv;
 };
 
-// One texture that holds every glyph the texts have asked for, white with the glyph's coverage
-// as alpha, packed in shelves. When it fills up it starts over empty and its generation moves
+// One texture that holds every glyph the texts have asked for, the glyph's coverage as alpha,
+// packed in shelves. When it fills up it starts over empty and its generation moves
 // on, so the texts that used it lay themselves out again.
 class GlyphAtlas {
 public:
@@ -34,7 +34,7 @@ public:
     // Uploads the glyphs drawn since the last call.
     void ApplyChanges();
 
-    const std::shared_ptr<Texture2D>& GetTexture() const { return texture_; }
+    const std::shared_ptr<AlphaTexture>& GetTexture() const { return texture_; }
     std::uint64_t Generation() const { return generation_; }
     int GlyphCount() const { return static_cast<int>(glyphs_.size()); }
 
@@ -47,7 +47,7 @@ private:
 
     using Key = std::tuple<const Font*, int, int>;
     std::map<Key, AtlasGlyph> glyphs_;
-    std::shared_ptr<Texture2D> texture_;
+    std::shared_ptr<AlphaTexture> texture_;
     std::vector<std::uint8_t> coverage_;
     int shelfX_ = 0;
     int shelfY_ = 0;

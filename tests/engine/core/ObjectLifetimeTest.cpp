@@ -104,6 +104,62 @@ TEST_F(ObjectLifetimeTest, FindsByNamePathTagAndClass) {
     EXPECT_EQ(root->GetTransform()->Find("BackUI"), back->GetTransform());
 }
 
+// The look-up keeps a list of the scene's components between calls: each answer must still be
+// the one a walk over every object would give after the scene changed.
+TEST_F(ObjectLifetimeTest, FindObjectOfTypeFollowsTheSceneBetweenLookUps) {
+    Scene& scene = engine.GetScene();
+    EXPECT_EQ(scene.FindObjectOfType<Holder>(), nullptr);
+    GameObject* first = GameObject::Create("First");
+    GameObject* second = GameObject::Create("Second");
+    auto* firstHolder = first->AddComponent<Holder>();
+    auto* secondHolder = second->AddComponent<Holder>();
+    auto* spareHolder = second->AddComponent<Holder>();
+    EXPECT_EQ(scene.FindObjectOfType<Holder>(), firstHolder) << "a component added since";
+
+    first->SetActive(false);
+    EXPECT_EQ(scene.FindObjectOfType<Holder>(), secondHolder) << "inactive objects are passed";
+    EXPECT_EQ(scene.FindObjectOfType<Holder>(/*includeInactive=*/true), firstHolder);
+    first->SetActive(true);
+
+    firstHolder->SetEnabled(false);
+    EXPECT_EQ(scene.FindObjectOfType<Holder>(), secondHolder) << "a disabled component is passed";
+    secondHolder->SetEnabled(false);
+    EXPECT_EQ(scene.FindObjectOfType<Holder>(), nullptr)
+        << "an object whose first Holder is disabled is passed, as GetComponent would answer";
+    EXPECT_EQ(scene.FindObjectOfType<Holder>(true), firstHolder);
+
+    Destroy(secondHolder);
+    EXPECT_EQ(scene.FindObjectOfType<Holder>(), spareHolder)
+        << "a component being destroyed is not its object's first any more";
+    Destroy(first);
+    engine.RunFrame();
+    EXPECT_EQ(scene.FindObjectOfType<Holder>(true), spareHolder) << "objects gone since";
+}
+
+// Tag look-ups keep the scene's tagged objects between calls, as the component look-up does.
+TEST_F(ObjectLifetimeTest, TagLookUpsFollowTheSceneBetweenCalls) {
+    GameObject* first = GameObject::Create("First");
+    first->SetTag("Target");
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Target"), (std::vector<GameObject*>{first}));
+    EXPECT_EQ(GameObject::FindWithTag("Other"), nullptr);
+
+    GameObject* second = GameObject::Create("Second");
+    second->SetTag("Target");
+    first->SetTag("Other");
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Target"), (std::vector<GameObject*>{second}))
+        << "an object tagged since, and one whose tag changed";
+    EXPECT_EQ(GameObject::FindWithTag("Other"), first);
+
+    first->SetTag("Target");
+    second->SetActive(false);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Target"), (std::vector<GameObject*>{first}));
+    second->SetActive(true);
+    Destroy(first);
+    EXPECT_EQ(GameObject::FindWithTag("Target"), second) << "one being destroyed is passed";
+    engine.RunFrame();
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Target"), (std::vector<GameObject*>{second}));
+}
+
 TEST_F(ObjectLifetimeTest, OnlyPersistentRootsSurviveASceneChange) {
     GameObject* keeper = GameObject::Create("MonoSingletonRoot");
     GameObject* keptChild = GameObject::Create("Child");

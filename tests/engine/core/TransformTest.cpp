@@ -82,6 +82,10 @@ TEST_F(TransformTest, WorldVersionMovesWithEveryChangeOfWorldPlacementAndOnlyThe
          [&] {
              grandchild->SetLocalEulerAngles({0, 0, 30});
          }},
+        {"own position and rotation at once", true,
+         [&] {
+             grandchild->SetLocalPositionAndRotation({2, 0, 0}, math::FromEuler({0, 0, 60}));
+         }},
         {"own scale", true,
          [&] {
              grandchild->SetLocalScale({2, 2, 2});
@@ -105,6 +109,56 @@ TEST_F(TransformTest, WorldVersionMovesWithEveryChangeOfWorldPlacementAndOnlyThe
         const std::uint64_t before = grandchild->WorldVersion();
         c.apply();
         EXPECT_EQ(grandchild->WorldVersion() != before, c.moves) << c.change;
+    }
+}
+
+// The world rotation is kept between reads: each change above a transform must reach it.
+TEST_F(TransformTest, AKeptWorldRotationFollowsEveryChangeAboveIt) {
+    Transform* grandchild = GameObject::Create("Grandchild")->GetTransform();
+    Transform* other = GameObject::Create("Other")->GetTransform();
+    child->SetParent(parent);
+    grandchild->SetParent(child);
+    grandchild->SetLocalEulerAngles({10, 0, 0});
+    other->SetLocalEulerAngles({0, 60, 0});
+    const auto composed = [&] {
+        Quaternion rotation = grandchild->LocalRotation();
+        for (const Transform* t = grandchild->Parent(); t; t = t->Parent()) {
+            rotation = t->LocalRotation() * rotation;
+        }
+        return rotation;
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const std::vector<Case> cases{
+        {"grandparent's rotation",
+         [&] {
+             parent->SetLocalEulerAngles({0, 0, 45});
+         }},
+        {"parent's rotation",
+         [&] {
+             child->SetRotation(math::FromEuler({0, 30, 0}));
+         }},
+        {"parent's pose",
+         [&] {
+             child->SetPositionAndRotation({1, 0, 0}, {0, 0, 0, 1});
+         }},
+        {"own rotation",
+         [&] {
+             grandchild->SetLocalEulerAngles({0, 0, 20});
+         }},
+        {"parent's local pose",
+         [&] {
+             child->SetLocalPositionAndRotation({0, 1, 0}, math::FromEuler({15, 0, 0}));
+         }},
+        {"a new parent", [&] { grandchild->SetParent(other, false); }},
+    };
+    for (const Case& c : cases) {
+        (void)grandchild->Rotation();
+        c.apply();
+        const Quaternion expected = composed();
+        EXPECT_NEAR(std::abs(glm::dot(grandchild->Rotation(), expected)), 1.0f, 1e-5f) << c.change;
     }
 }
 

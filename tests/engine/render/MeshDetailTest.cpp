@@ -12,8 +12,8 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/render/Primitives.h"
-#include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
@@ -22,20 +22,12 @@ namespace {
 using testing::EngineTest;
 
 // Draws nothing; keeps the triangle count of every mesh drawn.
-class TriangleCounter final : public RenderBackend {
+class TriangleCounter final : public NullRenderer {
 public:
-    std::string_view Name() const override { return "triangle counter"; }
-    bool DrawsPixels() const override { return false; }
     void BeginFrame(int, int) override { triangles.clear(); }
-    void SetTarget(RenderTexture*, const IntRect&) override {}
-    void Clear(const std::optional<Color>&, bool) override {}
-    void SetView(const ViewState&) override {}
     void DrawMesh(const MeshDraw& draw) override {
         triangles.push_back(draw.mesh.Triangles().size() / 3);
     }
-    void Draw2D(const Batch2D&) override {}
-    void Blit(RenderTexture&, const Material*, const Shader&) override {}
-    std::shared_ptr<Texture2D> ReadScreen() override { return nullptr; }
 
     std::vector<std::size_t> triangles;
 };
@@ -59,12 +51,7 @@ TEST(MeshDetailTest, TheCoarsestStandInThatServesIsChosen) {
 
 class SphereDetailTest : public EngineTest {
 protected:
-    SphereDetailTest() {
-        GameObject* camera = GameObject::Create("Main Camera");
-        camera->SetTag("MainCamera");
-        camera->GetTransform()->SetPosition({0, 0, -10});
-        camera_ = camera->AddComponent<Camera>();
-    }
+    SphereDetailTest() : camera_(testing::AddMainCamera()) {}
 
     std::size_t TrianglesOfASphere(float worldDiameter) {
         GameObject* sphere = CreatePrimitive(PrimitiveType::Sphere);
@@ -88,7 +75,8 @@ TEST_F(SphereDetailTest, ASphereGetsTheDetailOfItsSizeOnScreen) {
         float pixels;
         std::size_t triangles;
     };
-    for (const Case& c : {Case{8, 96}, Case{20, 192}, Case{45, 320}, Case{80, 768}}) {
+    for (const Case& c :
+         {Case{8, 96}, Case{20, 96}, Case{45, 192}, Case{80, 320}, Case{150, 768}}) {
         EXPECT_EQ(TrianglesOfASphere(c.pixels / pixelsPerUnit), c.triangles)
             << c.pixels << " pixels across";
     }

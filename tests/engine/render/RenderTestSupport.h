@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 
 namespace engine::testing {
 
@@ -11,5 +13,13 @@ class EngineTest : public ::testing::Test {
 protected:
     Engine engine_{EngineOptions{.simulatedClock = true}};
 };
+
+// The playfield's main camera, ten units in front of the origin.
+inline Camera* AddMainCamera() {
+    GameObject* camera = GameObject::Create("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->GetTransform()->SetPosition({0, 0, -10});
+    return camera->AddComponent<Camera>();
+}
 
 }  // namespace engine::testing

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/AlphaTexture.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine::testing {
@@ -98,6 +99,29 @@ TEST(TexturePixelsTest, PicturesMadeInMemoryKeepTheirPixels) {
     texture.DropPixelsKeptInFile();
     EXPECT_EQ(texture.HeldBytes(), 24u);
     EXPECT_EQ(texture.GetPixel(1, 1), (Color{0, 0, 1, 1}));
+}
+
+TEST(TexturePixelsTest, AnAlphaTextureStartsClearAndKeepsOneBytePerPixel) {
+    struct Case {
+        const char* what;
+        bool keepPixels;
+        std::size_t bytes;
+        std::uint8_t readBack;
+    };
+    for (const Case& c : {Case{"pixels kept", true, 6, 200}, Case{"no pixels", false, 0, 0}}) {
+        SCOPED_TRACE(c.what);
+        Texture2D::KeepPixels(c.keepPixels);
+        AlphaTexture texture(3, 2);
+        Texture2D::KeepPixels(true);
+        EXPECT_EQ(texture.RawData().size(), c.bytes);
+        EXPECT_EQ(texture.GetAlpha(2, 1), 0);
+        texture.SetAlpha(2, 1, 200);
+        EXPECT_EQ(texture.GetAlpha(2, 1), c.readBack);
+        for (const auto& [x, y] : {std::pair{-1, 0}, std::pair{3, 0}, std::pair{0, 2}}) {
+            texture.SetAlpha(x, y, 9);
+            EXPECT_EQ(texture.GetAlpha(x, y), 0) << x << "," << y << " lies outside";
+        }
+    }
 }
 
 }  // namespace

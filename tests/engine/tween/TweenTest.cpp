@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
@@ -148,6 +150,36 @@ TEST(CatmullRomPathTest, PassesThroughEveryPointAndMeasuresItsLength) {
     CatmullRomPath bend({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, 10);
     EXPECT_GT(bend.Length(), 2.0f * std::sqrt(2.0f) - 1e-3f);
     EXPECT_NEAR(bend.PointAt(0.5f).y, 1.0f, 0.02f);
+}
+
+// The direction of travel is the curve's own: a short chord around the point runs along it.
+TEST(CatmullRomPathTest, TheDirectionOfTravelRunsAlongTheCurve) {
+    const CatmullRomPath line({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, 10);
+    const CatmullRomPath bend({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, 10);
+    const CatmullRomPath wave({{0, 0, 0}, {3, 0.8f, 0}, {6, -0.5f, 0}, {9, 0.3f, 0}, {-9, 1, 0}},
+                              10);
+    struct Case {
+        const CatmullRomPath* path;
+        float fraction;
+    };
+    for (const Case& c :
+         {Case{&line, 0.0f}, Case{&line, 0.5f}, Case{&line, 1.0f}, Case{&bend, 0.02f},
+          Case{&bend, 0.25f}, Case{&bend, 0.5f}, Case{&bend, 0.75f}, Case{&wave, 0.1f},
+          Case{&wave, 0.33f}, Case{&wave, 0.6f}, Case{&wave, 0.97f}}) {
+        const CatmullRomPath::Placement placement = c.path->PlacementAt(c.fraction);
+        const Vector3& tangent = placement.direction;
+        EXPECT_EQ(placement.point, c.path->PointAt(c.fraction)) << "at " << c.fraction;
+        const float probe = 1e-3f;
+        const float before = std::max(0.0f, c.fraction - probe);
+        const float after = std::min(1.0f, c.fraction + probe);
+        const Vector3 chord = glm::normalize(c.path->PointAt(after) - c.path->PointAt(before));
+        EXPECT_NEAR(glm::length(tangent), 1.0f, 1e-4f) << "at " << c.fraction;
+        EXPECT_GT(glm::dot(tangent, chord), 0.999f) << "at " << c.fraction;
+    }
+    EXPECT_NEAR(bend.PlacementAt(0.5f).direction.y, 0.0f, 1e-3f) << "level at the top of the bend";
+    const CatmullRomPath single({{1, 1, 1}}, 10);
+    EXPECT_EQ(single.PlacementAt(0.5f).point, Vector3(1, 1, 1));
+    EXPECT_EQ(single.PlacementAt(0.5f).direction, Vector3(0));
 }
 
 struct EaseCase {

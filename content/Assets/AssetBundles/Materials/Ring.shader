@@ -1,26 +1,38 @@
 // Glossy saturated plastic for the rings. A ring is a chain of spheres; each sphere is shaded with
 // the surface normal of the smooth ring it belongs to, so the chain reads as one tube: the normal
 // at a point runs from the nearest point of the ring's centre line. "_RingCentre" and "_RingAxis"
-// give the ring's centre and axis in the sphere's own space (unset: plain sphere shading).
+// give the ring's centre and axis in the sphere's own space (unset: plain sphere shading). Each
+// sphere has its own colour, centre and axis, taken per instance: the spheres of every ring are
+// drawn together.
 // Light: wrapped diffuse from the scene's light, a sharp highlight from the upper left (towards
 // the camera, which looks along +z), a broad sheen and a soft rim that separates a ring from the
 // water.
+#pragma per_instance _Color _RingCentre _RingAxis
 #ifdef VERTEX
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 uv;
 layout(location = 3) in vec4 color;
 layout(location = 4) in mat4 _InstanceMatrix;
+in vec4 _Color;
+in vec4 _RingCentre;
+in vec4 _RingAxis;
 uniform mat4 _MatrixVP;
 out vec3 vLocal;
 out vec3 vNormal;
 out vec4 vColor;
 flat out mat3 vToWorld;
+flat out vec4 vTint;
+flat out vec4 vRingCentre;
+flat out vec4 vRingAxis;
 void main() {
     vLocal = position;
     vNormal = normal;
     vColor = color;
     vToWorld = mat3(_InstanceMatrix);
+    vTint = _Color;
+    vRingCentre = _RingCentre;
+    vRingAxis = _RingAxis;
     gl_Position = _MatrixVP * (_InstanceMatrix * vec4(position, 1.0));
 }
 #endif
@@ -29,22 +41,22 @@ in vec3 vLocal;
 in vec3 vNormal;
 in vec4 vColor;
 flat in mat3 vToWorld;
+flat in vec4 vTint;
+flat in vec4 vRingCentre;
+flat in vec4 vRingAxis;
 out vec4 fragColor;
-uniform vec4 _Color;
 uniform vec4 _LightDir;
 uniform vec4 _LightColor;
 uniform vec4 _Ambient;
 uniform vec4 _ViewDir;
-uniform vec4 _RingCentre;
-uniform vec4 _RingAxis;
 uniform float _Glossiness;
 uniform float _RimStrength;
 
 // The ring's normal at a point of the sphere, in the sphere's space.
 vec3 RingNormal() {
-    vec3 centre = _RingCentre.xyz;
+    vec3 centre = vRingCentre.xyz;
     float radius = length(centre);
-    vec3 axis = _RingAxis.xyz;
+    vec3 axis = vRingAxis.xyz;
     if (radius < 1e-4 || dot(axis, axis) < 1e-8) {
         return vNormal;
     }
@@ -59,7 +71,7 @@ vec3 RingNormal() {
 }
 
 void main() {
-    vec4 base = _Color * vColor;
+    vec4 base = vTint * vColor;
     vec3 n = normalize(vToWorld * RingNormal());
     vec3 v = normalize(_ViewDir.xyz);
     vec3 l = normalize(_LightDir.xyz);

@@ -1,10 +1,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "../RenderTestSupport.h"
@@ -17,6 +19,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PostEffect.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/support/GlSceneTest.h"
@@ -51,6 +54,48 @@ uniform vec4 _Tint;
 void main() {
     vec3 c = texture(_MainTex, vUv).rgb;
     fragColor = vec4(mix(c, 1.0 - c, _Amount), 1.0) * _Tint;
+}
+#endif
+)";
+
+// Flat "_Tint" taken per instance, handed from the vertex stage to the fragment stage.
+constexpr const char* kTintPerInstanceSource = R"(
+#pragma per_instance _Tint
+#ifdef VERTEX
+layout(location = 0) in vec3 position;
+layout(location = 4) in mat4 _InstanceMatrix;
+in vec4 _Tint;
+uniform mat4 _MatrixVP;
+flat out vec4 vTint;
+void main() {
+    vTint = _Tint;
+    gl_Position = _MatrixVP * _InstanceMatrix * vec4(position, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+flat in vec4 vTint;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vTint.rgb, 1.0);
+}
+#endif
+)";
+
+// Flat "_Tint", a uniform.
+constexpr const char* kTintUniformSource = R"(
+#ifdef VERTEX
+layout(location = 0) in vec3 position;
+layout(location = 4) in mat4 _InstanceMatrix;
+uniform mat4 _MatrixVP;
+void main() {
+    gl_Position = _MatrixVP * _InstanceMatrix * vec4(position, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+uniform vec4 _Tint;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(_Tint.rgb, 1.0);
 }
 #endif
 )";
@@ -162,6 +207,57 @@ TEST_F(RenderXvfbTest, InstancedSpheresAllAppearAtTheirOwnPlaces) {
     ExpectColor(PixelAt(*picture, {-3, -4, 0}), kBackground);
 }
 
+TEST_F(RenderXvfbTest, OneDrawShowsEachInstanceInItsOwnMaterialsPerInstanceValue) {
+    const auto shader = std::make_shared<Shader>("Tinted", kTintPerInstanceSource);
+    struct Ball {
+        const char* what;
+        Vector3 place;
+        std::optional<Color> tint;
+        Color seen;
+    };
+    const Ball balls[] = {{"red", {-3, 4, 0}, Color{1, 0, 0, 1}, {1, 0, 0, 1}},
+                          {"unset: zero", {0, 0, 0}, std::nullopt, {0, 0, 0, 1}},
+                          {"green", {3, -4, 0}, Color{0, 1, 0, 1}, {0, 1, 0, 1}}};
+    for (const Ball& ball : balls) {
+        GameObject* object = CreatePrimitive(PrimitiveType::Sphere);
+        object->GetTransform()->SetPosition(ball.place);
+        auto material = std::make_shared<Material>(shader);
+        if (ball.tint) {
+            material->SetColor("_Tint", *ball.tint);
+        }
+        object->GetComponent<MeshRenderer>()->SetSharedMaterial(material);
+    }
+    // Twice: the second frame must not see what the first left behind.
+    for (int frame = 0; frame < 2; ++frame) {
+        const auto picture = Frame();
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(renders_->LastFrameDraws().back().count, 3);
+        for (const Ball& ball : balls) {
+            ExpectColor(PixelAt(*picture, ball.place), ball.seen, ball.what);
+        }
+    }
+}
+
+TEST_F(RenderXvfbTest, AValueAMaterialLeavesUnsetReadsZeroNotTheLastDrawnOnes) {
+    const auto shader = std::make_shared<Shader>("Tint uniform", kTintUniformSource);
+    const Vector3 tinted{-3, 4, 0}, untinted{3, -4, 0};
+    for (const Vector3& place : {tinted, untinted}) {
+        GameObject* ball = CreatePrimitive(PrimitiveType::Sphere);
+        ball->GetTransform()->SetPosition(place);
+        auto material = std::make_shared<Material>(shader);
+        if (place == tinted) {
+            material->SetVector("_Tint", {1, 0, 0, 1});
+        }
+        ball->GetComponent<MeshRenderer>()->SetSharedMaterial(material);
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        const auto picture = Frame();
+        ASSERT_NE(picture, nullptr);
+        ExpectColor(PixelAt(*picture, tinted), {1, 0, 0, 1}, "its own value");
+        ExpectColor(PixelAt(*picture, untinted), {0, 0, 0, 1}, "none set: zero");
+    }
+}
+
 TEST_F(RenderXvfbTest, PostEffectDrawsTheCameraPictureThroughItsMaterial) {
     Flat(PrimitiveType::Cube, {1, 0, 0, 1}, {0, 0, 0}, 4);
     auto* effect = camera_->GetGameObject()->AddComponent<Invert>();
@@ -186,6 +282,29 @@ TEST_F(RenderXvfbTest, PostEffectDrawsTheCameraPictureThroughItsMaterial) {
     effect->material->SetVector("_Tint", {0, 1, 0, 1});
     picture = Frame();
     ExpectColor(PixelAt(*picture, {-4, -8, 0}), {0, 1, 0, 1}, "vector parameters reach it");
+}
+
+// Drawn in the window and copied out (High), scaled down (Medium) or multisampled (Ultra), the
+// picture an effect gets keeps the near shape in front of the far one.
+TEST_F(RenderXvfbTest, EffectsSeeTheDepthSortedPlayfieldAtEveryQuality) {
+    Flat(PrimitiveType::Cube, {1, 0, 0, 1}, {0, 0, 0}, 4);
+    Flat(PrimitiveType::Cube, {0, 1, 0, 1}, {0, 0, 5}, 10);
+    auto* effect = camera_->GetGameObject()->AddComponent<Invert>();
+    effect->material->SetFloat("_Amount", 1);
+    effect->material->SetVector("_Tint", {1, 1, 1, 1});
+    for (const char* level : {"High", "Medium", "Ultra"}) {
+        SCOPED_TRACE(level);
+        const auto levels = QualitySettings::Levels();
+        const auto found = std::find_if(levels.begin(), levels.end(),
+                                        [&](const QualityLevel& q) { return q.name == level; });
+        ASSERT_NE(found, levels.end());
+        QualitySettings::SetQualityLevel(static_cast<int>(found - levels.begin()));
+        const auto picture = Frame();
+        ASSERT_NE(picture, nullptr);
+        ExpectColor(PixelAt(*picture, {0, 0, 0}), {0, 1, 1, 1}, "the near red, inverted");
+        ExpectColor(PixelAt(*picture, {3.5f, 3.5f, 5}), {1, 0, 1, 1}, "the far green, inverted");
+    }
+    QualitySettings::SetQualityLevel(QualitySettings::DefaultLevel());
 }
 
 TEST_F(RenderXvfbTest, OverlayClipKeepsDrawingInsideItsRectangle) {
