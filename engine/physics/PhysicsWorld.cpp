@@ -191,20 +191,21 @@ btDefaultCollisionConstructionInfo SmallPools() {
     return info;
 }
 
-// No body here moves with continuous collision detection, so the pass Bullet makes each step to
-// put contacts ahead of fast bodies would only predict every body's motion to add none.
-class DynamicsWorld final : public btDiscreteDynamicsWorld {
-public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-
-protected:
-    void createPredictiveContacts(btScalar) override {}
-};
-
 }  // namespace
 
 // Bullet's world and the records of everything in it.
 struct PhysicsWorld::State {
+    // No body here moves with continuous collision detection, so the pass Bullet makes each
+    // step to put contacts ahead of fast bodies would only predict every body's motion to add
+    // none.
+    class DynamicsWorld final : public btDiscreteDynamicsWorld {
+    public:
+        using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    protected:
+        void createPredictiveContacts(btScalar) override {}
+    };
+
     btDefaultCollisionConfiguration configuration{SmallPools()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
