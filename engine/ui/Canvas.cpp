@@ -169,8 +169,7 @@ void Canvas::Refresh() {
         pixels = {static_cast<float>(area.width), static_cast<float>(area.height)};
     }
     const auto* scaler = GetGameObject()->GetComponent<CanvasScaler>();
-    const float factor = scaler ? scaler->ScaleFactorFor(pixels) : 1.0f;
-    const Vector2 size = pixels / factor;
+    const Vector2 size = scaler ? scaler->CanvasSizeFor(pixels) : pixels;
     if (size.x <= 0 || size.y <= 0) {
         return;
     }

@@ -21,7 +21,10 @@ public:
     float matchWidthOrHeight = 0.5f;
     float scaleFactor = 1;  // for ConstantPixelSize
 
-    float ScaleFactorFor(const Vector2& pixelSize) const;
+    // The canvas's size in its own units on a picture of `pixelSize` pixels. A picture of the
+    // reference resolution's shape, at any size, gets exactly the reference resolution, so a
+    // layout does not move by a rounding between windows of one shape.
+    Vector2 CanvasSizeFor(const Vector2& pixelSize) const;
 };
 
 }  // namespace engine
