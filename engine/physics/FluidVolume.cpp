@@ -6,9 +6,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -56,15 +54,10 @@ bool FluidVolume::Contains(const Vector3& worldPoint) const {
            std::abs(local.z) <= half.z;
 }
 
-void FluidVolume::FixedUpdate() {
-    PhysicsWorld* world = PhysicsWorld::Current();
-    if (!world) {
-        return;
-    }
-    const float step = Time::FixedDeltaTime();
+void FluidVolume::ApplyTo(const std::vector<Rigidbody*>& bodies, float step) const {
     const float linearKept = KeptPerStep(drag_, step);
     const float angularKept = KeptPerStep(angularDrag_, step);
-    for (Rigidbody* body : world->Bodies()) {
+    for (Rigidbody* body : bodies) {
         Slow(*body, linearKept, angularKept, step);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -8,7 +10,8 @@ namespace engine {
 class Rigidbody;
 
 // A body of still water: every moving rigid body whose centre of mass lies inside its box
-// (axis-aligned in the object's own frame) loses, each physics step, the fraction
+// (axis-aligned in the object's own frame) loses, each physics step (the physics world applies
+// every active volume at the start of its step, after the components' fixed updates), the fraction
 // drag * step of its velocity and angularDrag * step of its spin, on top of its own drag.
 // With a levelAxis, bodies also turn that axis of theirs (in their own frame) towards the
 // nearer vertical, the way flat things settle broadside as they sink: each step the spin
@@ -33,8 +36,8 @@ public:
 
     bool Contains(const Vector3& worldPoint) const;
 
-protected:
-    void FixedUpdate() override;
+    // Slows and levels the bodies inside for one step of `step` seconds.
+    void ApplyTo(const std::vector<Rigidbody*>& bodies, float step) const;
 
 private:
     void Slow(Rigidbody& body, float linearKept, float angularKept, float step) const;

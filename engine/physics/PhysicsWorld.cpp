@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/FluidVolume.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BodyShape.h"
 #include "engine/physics/detail/BulletConversions.h"
@@ -728,11 +729,21 @@ void PhysicsWorld::FixedStep(float step) {
             ApplyDamping(*body);
         }
     }
+    ApplyWater(step);
     PrepareStep();
     state_->world.stepSimulation(step, 0, step);
     WriteBackPoses();
     MoveBodyTriggers();
     state_->triggers.Step(state_->broadphase, state_->colliders);
+}
+
+// The water is part of the step, as a body's own drag is: what it sets is what Bullet integrates.
+void PhysicsWorld::ApplyWater(float step) {
+    engine_.GetScene().ForEachKnownObjectOfType<FluidVolume>([&](const FluidVolume& water) {
+        if (water.Enabled()) {
+            water.ApplyTo(bodies_, step);
+        }
+    });
 }
 
 void PhysicsWorld::WriteBackPoses() {

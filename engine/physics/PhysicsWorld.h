@@ -73,6 +73,7 @@ private:
     void RegisterExisting(Engine& engine);
 
     // Structure and placement, before a step or before a body is pushed between steps.
+    void ApplyWater(float step);
     void PrepareStep();
     void PrepareBody(BodyRecord& body);
     void ResolveOwners();

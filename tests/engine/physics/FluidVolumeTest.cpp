@@ -70,6 +70,25 @@ TEST_F(FluidVolumeTest, OnlyMovingBodiesWhoseCentreIsInsideTheBoxAreSlowed) {
     }
 }
 
+TEST_F(FluidVolumeTest, WaterSwitchedOffOrOnAnInactiveObjectSlowsNothing) {
+    for (const bool switchedOff : {true, false}) {
+        SCOPED_TRACE(switchedOff ? "switched off" : "inactive object");
+        FluidVolume* water = Water({0, 0, 0}, {100, 100, 100}, 20.0f, 20.0f);
+        if (switchedOff) {
+            water->SetEnabled(false);
+        } else {
+            water->GetGameObject()->SetActive(false);
+        }
+        Rigidbody* body = Ball("ball", {0, 0, 0});
+        body->SetVelocity({1, 0, 0});
+        Steps(3);
+        EXPECT_NEAR(body->Velocity().x, 1.0f, 1e-4f);
+        Destroy(water->GetGameObject());
+        Destroy(body->GetGameObject());
+        Steps(1);
+    }
+}
+
 TEST_F(FluidVolumeTest, TheBoxFollowsItsObjectsTransformAndCentre) {
     FluidVolume* water = Water({0, 0, 0}, {10, 2, 2}, 1, 1);
     water->SetCenter({0, 5, 0});
