@@ -81,13 +81,23 @@ Camera* Camera::Main() {
 
 IntRect Camera::PixelRect() const {
     const RenderSystem* system = RenderSystem::Current();
-    const int screenWidth = system ? system->ScreenWidth() : Screen::Width();
-    const int screenHeight = system ? system->ScreenHeight() : Screen::Height();
-    if (screenWidth <= 0 || screenHeight <= 0) {
+    const PixelRectInputs inputs{system ? system->ScreenWidth() : Screen::Width(),
+                                 system ? system->ScreenHeight() : Screen::Height(), rect,
+                                 letterbox};
+    if (!(inputs == pixelRectInputs_)) {
+        pixelRect_ = WorkOutPixelRect(inputs);
+        pixelRectInputs_ = inputs;
+    }
+    return pixelRect_;
+}
+
+IntRect Camera::WorkOutPixelRect(const PixelRectInputs& inputs) const {
+    if (inputs.screenWidth <= 0 || inputs.screenHeight <= 0) {
         return {};
     }
-    const IntRect frame = letterbox ? LetterboxedRect(screenWidth, screenHeight)
-                                    : IntRect{0, 0, screenWidth, screenHeight};
+    const IntRect frame = inputs.letterbox
+                              ? LetterboxedRect(inputs.screenWidth, inputs.screenHeight)
+                              : IntRect{0, 0, inputs.screenWidth, inputs.screenHeight};
     const auto part = [](int origin, int size, float from, float to) {
         from = std::clamp(from, 0.0f, 1.0f);
         to = std::clamp(to, from, 1.0f);
@@ -95,8 +105,9 @@ IntRect Camera::PixelRect() const {
         const int end = origin + static_cast<int>(std::lround(size * to));
         return std::pair{start, end - start};
     };
-    const auto [x, width] = part(frame.x, frame.width, rect.x, rect.x + rect.z);
-    const auto [y, height] = part(frame.y, frame.height, rect.y, rect.y + rect.w);
+    const Vector4& area = inputs.rect;
+    const auto [x, width] = part(frame.x, frame.width, area.x, area.x + area.z);
+    const auto [y, height] = part(frame.y, frame.height, area.y, area.y + area.w);
     return {x, y, width, height};
 }
 

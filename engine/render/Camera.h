@@ -60,6 +60,21 @@ public:
     // The ray from the near plane through a screen point (z ignored), one unit long per unit:
     // straight ahead for an orthographic camera, fanning out from the eye for a perspective one.
     Ray ScreenPointToRay(const Vector3& screen) const;
+
+private:
+    // What the last pixel rectangle was worked out from, and the rectangle: asked for many times a
+    // frame, it changes only with the window or the camera's own rect and letterbox.
+    struct PixelRectInputs {
+        int screenWidth = 0;
+        int screenHeight = 0;
+        Vector4 rect{};
+        bool letterbox = false;
+        bool operator==(const PixelRectInputs&) const = default;
+    };
+    IntRect WorkOutPixelRect(const PixelRectInputs& inputs) const;
+
+    mutable PixelRectInputs pixelRectInputs_;
+    mutable IntRect pixelRect_{};
 };
 
 }  // namespace engine

@@ -52,6 +52,9 @@ TEST_F(CameraTest, LetterboxKeepsThePortraitShapeInAnyWindow) {
     camera->letterbox = false;
     renders_.SetScreenSize(1920, 1080);
     EXPECT_EQ(camera->PixelRect(), (IntRect{0, 0, 1920, 1080}));
+    // The camera's own part of the picture, changed after the rectangle was asked for.
+    camera->rect = {0.5f, 0, 0.5f, 1};
+    EXPECT_EQ(camera->PixelRect(), (IntRect{960, 0, 960, 1080}));
 }
 
 TEST_F(CameraTest, ScreenAndWorldPointsConvertBothWays) {
