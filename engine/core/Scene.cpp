@@ -34,24 +34,15 @@ GameObject* Scene::AdoptNew(std::unique_ptr<GameObject> object) {
 
 const std::vector<Component*>& Scene::KnownComponentsOfType(const std::type_info& type,
                                                             bool (*isOfType)(Component*)) const {
-    auto entry = std::find_if(known_.begin(), known_.end(),
-                              [&](const KnownComponents& k) { return *k.type == type; });
-    if (entry == known_.end()) {
-        known_.push_back({&type, structureVersion_ - 1, {}});
-        entry = known_.end() - 1;
-    }
-    if (entry->version != structureVersion_) {
-        entry->version = structureVersion_;
-        entry->components.clear();
+    return known_.Get(std::type_index(type), structureVersion_, [&](std::vector<Component*>& list) {
         for (const auto& object : objects_) {
             for (const auto& component : object->components_) {
                 if (isOfType(component.get())) {
-                    entry->components.push_back(component.get());
+                    list.push_back(component.get());
                 }
             }
         }
-    }
-    return entry->components;
+    });
 }
 
 std::vector<GameObject*> Scene::RootObjects() const {
@@ -113,23 +104,14 @@ GameObject* Scene::Find(std::string_view nameOrPath) const {
 }
 
 const std::vector<GameObject*>& Scene::KnownWithTag(std::string_view tag) const {
-    auto entry = std::find_if(tagged_.begin(), tagged_.end(),
-                              [&](const TaggedObjects& t) { return t.tag == tag; });
-    if (entry == tagged_.end()) {
-        tagged_.push_back({std::string(tag), structureVersion_ - 1, tagsVersion_, {}});
-        entry = tagged_.end() - 1;
-    }
-    if (entry->structureVersion != structureVersion_ || entry->tagsVersion != tagsVersion_) {
-        entry->structureVersion = structureVersion_;
-        entry->tagsVersion = tagsVersion_;
-        entry->objects.clear();
+    // Both versions only grow, so their sum moves on whenever either does.
+    return tagged_.Get(tag, structureVersion_ + tagsVersion_, [&](std::vector<GameObject*>& list) {
         for (const auto& object : objects_) {
             if (object->CompareTag(tag)) {
-                entry->objects.push_back(object.get());
+                list.push_back(object.get());
             }
         }
-    }
-    return entry->objects;
+    });
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
@@ -209,11 +191,10 @@ void Scene::ForEachRunnable(HookMask overriding, Hook hook) {
     // scene's structure (a component added, say): from there on it looks at every object.
     const std::size_t objectCount = objects_.size();
     const std::uint64_t version = structureVersion_;
-    const std::size_t entry = ObjectsWithHooks(overriding);
+    const std::vector<std::size_t>& hooked = ObjectsWithHooks(overriding);
     std::size_t passed = 0;  // the objects before this index are done with
-    for (std::size_t k = 0; structureVersion_ == version && k < hooked_[entry].objects.size();
-         ++k) {
-        const std::size_t index = hooked_[entry].objects[k];
+    for (std::size_t k = 0; structureVersion_ == version && k < hooked.size(); ++k) {
+        const std::size_t index = hooked[k];
         run(*objects_[index]);
         passed = index + 1;
     }
@@ -228,23 +209,14 @@ void Scene::ForEachRunnable(HookMask overriding, Hook hook) {
     }
 }
 
-std::size_t Scene::ObjectsWithHooks(HookMask hooks) {
-    auto entry = std::find_if(hooked_.begin(), hooked_.end(),
-                              [hooks](const HookedObjects& h) { return h.hooks == hooks; });
-    if (entry == hooked_.end()) {
-        hooked_.push_back({hooks, structureVersion_ - 1, {}});
-        entry = hooked_.end() - 1;
-    }
-    if (entry->version != structureVersion_) {
-        entry->version = structureVersion_;
-        entry->objects.clear();
+const std::vector<std::size_t>& Scene::ObjectsWithHooks(HookMask hooks) {
+    return hooked_.Get(hooks, structureVersion_, [&](std::vector<std::size_t>& list) {
         for (std::size_t i = 0; i < objects_.size(); ++i) {
             if (objects_[i]->HasHook(hooks)) {
-                entry->objects.push_back(i);
+                list.push_back(i);
             }
         }
-    }
-    return static_cast<std::size_t>(entry - hooked_.begin());
+    });
 }
 
 void Scene::RunPendingStarts() {

@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
 #include <typeinfo>
 #include <vector>
 
 #include "engine/core/CoroutineScheduler.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/detail/KeptLists.h"
 
 namespace engine {
 
@@ -161,16 +163,12 @@ private:
     // one of the hooks in `overriding`, in creation order.
     template <class Hook>
     void ForEachRunnable(HookMask overriding, Hook hook);
-    // The entry of hooked_ for `hooks`, brought up to the scene's structure.
-    std::size_t ObjectsWithHooks(HookMask hooks);
+    // The objects (as indices into objects_) with a component whose class overrides one of
+    // `hooks`, as of the scene's structure: the passes over a hook visit only those.
+    const std::vector<std::size_t>& ObjectsWithHooks(HookMask hooks);
 
     // Every component of one class (and its subclasses), in object and component order, as of
-    // a version of the scene's structure.
-    struct KnownComponents {
-        const std::type_info* type;
-        std::uint64_t version;
-        std::vector<Component*> components;
-    };
+    // the scene's structure.
     template <class T>
     const std::vector<Component*>& KnownOfType() const {
         return KnownComponentsOfType(typeid(T),
@@ -178,15 +176,8 @@ private:
     }
     const std::vector<Component*>& KnownComponentsOfType(const std::type_info& type,
                                                          bool (*isOfType)(Component*)) const;
-
-    // Every object with one tag, active or not, in creation order, as of a version of the
-    // scene's structure and of its tags.
-    struct TaggedObjects {
-        std::string tag;
-        std::uint64_t structureVersion;
-        std::uint64_t tagsVersion;
-        std::vector<GameObject*> objects;
-    };
+    // Every object with one tag, active or not, in creation order, as of the scene's structure
+    // and its tags.
     const std::vector<GameObject*>& KnownWithTag(std::string_view tag) const;
 
     static inline Scene* active_ = nullptr;
@@ -200,18 +191,10 @@ private:
     bool startsMayBePending_ = true;
     CoroutineScheduler coroutines_;
     std::uint64_t structureVersion_ = 0;
-    mutable std::vector<KnownComponents> known_;
     std::uint64_t tagsVersion_ = 0;
-    mutable std::vector<TaggedObjects> tagged_;
-    // The objects (as indices into objects_) with a component whose class overrides one of a
-    // set of hooks, as of a version of the scene's structure: the passes over a hook visit
-    // only those.
-    struct HookedObjects {
-        HookMask hooks;
-        std::uint64_t version;
-        std::vector<std::size_t> objects;
-    };
-    std::vector<HookedObjects> hooked_;
+    mutable KeptLists<std::type_index, Component*> known_;
+    mutable KeptLists<std::string, GameObject*> tagged_;
+    KeptLists<HookMask, std::size_t> hooked_;
 };
 
 }  // namespace engine
