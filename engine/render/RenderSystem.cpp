@@ -31,7 +31,8 @@ struct ScreenProjection {
         : view(camera.WorldToCameraMatrix()),
           projection(camera.ProjectionMatrix()),
           pixels(camera.PixelRect()),
-          right(camera.GetTransform()->Right()) {}
+          right(camera.GetTransform()->Right()),
+          pixelsPerUnit(camera.orthographic ? FlatPixelsPerUnit() : 0) {}
 
     Vector2 ToScreen(const Vector3& world) const {
         const Vector4 clip = projection * (view * Vector4(world, 1));
@@ -40,10 +41,32 @@ struct ScreenProjection {
                 pixels.y + (ndc.y + 1) * 0.5f * pixels.height};
     }
 
+    // How many pixels across a sphere of `radius` around `centre` spans, measured along the
+    // camera's right.
+    float PixelsAcross(const Vector3& centre, float radius) const {
+        if (pixelsPerUnit > 0) {
+            return 2 * radius * pixelsPerUnit;
+        }
+        const Vector2 middle = ToScreen(centre);
+        const Vector2 edge = ToScreen(centre + right * radius);
+        return 2 * glm::length(edge - middle);
+    }
+
     Matrix4 view;
     Matrix4 projection;
     IntRect pixels;
     Vector3 right;
+    // An orthographic camera draws a length the same size wherever it is: pixels a world unit
+    // along the camera's right spans. Zero for a perspective camera, whose sizes shrink with
+    // the distance.
+    float pixelsPerUnit;
+
+private:
+    float FlatPixelsPerUnit() const {
+        const Vector4 clip = projection * (view * Vector4(right, 0));
+        return glm::length(Vector2(clip.x * 0.5f * static_cast<float>(pixels.width),
+                                   clip.y * 0.5f * static_cast<float>(pixels.height)));
+    }
 };
 
 namespace {
@@ -63,20 +86,25 @@ const Mesh* DrawableMesh(const MeshRenderer& renderer) {
     return mesh && !mesh->Triangles().empty() && mesh->IsConsistent() ? mesh : nullptr;
 }
 
+// The longest of an object's axes in the world, as `placement` (its object-to-world matrix) has
+// them: how far its scale stretches the sphere around its vertices.
+float LongestAxis(const Matrix4& placement) {
+    const float x = glm::dot(Vector3(placement[0]), Vector3(placement[0]));
+    const float y = glm::dot(Vector3(placement[1]), Vector3(placement[1]));
+    const float z = glm::dot(Vector3(placement[2]), Vector3(placement[2]));
+    return std::sqrt(std::max({x, y, z}));
+}
+
 // The mesh or the coarser stand-in of it that fits the renderer's size on screen, measured
 // across the sphere around its vertices, about the object's origin (where `placement`, its
 // object-to-world matrix, puts it).
-const Mesh& MeshForScreen(const Mesh& mesh, const Transform& transform, const Matrix4& placement,
+const Mesh& MeshForScreen(const Mesh& mesh, const Matrix4& placement,
                           const ScreenProjection& screen) {
     if (!mesh.HasDetails()) {
         return mesh;
     }
-    const Vector3 scale = glm::abs(transform.LossyScale());
-    const float radius = mesh.DetailRadius() * std::max({scale.x, scale.y, scale.z});
-    const Vector3 centre(placement[3]);
-    const Vector2 middle = screen.ToScreen(centre);
-    const Vector2 edge = screen.ToScreen(centre + screen.right * radius);
-    return mesh.ForScreenSize(2 * glm::length(edge - middle));
+    const float radius = mesh.DetailRadius() * LongestAxis(placement);
+    return mesh.ForScreenSize(screen.PixelsAcross(Vector3(placement[3]), radius));
 }
 
 // The sprite's rectangle around its pivot, in the object's space, as four corners.
@@ -438,9 +466,8 @@ void RenderSystem::AddOpaque(MeshRenderer& renderer, const ScreenProjection& scr
     if (!drawable || !shader) {
         return;
     }
-    const Transform& transform = *renderer.GetTransform();
-    const Matrix4 placement = transform.LocalToWorldMatrix();
-    const Mesh* mesh = &MeshForScreen(*drawable, transform, placement, screen);
+    const Matrix4 placement = renderer.GetTransform()->LocalToWorldMatrix();
+    const Mesh* mesh = &MeshForScreen(*drawable, placement, screen);
     const std::span<const Vector4> values = material->PerInstanceValues();
     // Instances join the first group of their key; without instancing every renderer is a draw
     // of its own.
