@@ -80,10 +80,36 @@ const Shader* ResolveShader(const Material* material, std::string_view fallback)
     return shader && shader->IsSupported() ? shader : nullptr;
 }
 
-const Mesh* DrawableMesh(const MeshRenderer& renderer) {
-    const MeshFilter* filter = renderer.GetGameObject()->GetComponent<MeshFilter>();
+// The object's mesh filter: looked for again only after a component of the scene came or went,
+// or when the one found is on its way out.
+const MeshFilter* FilterOf(const MeshRenderer& renderer, const Scene& scene) {
+    PlayfieldSlot& slot = renderer.Slot();
+    const MeshFilter* filter = slot.filter.Get();
+    if (slot.scene != &scene || slot.structureVersion != scene.StructureVersion() ||
+        (filter && filter->IsDestroyPending())) {
+        MeshFilter* found = renderer.GetGameObject()->GetComponent<MeshFilter>();
+        slot.filter = found;
+        filter = found;
+        slot.scene = &scene;
+        slot.structureVersion = scene.StructureVersion();
+    }
+    return filter;
+}
+
+const Mesh* DrawableMesh(const MeshRenderer& renderer, const Scene& scene) {
+    const MeshFilter* filter = FilterOf(renderer, scene);
     const Mesh* mesh = filter ? filter->GetMesh().get() : nullptr;
     return mesh && !mesh->Triangles().empty() && mesh->IsConsistent() ? mesh : nullptr;
+}
+
+PlayfieldSlot::Kind KindOf(Renderer& renderer) {
+    PlayfieldSlot::Kind& kind = renderer.Slot().kind;
+    if (kind == PlayfieldSlot::Kind::Unknown) {
+        kind = ComponentCast<MeshRenderer>(&renderer)     ? PlayfieldSlot::Kind::Mesh
+               : ComponentCast<SpriteRenderer>(&renderer) ? PlayfieldSlot::Kind::Sprite
+                                                          : PlayfieldSlot::Kind::Neither;
+    }
+    return kind;
 }
 
 // The longest of an object's axes in the world, as `placement` (its object-to-world matrix) has
@@ -431,7 +457,7 @@ void RenderSystem::DrawPlayfield(const Camera& camera) {
     }
     CollectPlayfield(*scene, camera);
     DrawOpaqueGroups();
-    DrawBlendedItems();
+    DrawBlendedItems(*scene);
 }
 
 void RenderSystem::CollectPlayfield(Scene& scene, const Camera& camera) {
@@ -445,13 +471,13 @@ void RenderSystem::CollectPlayfield(Scene& scene, const Camera& camera) {
         if (!renderer.IsActiveAndEnabled()) {
             return;
         }
-        // One cast for the common case, an opaque mesh; sprites and see-through meshes blend.
-        auto* meshRenderer = ComponentCast<MeshRenderer>(&renderer);
-        if (meshRenderer && !HasTransparentMaterial(renderer)) {
-            AddOpaque(*meshRenderer, screen);
+        // The common case first, an opaque mesh; sprites and see-through meshes blend.
+        const PlayfieldSlot::Kind kind = KindOf(renderer);
+        if (kind == PlayfieldSlot::Kind::Mesh && !HasTransparentMaterial(renderer)) {
+            AddOpaque(static_cast<MeshRenderer&>(renderer), scene, screen);
             return;
         }
-        if (meshRenderer || ComponentCast<SpriteRenderer>(&renderer)) {
+        if (kind != PlayfieldSlot::Kind::Neither) {
             const float distance =
                 glm::dot(renderer.GetTransform()->Position() - cameraPosition, forward);
             blended_.push_back({&renderer, distance, blended_.size()});
@@ -459,8 +485,9 @@ void RenderSystem::CollectPlayfield(Scene& scene, const Camera& camera) {
     });
 }
 
-void RenderSystem::AddOpaque(MeshRenderer& renderer, const ScreenProjection& screen) {
-    const Mesh* drawable = DrawableMesh(renderer);
+void RenderSystem::AddOpaque(MeshRenderer& renderer, const Scene& scene,
+                             const ScreenProjection& screen) {
+    const Mesh* drawable = DrawableMesh(renderer, scene);
     const Material* material = renderer.SharedMaterial().get();
     const Shader* shader = material ? ResolveShader(material, "Standard") : nullptr;
     if (!drawable || !shader) {
@@ -504,7 +531,7 @@ void RenderSystem::DrawOpaqueGroups() {
     }
 }
 
-void RenderSystem::DrawBlendedItems() {
+void RenderSystem::DrawBlendedItems(const Scene& scene) {
     // Back to front within each sorting order, so blending composes the way it looks.
     std::sort(blended_.begin(), blended_.end(), [](const BlendedItem& a, const BlendedItem& b) {
         if (a.renderer->SortingOrder() != b.renderer->SortingOrder()) {
@@ -536,7 +563,7 @@ void RenderSystem::DrawBlendedItems() {
             continue;
         }
         auto* meshRenderer = ComponentCast<MeshRenderer>(item.renderer);
-        const Mesh* mesh = meshRenderer ? DrawableMesh(*meshRenderer) : nullptr;
+        const Mesh* mesh = meshRenderer ? DrawableMesh(*meshRenderer, scene) : nullptr;
         const Shader* shader = ResolveShader(material, "Standard");
         if (!mesh || !shader) {
             continue;

@@ -151,9 +151,9 @@ private:
     ViewState ViewFor(const Camera& camera) const;
     void DrawPlayfield(const Camera& camera);
     void CollectPlayfield(Scene& scene, const Camera& camera);
-    void AddOpaque(MeshRenderer& renderer, const ScreenProjection& screen);
+    void AddOpaque(MeshRenderer& renderer, const Scene& scene, const ScreenProjection& screen);
     void DrawOpaqueGroups();
-    void DrawBlendedItems();
+    void DrawBlendedItems(const Scene& scene);
     void RunOverlayPasses(const Camera* camera, bool background);
     // Draws on the whole window in pixels from its top left (the GUI passes' space); returns
     // that space's projection.
