@@ -21,6 +21,7 @@
 #include "engine/render/PostEffect.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/detail/NextUniqueVersion.h"
 
 namespace engine {
 
@@ -32,6 +33,8 @@ struct ScreenProjection {
           projection(camera.ProjectionMatrix()),
           pixels(camera.PixelRect()),
           right(camera.GetTransform()->Right()),
+          eye(camera.GetTransform()->Position()),
+          forward(camera.GetTransform()->Forward()),
           pixelsPerUnit(camera.orthographic ? FlatPixelsPerUnit() : 0) {}
 
     Vector2 ToScreen(const Vector3& world) const {
@@ -52,10 +55,15 @@ struct ScreenProjection {
         return 2 * glm::length(edge - middle);
     }
 
+    // How far in front of the camera a point lies.
+    float Depth(const Vector3& world) const { return glm::dot(world - eye, forward); }
+
     Matrix4 view;
     Matrix4 projection;
     IntRect pixels;
     Vector3 right;
+    Vector3 eye;
+    Vector3 forward;
     // An orthographic camera draws a length the same size wherever it is: pixels a world unit
     // along the camera's right spans. Zero for a perspective camera, whose sizes shrink with
     // the distance.
@@ -96,10 +104,46 @@ const MeshFilter* FilterOf(const MeshRenderer& renderer, const Scene& scene) {
     return filter;
 }
 
+bool IsDrawable(const Mesh* mesh) {
+    return mesh && !mesh->Triangles().empty() && mesh->IsConsistent();
+}
+
 const Mesh* DrawableMesh(const MeshRenderer& renderer, const Scene& scene) {
     const MeshFilter* filter = FilterOf(renderer, scene);
     const Mesh* mesh = filter ? filter->GetMesh().get() : nullptr;
-    return mesh && !mesh->Triangles().empty() && mesh->IsConsistent() ? mesh : nullptr;
+    return IsDrawable(mesh) ? mesh : nullptr;
+}
+
+// Everything that decides whether and how a mesh renderer is drawn, but for where.
+PlayfieldSlot::Inputs InputsOf(const MeshRenderer& renderer, const Scene& scene) {
+    PlayfieldSlot::Inputs inputs;
+    inputs.shown = renderer.IsActiveAndEnabled();
+    if (!inputs.shown) {
+        return inputs;
+    }
+    if (const Material* material = renderer.SharedMaterial().get()) {
+        inputs.material = material;
+        inputs.materialVersion = material->Version();
+        inputs.shader = ResolveShader(material, "Standard");
+    }
+    const MeshFilter* filter = FilterOf(renderer, scene);
+    if (const Mesh* mesh = filter ? filter->GetMesh().get() : nullptr) {
+        inputs.mesh = mesh;
+        inputs.meshVersion = mesh->Version();
+    }
+    return inputs;
+}
+
+// See-through meshes blend with the sprites; opaque ones need a mesh and a usable shader.
+PlayfieldSlot::Drawn DrawnFrom(const PlayfieldSlot::Inputs& inputs) {
+    if (!inputs.shown) {
+        return PlayfieldSlot::Drawn::Not;
+    }
+    if (inputs.material && inputs.material->IsTransparent()) {
+        return PlayfieldSlot::Drawn::Blended;
+    }
+    return IsDrawable(inputs.mesh) && inputs.shader ? PlayfieldSlot::Drawn::Opaque
+                                                    : PlayfieldSlot::Drawn::Not;
 }
 
 PlayfieldSlot::Kind KindOf(Renderer& renderer) {
@@ -162,10 +206,6 @@ InstanceGroupIndex::Key GroupKey(const Mesh& mesh, const Material& material, con
         return {&mesh, &material, 0};
     }
     return {&mesh, &shader, material.SharedValuesHash()};
-}
-
-bool HasTransparentMaterial(const Renderer& renderer) {
-    return renderer.SharedMaterial() && renderer.SharedMaterial()->IsTransparent();
 }
 
 // A capture may name a folder that does not exist yet.
@@ -455,54 +495,140 @@ void RenderSystem::DrawPlayfield(const Camera& camera) {
     if (!scene) {
         return;
     }
-    CollectPlayfield(*scene, camera);
+    const ScreenProjection screen(camera);
+    if (!RefreshKeptPlayfield(*scene, screen)) {
+        CollectPlayfield(*scene, screen);
+    }
     DrawOpaqueGroups();
     DrawBlendedItems(*scene);
 }
 
-void RenderSystem::CollectPlayfield(Scene& scene, const Camera& camera) {
+void RenderSystem::CollectPlayfield(Scene& scene, const ScreenProjection& screen) {
     opaqueGroupCount_ = 0;
     instancedGroups_.Clear();
     blended_.clear();
-    const Vector3 cameraPosition = camera.GetTransform()->Position();
-    const Vector3 forward = camera.GetTransform()->Forward();
-    const ScreenProjection screen(camera);
+    kept_.scene = &scene;
+    kept_.structureVersion = scene.StructureVersion();
+    kept_.collection = NextUniqueVersion();
+    kept_.pixelsPerUnit = screen.pixelsPerUnit;
+    kept_.renderers.clear();
     scene.ForEachKnownObjectOfType<Renderer>([&](Renderer& renderer) {
-        if (!renderer.IsActiveAndEnabled()) {
-            return;
-        }
-        // The common case first, an opaque mesh; sprites and see-through meshes blend.
-        const PlayfieldSlot::Kind kind = KindOf(renderer);
-        if (kind == PlayfieldSlot::Kind::Mesh && !HasTransparentMaterial(renderer)) {
-            AddOpaque(static_cast<MeshRenderer&>(renderer), scene, screen);
-            return;
-        }
-        if (kind != PlayfieldSlot::Kind::Neither) {
-            const float distance =
-                glm::dot(renderer.GetTransform()->Position() - cameraPosition, forward);
-            blended_.push_back({&renderer, distance, blended_.size()});
+        kept_.renderers.push_back(&renderer);
+        switch (KindOf(renderer)) {
+            case PlayfieldSlot::Kind::Mesh:
+                CollectMesh(static_cast<MeshRenderer&>(renderer), scene, screen);
+                break;
+            case PlayfieldSlot::Kind::Sprite:
+                if (renderer.IsActiveAndEnabled()) {
+                    AddBlended(renderer, screen);
+                }
+                break;
+            default:
+                break;
         }
     });
 }
 
-void RenderSystem::AddOpaque(MeshRenderer& renderer, const Scene& scene,
-                             const ScreenProjection& screen) {
-    const Mesh* drawable = DrawableMesh(renderer, scene);
-    const Material* material = renderer.SharedMaterial().get();
-    const Shader* shader = material ? ResolveShader(material, "Standard") : nullptr;
-    if (!drawable || !shader) {
-        return;
+void RenderSystem::CollectMesh(MeshRenderer& renderer, const Scene& scene,
+                               const ScreenProjection& screen) {
+    PlayfieldSlot& slot = renderer.Slot();
+    slot.collection = kept_.collection;
+    slot.inputs = InputsOf(renderer, scene);
+    slot.drawn = DrawnFrom(slot.inputs);
+    if (slot.drawn == PlayfieldSlot::Drawn::Opaque) {
+        AddOpaque(renderer, slot, screen);
+    } else if (slot.drawn == PlayfieldSlot::Drawn::Blended) {
+        AddBlended(renderer, screen);
     }
-    const Matrix4 placement = renderer.GetTransform()->LocalToWorldMatrix();
-    const Mesh* mesh = &MeshForScreen(*drawable, placement, screen);
-    const std::span<const Vector4> values = material->PerInstanceValues();
+}
+
+bool RenderSystem::RefreshKeptPlayfield(Scene& scene, const ScreenProjection& screen) {
+    if (kept_.scene != &scene || kept_.structureVersion != scene.StructureVersion()) {
+        return false;
+    }
+    // Sizes on screen stay as they were for whatever did not move.
+    const bool sizesKept = screen.pixelsPerUnit > 0 && screen.pixelsPerUnit == kept_.pixelsPerUnit;
+    blended_.clear();
+    std::size_t next = 0;
+    bool kept = true;
+    scene.ForEachKnownObjectOfType<Renderer>([&](Renderer& renderer) {
+        kept = next < kept_.renderers.size() && kept_.renderers[next] == &renderer &&
+               KeepDrawing(renderer, scene, screen, sizesKept);
+        ++next;
+        return kept;
+    });
+    return kept && next == kept_.renderers.size();
+}
+
+bool RenderSystem::KeepDrawing(Renderer& renderer, const Scene& scene,
+                               const ScreenProjection& screen, bool sizesKept) {
+    switch (KindOf(renderer)) {
+        case PlayfieldSlot::Kind::Mesh:
+            break;
+        case PlayfieldSlot::Kind::Sprite:
+            if (renderer.IsActiveAndEnabled()) {
+                AddBlended(renderer, screen);
+            }
+            return true;
+        default:
+            return true;
+    }
+    auto& meshRenderer = static_cast<MeshRenderer&>(renderer);
+    PlayfieldSlot& slot = renderer.Slot();
+    if (slot.collection != kept_.collection || InputsOf(meshRenderer, scene) != slot.inputs) {
+        return false;
+    }
+    switch (slot.drawn) {
+        case PlayfieldSlot::Drawn::Opaque:
+            return KeepPlacement(meshRenderer, slot, screen, sizesKept);
+        case PlayfieldSlot::Drawn::Blended:
+            AddBlended(renderer, screen);
+            return true;
+        default:
+            return true;
+    }
+}
+
+bool RenderSystem::KeepPlacement(const MeshRenderer& renderer, PlayfieldSlot& slot,
+                                 const ScreenProjection& screen, bool sizesKept) {
+    const Transform& transform = *renderer.GetTransform();
+    if (sizesKept && transform.WorldVersion() == slot.worldVersion) {
+        return true;
+    }
+    const Matrix4 placement = transform.LocalToWorldMatrix();
+    // Another stand-in means another group.
+    if (&MeshForScreen(*slot.inputs.mesh, placement, screen) != slot.detail) {
+        return false;
+    }
+    opaqueGroups_[slot.group].instances[slot.instance] = placement;
+    slot.worldVersion = transform.WorldVersion();
+    return true;
+}
+
+void RenderSystem::AddBlended(Renderer& renderer, const ScreenProjection& screen) {
+    blended_.push_back(
+        {&renderer, screen.Depth(renderer.GetTransform()->Position()), blended_.size()});
+}
+
+void RenderSystem::AddOpaque(const MeshRenderer& renderer, PlayfieldSlot& slot,
+                             const ScreenProjection& screen) {
+    const Material& material = *slot.inputs.material;
+    const Shader& shader = *slot.inputs.shader;
+    const Transform& transform = *renderer.GetTransform();
+    const Matrix4 placement = transform.LocalToWorldMatrix();
+    const Mesh* mesh = &MeshForScreen(*slot.inputs.mesh, placement, screen);
+    slot.detail = mesh;
+    slot.worldVersion = transform.WorldVersion();
+    const std::span<const Vector4> values = material.PerInstanceValues();
     // Instances join the first group of their key; without instancing every renderer is a draw
     // of its own.
-    if (material->EnableInstancing()) {
-        const InstanceGroupIndex::Key key = GroupKey(*mesh, *material, *shader);
+    if (material.EnableInstancing()) {
+        const InstanceGroupIndex::Key key = GroupKey(*mesh, material, shader);
         const std::size_t found = instancedGroups_.Find(key);
         if (found != InstanceGroupIndex::kNone) {
             OpaqueGroup& group = opaqueGroups_[found];
+            slot.group = found;
+            slot.instance = group.instances.size();
             group.instances.push_back(placement);
             group.instanceValues.insert(group.instanceValues.end(), values.begin(), values.end());
             return;
@@ -512,10 +638,12 @@ void RenderSystem::AddOpaque(MeshRenderer& renderer, const Scene& scene,
     if (opaqueGroupCount_ == opaqueGroups_.size()) {
         opaqueGroups_.emplace_back();
     }
+    slot.group = opaqueGroupCount_;
+    slot.instance = 0;
     OpaqueGroup& group = opaqueGroups_[opaqueGroupCount_++];
     group.mesh = mesh;
-    group.material = material;
-    group.shader = shader;
+    group.material = &material;
+    group.shader = &shader;
     group.first = &renderer;
     group.instances.clear();
     group.instances.push_back(placement);
