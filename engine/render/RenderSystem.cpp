@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <span>
@@ -79,11 +80,22 @@ private:
 
 namespace {
 
+// The engine's shader for what a material without one draws.
+enum class Fallback : std::uint8_t { Standard, Sprite, Copy };
+
+const Shader* FallbackShader(Fallback fallback) {
+    // The engine's own shaders live as long as the program: each is looked up once.
+    static const std::array<const Shader*, 3> shaders{Shader::Find("Standard").get(),
+                                                      Shader::Find("Sprites/Default").get(),
+                                                      Shader::Find("Hidden/BlitCopy").get()};
+    return shaders[static_cast<std::size_t>(fallback)];
+}
+
 // The material's shader, or the engine's `fallback` when it has none; null when unusable.
-const Shader* ResolveShader(const Material* material, std::string_view fallback) {
+const Shader* ResolveShader(const Material* material, Fallback fallback) {
     const Shader* shader = material ? material->GetShader().get() : nullptr;
     if (!shader) {
-        shader = Shader::Find(fallback).get();
+        shader = FallbackShader(fallback);
     }
     return shader && shader->IsSupported() ? shader : nullptr;
 }
@@ -124,7 +136,7 @@ PlayfieldSlot::Inputs InputsOf(const MeshRenderer& renderer, const Scene& scene)
     if (const Material* material = renderer.SharedMaterial().get()) {
         inputs.material = material;
         inputs.materialVersion = material->Version();
-        inputs.shader = ResolveShader(material, "Standard");
+        inputs.shader = ResolveShader(material, Fallback::Standard);
     }
     const MeshFilter* filter = FilterOf(renderer, scene);
     if (const Mesh* mesh = filter ? filter->GetMesh().get() : nullptr) {
@@ -453,7 +465,7 @@ void RenderSystem::Blit(RenderTexture& source, RenderTexture* destination,
         Debug::LogWarning("Graphics.Blit outside a camera's post effects, nothing drawn");
         return;
     }
-    const Shader* shader = ResolveShader(material, "Hidden/BlitCopy");
+    const Shader* shader = ResolveShader(material, Fallback::Copy);
     if (!shader) {
         return;
     }
@@ -674,7 +686,7 @@ void RenderSystem::DrawBlendedItems(const Scene& scene) {
         const Material* material = item.renderer->SharedMaterial().get();
         const std::string& name = item.renderer->GetGameObject()->Name();
         if (auto* sprite = ComponentCast<SpriteRenderer>(item.renderer)) {
-            const Shader* shader = ResolveShader(material, "Sprites/Default");
+            const Shader* shader = ResolveShader(material, Fallback::Sprite);
             if (!sprite->GetSprite() || !shader) {
                 continue;
             }
@@ -692,7 +704,7 @@ void RenderSystem::DrawBlendedItems(const Scene& scene) {
         }
         auto* meshRenderer = ComponentCast<MeshRenderer>(item.renderer);
         const Mesh* mesh = meshRenderer ? DrawableMesh(*meshRenderer, scene) : nullptr;
-        const Shader* shader = ResolveShader(material, "Standard");
+        const Shader* shader = ResolveShader(material, Fallback::Standard);
         if (!mesh || !shader) {
             continue;
         }
