@@ -24,11 +24,8 @@ namespace engine {
 namespace {
 
 using testing::EngineTest;
+using testing::kStages;
 using testsupport::LogCapture;
-
-constexpr const char* kStages =
-    "\n#ifdef VERTEX\nvoid main() {}\n#endif\n"
-    "#ifdef FRAGMENT\nvoid main() {}\n#endif\n";
 
 // Draws nothing; keeps every mesh draw of the last frame whole.
 class MeshDrawKeeper final : public NullRenderer {
