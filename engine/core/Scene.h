@@ -133,6 +133,8 @@ public:
     void NoteTagsChanged() { ++tagsVersion_; }
     // Changes whenever an object or a component comes or goes.
     std::uint64_t StructureVersion() const { return structureVersion_; }
+    // A component of the scene was destroyed this frame and goes at its end.
+    bool HasPendingComponentDestroy() const { return hasPendingComponentDestroy_; }
 
     // Deferred destruction: takes effect in EndFrame.
     void Destroy(Object* object);

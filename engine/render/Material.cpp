@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/render/detail/NextUniqueVersion.h"
+#include "engine/render/detail/PlayfieldEpoch.h"
 
 namespace engine {
 namespace {
@@ -61,6 +62,9 @@ Material::Material(const Material& other)
 
 void Material::Changed() {
     version_ = NextUniqueVersion();
+    if (drawnInPlayfield_) {
+        PlayfieldEpoch::Advance();
+    }
 }
 
 void Material::SetShader(std::shared_ptr<Shader> shader) {

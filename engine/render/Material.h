@@ -76,6 +76,8 @@ public:
 
     // Changes with every change of the material, and is never the same for two materials.
     std::uint64_t Version() const { return version_; }
+    // From now on a change of this material advances the PlayfieldEpoch: a playfield draws it.
+    void MarkDrawnInPlayfield() const { drawnInPlayfield_ = true; }
 
     using FloatMap = std::map<std::string, float, std::less<>>;
     using VectorMap = std::map<std::string, Vector4, std::less<>>;
@@ -104,6 +106,7 @@ private:
     // Changes with every change, never the same for two materials that differ; the instancing
     // values are of the version they name.
     std::uint64_t version_;
+    mutable bool drawnInPlayfield_ = false;
     mutable InstancingValues instancing_;
 };
 

@@ -66,15 +66,20 @@ public:
     // Changes with every change of the mesh, details included, and is never the same for two
     // meshes.
     std::uint64_t Version() const { return version_; }
+    // From now on a change of this mesh advances the PlayfieldEpoch: a playfield draws it.
+    void MarkDrawnInPlayfield() const { drawnInPlayfield_ = true; }
     GpuCache& Gpu() const { return gpu_; }
 
 private:
+    void Changed();
+
     std::vector<Vector3> vertices_;
     std::vector<Vector3> normals_;
     std::vector<Vector2> uvs_;
     std::vector<Color> colors_;
     std::vector<std::uint32_t> triangles_;
     std::uint64_t version_;
+    mutable bool drawnInPlayfield_ = false;
     mutable GpuCache gpu_;
     // Coarsest first.
     std::vector<Detail> details_;

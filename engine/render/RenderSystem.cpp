@@ -23,6 +23,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/detail/NextUniqueVersion.h"
+#include "engine/render/detail/PlayfieldEpoch.h"
 
 namespace engine {
 
@@ -522,6 +523,7 @@ void RenderSystem::CollectPlayfield(Scene& scene, const ScreenProjection& screen
     kept_.scene = &scene;
     kept_.structureVersion = scene.StructureVersion();
     kept_.collection = NextUniqueVersion();
+    kept_.epoch = PlayfieldEpoch::Now();
     kept_.pixelsPerUnit = screen.pixelsPerUnit;
     kept_.renderers.clear();
     scene.ForEachKnownObjectOfType<Renderer>([&](Renderer& renderer) {
@@ -547,6 +549,14 @@ void RenderSystem::CollectMesh(MeshRenderer& renderer, const Scene& scene,
     slot.collection = kept_.collection;
     slot.inputs = InputsOf(renderer, scene);
     slot.drawn = DrawnFrom(slot.inputs);
+    // Their changes must reach the next frame, which asks no more about them while the epoch
+    // stands still.
+    if (slot.inputs.material) {
+        slot.inputs.material->MarkDrawnInPlayfield();
+    }
+    if (slot.inputs.mesh) {
+        slot.inputs.mesh->MarkDrawnInPlayfield();
+    }
     if (slot.drawn == PlayfieldSlot::Drawn::Opaque) {
         AddOpaque(renderer, slot, screen);
     } else if (slot.drawn == PlayfieldSlot::Drawn::Blended) {
@@ -560,20 +570,28 @@ bool RenderSystem::RefreshKeptPlayfield(Scene& scene, const ScreenProjection& sc
     }
     // Sizes on screen stay as they were for whatever did not move.
     const bool sizesKept = screen.pixelsPerUnit > 0 && screen.pixelsPerUnit == kept_.pixelsPerUnit;
+    // With no material, mesh or shader changed that a renderer draws with, and no mesh filter
+    // on its way out, each renderer's inputs but whether it is enabled are as they were.
+    const std::uint64_t epoch = PlayfieldEpoch::Now();
+    const bool inputsKept = epoch == kept_.epoch && !scene.HasPendingComponentDestroy();
     blended_.clear();
     std::size_t next = 0;
     bool kept = true;
     scene.ForEachKnownObjectOfType<Renderer>([&](Renderer& renderer) {
         kept = next < kept_.renderers.size() && kept_.renderers[next] == &renderer &&
-               KeepDrawing(renderer, scene, screen, sizesKept);
+               KeepDrawing(renderer, scene, screen, sizesKept, inputsKept);
         ++next;
         return kept;
     });
-    return kept && next == kept_.renderers.size();
+    kept = kept && next == kept_.renderers.size();
+    if (kept) {
+        kept_.epoch = epoch;
+    }
+    return kept;
 }
 
 bool RenderSystem::KeepDrawing(Renderer& renderer, const Scene& scene,
-                               const ScreenProjection& screen, bool sizesKept) {
+                               const ScreenProjection& screen, bool sizesKept, bool inputsKept) {
     switch (KindOf(renderer)) {
         case PlayfieldSlot::Kind::Mesh:
             break;
@@ -587,7 +605,10 @@ bool RenderSystem::KeepDrawing(Renderer& renderer, const Scene& scene,
     }
     auto& meshRenderer = static_cast<MeshRenderer&>(renderer);
     PlayfieldSlot& slot = renderer.Slot();
-    if (slot.collection != kept_.collection || InputsOf(meshRenderer, scene) != slot.inputs) {
+    // The playfield's visit passes only active objects: shown is enabled there.
+    if (slot.collection != kept_.collection ||
+        (inputsKept ? renderer.Enabled() != slot.inputs.shown
+                    : InputsOf(meshRenderer, scene) != slot.inputs)) {
         return false;
     }
     switch (slot.drawn) {

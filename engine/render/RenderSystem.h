@@ -160,7 +160,7 @@ private:
     // was shown or hidden, or its material, shader, mesh or mesh detail is another.
     bool RefreshKeptPlayfield(Scene& scene, const ScreenProjection& screen);
     bool KeepDrawing(Renderer& renderer, const Scene& scene, const ScreenProjection& screen,
-                     bool sizesKept);
+                     bool sizesKept, bool inputsKept);
     bool KeepPlacement(const MeshRenderer& renderer, PlayfieldSlot& slot,
                        const ScreenProjection& screen, bool sizesKept);
     void AddOpaque(const MeshRenderer& renderer, PlayfieldSlot& slot,
@@ -210,6 +210,7 @@ private:
         std::uint64_t structureVersion = 0;
         std::uint64_t collection = 0;  // names it in the slots it wrote
         float pixelsPerUnit = 0;       // the screen's, for the sizes of stand-ins
+        std::uint64_t epoch = 0;       // the PlayfieldEpoch its inputs are known to hold at
         std::vector<Renderer*> renderers;
     };
     KeptPlayfield kept_;

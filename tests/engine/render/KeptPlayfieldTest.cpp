@@ -147,6 +147,10 @@ TEST_F(KeptPlayfieldTest, AChangeBetweenFramesDrawsAsAFirstLookAtTheSceneWould) 
          [](Playfield& p) {
              p.Renderer(0)->GetMaterial()->SetColor({1, 0, 0, 1});
          }},
+        {"a ball given another material",
+         [](Playfield& p) {
+             p.Renderer(0)->SetSharedMaterial(std::make_shared<Material>(Shader::Find("Standard")));
+         }},
         {"the shared tint changed",
          [](Playfield& p) {
              p.material->SetColor({0, 0, 1, 1});
