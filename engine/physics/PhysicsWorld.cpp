@@ -565,6 +565,9 @@ void PhysicsWorld::RefreshParts(BodyRecord& body, std::vector<ColliderRecord*>& 
         if (!record || record->owner != &body) {
             continue;
         }
+        if (!collider->IsTrigger()) {
+            DropStandalone(*record);  // a trigger of the body until now: its object goes with it
+        }
         record->shape = MakeBulletShape(collider->ShapeAt(collider->GetTransform()->LossyScale()));
         record->shape->setUserPointer(record);
         record->shapeChanged = false;
