@@ -57,12 +57,15 @@ void Graphic::OnPopulateMesh(UiMesh& mesh) {
     mesh.AddQuad({r.x, r.y}, {r.x + r.width, r.y + r.height}, color_);
 }
 
-void Graphic::Draw(Batcher2D& batcher) {
-    const UiMesh& mesh = Mesh();
-    if (mesh.Indices().empty()) {
+void Graphic::PlaceVertices(const UiMesh& mesh) {
+    const Transform* transform = GetTransform();
+    const Placed current{rebuilds_, transform->LocalVersion(), transform->WorldVersion(), tint_};
+    if (current.rebuild == placed_.rebuild && current.localVersion == placed_.localVersion &&
+        current.worldVersion == placed_.worldVersion && current.tint == placed_.tint) {
         return;
     }
-    const Matrix4 toWorld = GetTransform()->LocalToWorldMatrix();
+    placed_ = current;
+    const Matrix4 toWorld = transform->LocalToWorldMatrix();
     drawVertices_.resize(mesh.Vertices().size());
     for (std::size_t i = 0; i < drawVertices_.size(); ++i) {
         const Vertex2D& source = mesh.Vertices()[i];
@@ -72,6 +75,14 @@ void Graphic::Draw(Batcher2D& batcher) {
         target.color = {source.color.r * tint_.r, source.color.g * tint_.g,
                         source.color.b * tint_.b, source.color.a * tint_.a};
     }
+}
+
+void Graphic::Draw(Batcher2D& batcher) {
+    const UiMesh& mesh = Mesh();
+    if (mesh.Indices().empty()) {
+        return;
+    }
+    PlaceVertices(mesh);
     batcher.Draw(MainTexture(), drawVertices_, mesh.Indices());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -55,12 +56,23 @@ protected:
 
 private:
     void Rebuild();
+    // Puts the mesh in the world with the tint multiplied in, unless the vertices from the last
+    // draw still hold: same mesh, same placement, same tint.
+    void PlaceVertices(const UiMesh& mesh);
 
     Color color_ = Color::White();
     bool raycastTarget_ = true;
     Color tint_ = Color::White();
     UiMesh mesh_;
     std::vector<Vertex2D> drawVertices_;
+    // What drawVertices_ were placed from.
+    struct Placed {
+        int rebuild = -1;
+        std::uint64_t localVersion = 0;
+        std::uint64_t worldVersion = 0;
+        Color tint;
+    };
+    Placed placed_;
     Rect builtRect_{0, 0, -1, -1};
     bool dirty_ = true;
     int rebuilds_ = 0;
