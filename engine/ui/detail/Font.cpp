@@ -1,7 +1,7 @@
 #include "engine/ui/detail/Font.h"
 
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include <stb/stb_truetype.h>
 
@@ -13,18 +13,33 @@ struct Font::Face {
     stbtt_fontinfo info{};
 };
 
+namespace {
+
+// The whole file in one read (a face file is hundreds of kilobytes, read when a text first needs
+// it); false when it cannot be read.
+bool ReadWhole(const std::string& path, std::vector<unsigned char>& bytes) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size == 0) {
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    bytes.resize(static_cast<std::size_t>(size));
+    return static_cast<bool>(
+        file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)));
+}
+
+}  // namespace
+
 Font::Font() : face_(std::make_unique<Face>()) {}
 
 Font::~Font() = default;
 
 std::unique_ptr<Font> Font::Load(const std::string& path, int faceIndex, std::string family) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::unique_ptr<Font> font(new Font());
+    if (!ReadWhole(path, font->face_->data)) {
         return nullptr;
     }
-    std::unique_ptr<Font> font(new Font());
-    font->face_->data.assign(std::istreambuf_iterator<char>(file),
-                             std::istreambuf_iterator<char>());
     const int offset = stbtt_GetFontOffsetForIndex(font->face_->data.data(), faceIndex);
     if (offset < 0 || !stbtt_InitFont(&font->face_->info, font->face_->data.data(), offset)) {
         return nullptr;
