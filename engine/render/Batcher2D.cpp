@@ -32,8 +32,11 @@ void Batcher2D::Draw(const Texture* texture, std::span<const Vertex2D> vertices,
     }
     const auto base = static_cast<std::uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
-    for (const std::uint32_t index : indices) {
-        indices_.push_back(base + index);
+    // Copied whole, then moved past the vertices already pending in one tight loop.
+    const auto first = static_cast<std::ptrdiff_t>(indices_.size());
+    indices_.insert(indices_.end(), indices.begin(), indices.end());
+    for (auto it = indices_.begin() + first; it != indices_.end(); ++it) {
+        *it += base;
     }
 }
 
