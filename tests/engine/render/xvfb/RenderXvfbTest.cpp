@@ -100,6 +100,25 @@ void main() {
 #endif
 )";
 
+// Red as bright as the float "_Level".
+constexpr const char* kLevelUniformSource = R"(
+#ifdef VERTEX
+layout(location = 0) in vec3 position;
+layout(location = 4) in mat4 _InstanceMatrix;
+uniform mat4 _MatrixVP;
+void main() {
+    gl_Position = _MatrixVP * _InstanceMatrix * vec4(position, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+uniform float _Level;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(_Level, 0.0, 0.0, 1.0);
+}
+#endif
+)";
+
 class Invert : public PostEffect {
     WRT_COMPONENT(Invert)
 public:
@@ -255,6 +274,26 @@ TEST_F(RenderXvfbTest, AValueAMaterialLeavesUnsetReadsZeroNotTheLastDrawnOnes) {
         ASSERT_NE(picture, nullptr);
         ExpectColor(PixelAt(*picture, tinted), {1, 0, 0, 1}, "its own value");
         ExpectColor(PixelAt(*picture, untinted), {0, 0, 0, 1}, "none set: zero");
+    }
+}
+
+// Shaders of one text share the driver's program; what one shader's defaults set must not reach
+// the other's draws.
+TEST_F(RenderXvfbTest, ShadersOfOneTextDrawEachWithItsOwnDefaults) {
+    const auto defaulted = std::make_shared<Shader>("Level, defaulted", kLevelUniformSource);
+    defaulted->SetDefaultFloat("_Level", 1);
+    const auto plain = std::make_shared<Shader>("Level", kLevelUniformSource);
+    const Vector3 left{-3, 4, 0}, right{3, -4, 0};
+    for (const auto& [place, shader] : {std::pair{left, defaulted}, std::pair{right, plain}}) {
+        GameObject* ball = CreatePrimitive(PrimitiveType::Sphere);
+        ball->GetTransform()->SetPosition(place);
+        ball->GetComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>(shader));
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        const auto picture = Frame();
+        ASSERT_NE(picture, nullptr);
+        ExpectColor(PixelAt(*picture, left), {1, 0, 0, 1}, "its shader's default");
+        ExpectColor(PixelAt(*picture, right), {0, 0, 0, 1}, "no default: zero");
     }
 }
 
