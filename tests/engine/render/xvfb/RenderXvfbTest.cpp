@@ -81,7 +81,7 @@ void main() {
 #endif
 )";
 
-// Flat "_Tint", a uniform.
+// Flat "_Tint", a uniform, with the float "_Level" added to its red.
 constexpr const char* kTintUniformSource = R"(
 #ifdef VERTEX
 layout(location = 0) in vec3 position;
@@ -93,28 +93,10 @@ void main() {
 #endif
 #ifdef FRAGMENT
 uniform vec4 _Tint;
-out vec4 fragColor;
-void main() {
-    fragColor = vec4(_Tint.rgb, 1.0);
-}
-#endif
-)";
-
-// Red as bright as the float "_Level".
-constexpr const char* kLevelUniformSource = R"(
-#ifdef VERTEX
-layout(location = 0) in vec3 position;
-layout(location = 4) in mat4 _InstanceMatrix;
-uniform mat4 _MatrixVP;
-void main() {
-    gl_Position = _MatrixVP * _InstanceMatrix * vec4(position, 1.0);
-}
-#endif
-#ifdef FRAGMENT
 uniform float _Level;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(_Level, 0.0, 0.0, 1.0);
+    fragColor = vec4(_Tint.rgb + vec3(_Level, 0.0, 0.0), 1.0);
 }
 #endif
 )";
@@ -280,9 +262,9 @@ TEST_F(RenderXvfbTest, AValueAMaterialLeavesUnsetReadsZeroNotTheLastDrawnOnes) {
 // Shaders of one text share the driver's program; what one shader's defaults set must not reach
 // the other's draws.
 TEST_F(RenderXvfbTest, ShadersOfOneTextDrawEachWithItsOwnDefaults) {
-    const auto defaulted = std::make_shared<Shader>("Level, defaulted", kLevelUniformSource);
+    const auto defaulted = std::make_shared<Shader>("Tint uniform, level 1", kTintUniformSource);
     defaulted->SetDefaultFloat("_Level", 1);
-    const auto plain = std::make_shared<Shader>("Level", kLevelUniformSource);
+    const auto plain = std::make_shared<Shader>("Tint uniform", kTintUniformSource);
     const Vector3 left{-3, 4, 0}, right{3, -4, 0};
     for (const auto& [place, shader] : {std::pair{left, defaulted}, std::pair{right, plain}}) {
         GameObject* ball = CreatePrimitive(PrimitiveType::Sphere);
