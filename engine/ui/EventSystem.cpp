@@ -11,8 +11,9 @@ namespace engine {
 
 void EventSystem::DispatchUi() {
     Canvas::AttachPendingCanvasesToRenderer();
+    const CanvasView view = CanvasView::Current();
     for (Canvas* canvas : Canvas::AllInDrawOrder()) {
-        canvas->Refresh();
+        canvas->Refresh(view);
     }
     HandlePointer();
     HandleMappedKeys();
