@@ -32,16 +32,21 @@ private:
     };
     // The four points that shape `segment`, the path's ends mirrored outwards.
     Controls ControlsOf(std::size_t segment) const;
-    Vector3 Evaluate(std::size_t segment, float t) const;
-    // The curve's velocity in `segment` with respect to its local parameter.
-    Vector3 Derivative(std::size_t segment, float t) const;
+    static Vector3 Evaluate(const Controls& controls, float t);
+    // The curve's velocity in a segment with respect to its local parameter.
+    static Vector3 Derivative(const Controls& controls, float t);
     // Segment and local parameter at a distance along the path.
     void Locate(float distance, std::size_t& segment, float& t) const;
+    // The first sample at least `distance` along the path.
+    std::size_t FirstSampleReaching(float distance) const;
 
     std::vector<Vector3> points_;
     int resolution_ = 10;
     std::vector<float> sampleDistances_;  // cumulative length at each sample
     float length_ = 0;
+    // The sample found last: a tween moves along the path a little each frame, so the next one
+    // asked for is this one or a few after it.
+    mutable std::size_t lastSample_ = 0;
 };
 
 }  // namespace engine

@@ -182,6 +182,25 @@ TEST(CatmullRomPathTest, TheDirectionOfTravelRunsAlongTheCurve) {
     EXPECT_EQ(single.PlacementAt(0.5f).direction, Vector3(0));
 }
 
+// A path remembers where along it it was asked last; wherever it is asked next, forwards a
+// little, far ahead, back or exactly again, it answers as a path asked for the first time.
+TEST(CatmullRomPathTest, WhereItWasAskedBeforeDoesNotChangeTheAnswer) {
+    const std::vector<Vector3> points{{0, 0, 0},     {3, 0.8f, 0}, {6, -0.5f, 0},
+                                      {6, -0.5f, 0}, {9, 0.3f, 0}, {-9, 1, 0}};
+    const CatmullRomPath walked(points, 10);
+    const float fractions[] = {0.0f, 0.001f, 0.01f, 0.2f,  0.2f, 0.21f, 0.9f, 0.3f,  1.0f,
+                               1.0f, 0.0f,   0.55f, -0.5f, 1.5f, 0.56f, 0.4f, 0.999f};
+    for (const float fraction : fractions) {
+        const CatmullRomPath fresh(points, 10);
+        const CatmullRomPath::Placement asked = walked.PlacementAt(fraction);
+        const CatmullRomPath::Placement first = fresh.PlacementAt(fraction);
+        EXPECT_EQ(asked.point, first.point) << "at " << fraction;
+        EXPECT_EQ(asked.direction, first.direction) << "at " << fraction;
+        EXPECT_EQ(walked.PointAt(fraction), CatmullRomPath(points, 10).PointAt(fraction))
+            << "at " << fraction;
+    }
+}
+
 struct EaseCase {
     Ease ease;
 };
