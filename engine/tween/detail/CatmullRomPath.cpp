@@ -10,13 +10,15 @@ CatmullRomPath::CatmullRomPath(std::vector<Vector3> points, int resolution)
         return;
     }
     const std::size_t segments = points_.size() - 1;
+    segments_.reserve(segments);
     sampleDistances_.reserve(segments * static_cast<std::size_t>(resolution_) + 1);
     sampleDistances_.push_back(0);
     Vector3 previous = points_.front();
     for (std::size_t s = 0; s < segments; ++s) {
+        const Cubic& cubic = segments_.emplace_back(CubicOf(ControlsOf(s)));
         for (int i = 1; i <= resolution_; ++i) {
             const Vector3 next =
-                Evaluate(ControlsOf(s), static_cast<float>(i) / static_cast<float>(resolution_));
+                Evaluate(cubic, static_cast<float>(i) / static_cast<float>(resolution_));
             length_ += glm::length(next - previous);
             sampleDistances_.push_back(length_);
             previous = next;
@@ -34,18 +36,20 @@ CatmullRomPath::Controls CatmullRomPath::ControlsOf(std::size_t segment) const {
     return {p0, p1, p2, p3};
 }
 
-Vector3 CatmullRomPath::Evaluate(const Controls& controls, float t) {
+CatmullRomPath::Cubic CatmullRomPath::CubicOf(const Controls& controls) {
     const auto& [p0, p1, p2, p3] = controls;
-    const float t2 = t * t;
-    const float t3 = t2 * t;
-    return 0.5f * ((2.0f * p1) + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
-                   (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
+    return {2.0f * p1, -p0 + p2, 2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3,
+            -p0 + 3.0f * p1 - 3.0f * p2 + p3};
 }
 
-Vector3 CatmullRomPath::Derivative(const Controls& controls, float t) {
-    const auto& [p0, p1, p2, p3] = controls;
-    return 0.5f * ((-p0 + p2) + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * (2.0f * t) +
-                   (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * (3.0f * t * t));
+Vector3 CatmullRomPath::Evaluate(const Cubic& cubic, float t) {
+    const float t2 = t * t;
+    const float t3 = t2 * t;
+    return 0.5f * (cubic.c0 + cubic.c1 * t + cubic.c2 * t2 + cubic.c3 * t3);
+}
+
+Vector3 CatmullRomPath::Derivative(const Cubic& cubic, float t) {
+    return 0.5f * (cubic.c1 + cubic.c2 * (2.0f * t) + cubic.c3 * (3.0f * t * t));
 }
 
 std::size_t CatmullRomPath::FirstSampleReaching(float distance) const {
@@ -88,7 +92,7 @@ Vector3 CatmullRomPath::PointAt(float fraction) const {
     std::size_t segment;
     float t;
     Locate(fraction * length_, segment, t);
-    return Evaluate(ControlsOf(segment), t);
+    return Evaluate(segments_[segment], t);
 }
 
 CatmullRomPath::Placement CatmullRomPath::PlacementAt(float fraction) const {
@@ -98,10 +102,10 @@ CatmullRomPath::Placement CatmullRomPath::PlacementAt(float fraction) const {
     std::size_t segment;
     float t;
     Locate(fraction * length_, segment, t);
-    const Controls controls = ControlsOf(segment);
-    const Vector3 velocity = Derivative(controls, t);
+    const Cubic& cubic = segments_[segment];
+    const Vector3 velocity = Derivative(cubic, t);
     const float speed = glm::length(velocity);
-    return {Evaluate(controls, t), speed > 0 ? velocity / speed : Vector3(0)};
+    return {Evaluate(cubic, t), speed > 0 ? velocity / speed : Vector3(0)};
 }
 
 }  // namespace engine
