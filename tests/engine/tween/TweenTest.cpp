@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -41,6 +42,29 @@ TEST_F(TweenTest, AFadeReachesItsValueWhenItsTimeIsUp) {
     EXPECT_FLOAT_EQ(tinted->color.a, 0.0f);
     EXPECT_TRUE(completed);
     EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
+// A tween that ends and starts others, as a fish that reaches the end of its path is sent on
+// another: the new ones wait for the next frame, however many the list has to make room for,
+// and the rest of the frame's tweens still take their turn.
+TEST_F(TweenTest, TweensStartedDuringTheFrameMoveFromTheNextFrame) {
+    constexpr int kStarted = 40;
+    std::vector<int> moves(kStarted, 0);
+    int laterMoves = 0;
+    DoDelay(object, 0.01f, [&] {
+        for (int i = 0; i < kStarted; ++i) {
+            DoValue(object, 0, 1, 1, [&moves, i](float) { ++moves[i]; });
+        }
+    });
+    DoValue(object, 0, 1, 1, [&](float) { ++laterMoves; });
+
+    engine.RunFrame();
+    EXPECT_EQ(std::count(moves.begin(), moves.end(), 0), kStarted);
+    EXPECT_EQ(laterMoves, 1);
+    engine.RunFrame();
+    EXPECT_EQ(std::count(moves.begin(), moves.end(), 1), kStarted);
+    EXPECT_EQ(laterMoves, 2);
+    EXPECT_EQ(tweens.ActiveCount(), static_cast<std::size_t>(kStarted + 1));
 }
 
 TEST_F(TweenTest, AKilledTweenStopsWhereItStoodWithoutCompleting) {
