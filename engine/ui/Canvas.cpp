@@ -160,13 +160,14 @@ bool Canvas::OwnsGraphic(const Transform& node, const Canvas& canvas) {
 CanvasView CanvasView::Current() {
     CanvasView view;
     view.camera = UiSpace::MainCamera();
-    view.pixels = UiSpace::ScreenSize();
-    view.worldHeight = UiSpace::ViewWorldHeight();
-    if (view.camera) {
-        const IntRect area = view.camera->PixelRect();
-        view.pixels = {static_cast<float>(area.width), static_cast<float>(area.height)};
-        view.centre = Vector3(Vector2(view.camera->GetTransform()->Position()), 0);
+    view.worldHeight = UiSpace::ViewWorldHeight(view.camera);
+    if (!view.camera) {
+        view.pixels = UiSpace::ScreenSize();
+        return view;
     }
+    const IntRect area = view.camera->PixelRect();
+    view.pixels = {static_cast<float>(area.width), static_cast<float>(area.height)};
+    view.centre = Vector3(Vector2(view.camera->GetTransform()->Position()), 0);
     return view;
 }
 

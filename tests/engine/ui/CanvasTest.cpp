@@ -83,6 +83,8 @@ TEST_F(CanvasTest, ACanvasIsFittedAgainAfterAnythingItWasFittedToChanges) {
          [this] {
              camera_->rect = {0, 0, 0.5f, 1};
          }},
+        // Last: the reference view stands in from here on.
+        {"the camera went away", [this] { camera_->GetGameObject()->SetActive(false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
