@@ -13,6 +13,10 @@ namespace engine {
 namespace {
 
 bool orderStale = true;
+// The renderer every enabled canvas was last brought in line with, and whether a canvas has
+// since been attached to another (or to none).
+RenderSystem* canvasesAttachedTo = nullptr;
+bool attachmentsStale = true;
 
 // Keeps background canvases below zero and page canvases between the playfield and the GUI.
 int ClampedOrder(int base, int sortingOrder, int low, int high) {
@@ -112,6 +116,12 @@ void Canvas::OnDisable() {
 }
 
 void Canvas::AttachPendingCanvasesToRenderer() {
+    RenderSystem* renderer = RenderSystem::Current();
+    if (!attachmentsStale && renderer == canvasesAttachedTo) {
+        return;
+    }
+    canvasesAttachedTo = renderer;
+    attachmentsStale = false;
     for (Canvas* canvas : EnabledCanvases()) {
         if (canvas->renderer_ != RenderSystem::Current()) {
             canvas->DetachFromRenderer();
@@ -122,6 +132,9 @@ void Canvas::AttachPendingCanvasesToRenderer() {
 
 void Canvas::AttachToRenderer() {
     RenderSystem* renderer = RenderSystem::Current();
+    if (renderer != canvasesAttachedTo) {
+        attachmentsStale = true;
+    }
     if (!renderer) {
         return;
     }
