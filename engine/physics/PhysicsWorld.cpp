@@ -217,6 +217,9 @@ struct PhysicsWorld::State {
     // In the order they joined, as the components' list in the world's header.
     std::vector<BodyRecord*> bodies;
     std::vector<ColliderRecord*> colliders;
+    // Those of them that have a trigger in the broadphase, in no particular order: the few that
+    // trigger tracking looks at each step.
+    std::vector<ColliderRecord*> triggerObjects;
     TriggerTracker triggers;
 };
 
@@ -565,6 +568,9 @@ void PhysicsWorld::RefreshParts(BodyRecord& body, std::vector<ColliderRecord*>& 
         if (!record || record->owner != &body) {
             continue;
         }
+        if (!collider->IsTrigger()) {
+            DropStandalone(*record);  // a trigger of the body until now: its object goes with it
+        }
         record->shape = MakeBulletShape(collider->ShapeAt(collider->GetTransform()->LossyScale()));
         record->shape->setUserPointer(record);
         record->shapeChanged = false;
@@ -672,12 +678,14 @@ void PhysicsWorld::AddTriggerObject(ColliderRecord& collider) {
     // updated as it is moved.
     collider.object->setActivationState(ISLAND_SLEEPING);
     state_->world.addCollisionObject(collider.object.get(), kTriggerGroup, 0);
+    state_->triggerObjects.push_back(&collider);
 }
 
 void PhysicsWorld::DropStandalone(ColliderRecord& collider) {
     if (collider.object) {
         RemoveWaking(state_->world, *collider.object);
         collider.object.reset();
+        std::erase(state_->triggerObjects, &collider);
     }
 }
 
@@ -734,7 +742,7 @@ void PhysicsWorld::FixedStep(float step) {
     state_->world.stepSimulation(step, 0, step);
     WriteBackPoses();
     MoveBodyTriggers();
-    state_->triggers.Step(state_->broadphase, state_->colliders);
+    state_->triggers.Step(state_->broadphase, state_->triggerObjects);
 }
 
 // The water is part of the step, as a body's own drag is: what it sets is what Bullet integrates.

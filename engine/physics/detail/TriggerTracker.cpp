@@ -123,8 +123,8 @@ private:
 }  // namespace
 
 void TriggerTracker::Step(btBroadphaseInterface& broadphase,
-                          const std::vector<ColliderRecord*>& colliders) {
-    FindOverlaps(broadphase, colliders);
+                          const std::vector<ColliderRecord*>& triggers) {
+    FindOverlaps(broadphase, triggers);
     UpdateContacts(true);
 }
 
@@ -143,12 +143,10 @@ void TriggerTracker::Forget(const Collider& collider, bool deliverExits) {
 // ---- Overlaps -------------------------------------------------------------------------------
 
 void TriggerTracker::FindOverlaps(btBroadphaseInterface& broadphase,
-                                  const std::vector<ColliderRecord*>& colliders) {
+                                  const std::vector<ColliderRecord*>& triggers) {
     pairs_.clear();
-    for (ColliderRecord* collider : colliders) {
-        if (collider->component->IsTrigger() && collider->object) {
-            CollectOverlapsOf(broadphase, *collider);
-        }
+    for (ColliderRecord* trigger : triggers) {
+        CollectOverlapsOf(broadphase, *trigger);
     }
     const auto order = [](const OverlapPair& x, const OverlapPair& y) {
         return std::pair(x.a.collider->InstanceId(), x.b.collider->InstanceId()) <

@@ -30,7 +30,8 @@ class TriggerListener;
 // followed them, and Forget when a collider leaves.
 class TriggerTracker {
 public:
-    void Step(btBroadphaseInterface& broadphase, const std::vector<ColliderRecord*>& colliders);
+    // `triggers`: the colliders with a trigger object in the broadphase, in any order.
+    void Step(btBroadphaseInterface& broadphase, const std::vector<ColliderRecord*>& triggers);
     // With `deliverExits`, those that overlapped the collider hear it leave (at once, or after
     // the calls being delivered when it leaves during one of them).
     void Forget(const Collider& collider, bool deliverExits);
@@ -70,7 +71,7 @@ private:
     };
 
     void FindOverlaps(btBroadphaseInterface& broadphase,
-                      const std::vector<ColliderRecord*>& colliders);
+                      const std::vector<ColliderRecord*>& triggers);
     void CollectOverlapsOf(btBroadphaseInterface& broadphase, ColliderRecord& trigger);
     // A ring of spheres meets a trigger with a few of them at most: only the balls near the
     // trigger are tested exactly.

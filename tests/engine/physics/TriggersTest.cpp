@@ -150,6 +150,34 @@ TEST_F(TriggersTest, ATriggerOnABodyMovesWithTheBody) {
     EXPECT_NEAR(ring->Velocity().y, -2.0f, 1e-4f);  // nothing solid was hit
 }
 
+TEST_F(TriggersTest, ATriggerOfABodyThatTurnsSolidStopsTriggeringAndIsHitAsASolid) {
+    Rigidbody* body = Ball("body", {0, 0, 0}, 0.1f);
+    auto* bodyLog = body->GetGameObject()->AddComponent<TriggerLog>();
+    GameObject* sensor = GameObject::Create("sensor");
+    sensor->GetTransform()->SetParent(body->GetTransform(), false);
+    auto* box = sensor->AddComponent<BoxCollider>();
+    box->SetSize({2, 2, 2});
+    box->SetTrigger(true);
+    Box("post", {0.9f, 0, 0}, {0.2f, 0.2f, 0.2f});
+    Steps(2);
+    ASSERT_EQ(bodyLog->Count("enter"), 1);
+    ASSERT_EQ(physics.Raycast({0, 5, 0}, {0, -1, 0}, 10, PhysicsWorld::kAllLayers, false)
+                  ->collider->GetGameObject()
+                  ->Name(),
+              "body")
+        << "a ray that passes triggers by meets the ball inside the box";
+
+    box->SetTrigger(false);
+    Steps(1);
+    EXPECT_EQ(bodyLog->Count("exit"), 1);
+    const int stays = bodyLog->Count("stay");
+    Steps(3);
+    EXPECT_EQ(bodyLog->Count("stay"), stays) << "a solid box triggers nothing";
+    const auto hit = physics.Raycast({0, 5, 0}, {0, -1, 0}, 10, PhysicsWorld::kAllLayers, false);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, box);
+}
+
 TEST_F(TriggersTest, AListenerThatDisablesColliderMidCallDoesNotBreakTheStep) {
     auto* popper =
         TriggerBox("Target", {0, 0, 0}, {2, 2, 2})->GetGameObject()->AddComponent<Popper>();
