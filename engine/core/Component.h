@@ -86,6 +86,8 @@ public:
     void SetEnabled(bool enabled);
     // Enabled, on an object that is active in the hierarchy.
     bool IsActiveAndEnabled() const;
+    // Destroy() was called on it; it goes at the end of the frame.
+    bool IsDestroyPending() const { return destroyPending_; }
 
     // Lists the component's persistent fields once; see FieldVisitor.
     virtual void Visit(FieldVisitor& visitor) { (void)visitor; }

@@ -15,9 +15,13 @@ void Batcher2D::SetClip(std::optional<IntRect> clip) {
 
 void Batcher2D::Draw(const Texture* texture, std::span<const Vertex2D> vertices,
                      std::span<const std::uint32_t> indices, const Material* material) {
-    if (indices.size() % 3 != 0 ||
-        std::any_of(indices.begin(), indices.end(),
-                    [&](std::uint32_t index) { return index >= vertices.size(); })) {
+    // One pass for the highest index rather than a test per index: text and sliced images bring
+    // dozens of them, pass after pass.
+    std::uint32_t highest = 0;
+    for (const std::uint32_t index : indices) {
+        highest = std::max(highest, index);
+    }
+    if (indices.size() % 3 != 0 || (!indices.empty() && highest >= vertices.size())) {
         Debug::LogWarning("Batcher2D: triangles name vertices that are not there, piece dropped");
         return;
     }
@@ -28,7 +32,7 @@ void Batcher2D::Draw(const Texture* texture, std::span<const Vertex2D> vertices,
     }
     const auto base = static_cast<std::uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
-    for (std::uint32_t index : indices) {
+    for (const std::uint32_t index : indices) {
         indices_.push_back(base + index);
     }
 }
@@ -43,9 +47,10 @@ void Batcher2D::Flush() {
     if (indices_.empty()) {
         return;
     }
-    const std::shared_ptr<Shader>& fallback = Shader::Find("UI/Default");
+    // The engine's own shaders live as long as the program: found once, not at every flush.
+    static const Shader* const fallback = Shader::Find("UI/Default").get();
     const Shader* shader =
-        material_ && material_->GetShader() ? material_->GetShader().get() : fallback.get();
+        material_ && material_->GetShader() ? material_->GetShader().get() : fallback;
     if (shader && shader->IsSupported()) {
         submit_(Batch2D{.texture = texture_,
                         .material = material_,

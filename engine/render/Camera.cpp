@@ -119,10 +119,15 @@ float Camera::Aspect() const {
 
 Matrix4 Camera::WorldToCameraMatrix() const {
     const Transform* t = GetTransform();
-    const Matrix4 cameraToWorld =
-        glm::translate(Matrix4(1), t->Position()) * glm::mat4_cast(t->Rotation());
-    // The camera looks along its +z; the projection expects the view looking along -z.
-    return glm::scale(Matrix4(1), Vector3(1, 1, -1)) * glm::inverse(cameraToWorld);
+    if (view_.localVersion != t->LocalVersion() || view_.worldVersion != t->WorldVersion()) {
+        const Matrix4 cameraToWorld =
+            glm::translate(Matrix4(1), t->Position()) * glm::mat4_cast(t->Rotation());
+        // The camera looks along its +z; the projection expects the view looking along -z.
+        view_.matrix = glm::scale(Matrix4(1), Vector3(1, 1, -1)) * glm::inverse(cameraToWorld);
+        view_.localVersion = t->LocalVersion();
+        view_.worldVersion = t->WorldVersion();
+    }
+    return view_.matrix;
 }
 
 Matrix4 Camera::ProjectionMatrix() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -75,6 +76,14 @@ private:
 
     mutable PixelRectInputs pixelRectInputs_;
     mutable IntRect pixelRect_{};
+    // The view matrix, kept with the versions of the transform it was worked out for: asked for
+    // several times a frame, it changes only when the camera moves.
+    struct KeptView {
+        std::uint64_t localVersion = 0;
+        std::uint64_t worldVersion = 0;
+        Matrix4 matrix{1};
+    };
+    mutable KeptView view_;
 };
 
 }  // namespace engine

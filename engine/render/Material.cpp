@@ -4,6 +4,9 @@
 #include <bit>
 #include <functional>
 
+#include "engine/render/detail/NextUniqueVersion.h"
+#include "engine/render/detail/PlayfieldEpoch.h"
+
 namespace engine {
 namespace {
 
@@ -41,7 +44,9 @@ void Store(Map& map, std::string_view name, Value value) {
 }  // namespace
 
 Material::Material(std::shared_ptr<Shader> shader)
-    : Asset(shader ? shader->Name() : std::string("Material")), shader_(std::move(shader)) {
+    : Asset(shader ? shader->Name() : std::string("Material")),
+      shader_(std::move(shader)),
+      version_(NextUniqueVersion()) {
     SetColor(Color::White());
 }
 
@@ -52,7 +57,15 @@ Material::Material(const Material& other)
       vectors_(other.vectors_),
       textures_(other.textures_),
       renderQueue_(other.renderQueue_),
-      enableInstancing_(other.enableInstancing_) {}
+      enableInstancing_(other.enableInstancing_),
+      version_(NextUniqueVersion()) {}
+
+void Material::Changed() {
+    version_ = NextUniqueVersion();
+    if (drawnInPlayfield_) {
+        PlayfieldEpoch::Advance();
+    }
+}
 
 void Material::SetShader(std::shared_ptr<Shader> shader) {
     shader_ = std::move(shader);

@@ -74,6 +74,11 @@ public:
     std::uint64_t SharedValuesHash() const { return Instancing().sharedValuesHash; }
     std::span<const Vector4> PerInstanceValues() const { return Instancing().perInstanceValues; }
 
+    // Changes with every change of the material, and is never the same for two materials.
+    std::uint64_t Version() const { return version_; }
+    // From now on a change of this material advances the PlayfieldEpoch: a playfield draws it.
+    void MarkDrawnInPlayfield() const { drawnInPlayfield_ = true; }
+
     using FloatMap = std::map<std::string, float, std::less<>>;
     using VectorMap = std::map<std::string, Vector4, std::less<>>;
     using TextureMap = std::map<std::string, std::shared_ptr<Texture>, std::less<>>;
@@ -89,7 +94,7 @@ private:
         std::vector<Vector4> perInstanceValues;
     };
 
-    void Changed() { ++version_; }
+    void Changed();
     const InstancingValues& Instancing() const;
 
     std::shared_ptr<Shader> shader_;
@@ -98,8 +103,10 @@ private:
     TextureMap textures_;
     int renderQueue_ = kOpaqueQueue;
     bool enableInstancing_ = true;
-    // Counts changes; the instancing values are of the version they name.
-    std::uint64_t version_ = 1;
+    // Changes with every change, never the same for two materials that differ; the instancing
+    // values are of the version they name.
+    std::uint64_t version_;
+    mutable bool drawnInPlayfield_ = false;
     mutable InstancingValues instancing_;
 };
 

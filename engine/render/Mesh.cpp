@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "engine/core/Debug.h"
+#include "engine/render/detail/NextUniqueVersion.h"
+#include "engine/render/detail/PlayfieldEpoch.h"
 
 namespace engine {
 namespace {
@@ -23,6 +25,17 @@ std::pair<Vector3, Vector3> BoundsCorners(const std::vector<Vector3>& vertices) 
 
 }  // namespace
 
+Mesh::Mesh() : version_(NextUniqueVersion()) {
+    SetName("Mesh");
+}
+
+void Mesh::Changed() {
+    version_ = NextUniqueVersion();
+    if (drawnInPlayfield_) {
+        PlayfieldEpoch::Advance();
+    }
+}
+
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
     vertices_ = std::move(vertices);
     // Indices that pointed past a shorter vertex list would make the renderer read out of bounds.
@@ -33,22 +46,22 @@ void Mesh::SetVertices(std::vector<Vector3> vertices) {
                           "triangles cleared");
         triangles_.clear();
     }
-    ++version_;
+    Changed();
 }
 
 void Mesh::SetNormals(std::vector<Vector3> normals) {
     normals_ = std::move(normals);
-    ++version_;
+    Changed();
 }
 
 void Mesh::SetUvs(std::vector<Vector2> uvs) {
     uvs_ = std::move(uvs);
-    ++version_;
+    Changed();
 }
 
 void Mesh::SetColors(std::vector<Color> colors) {
     colors_ = std::move(colors);
-    ++version_;
+    Changed();
 }
 
 bool Mesh::SetTriangles(std::vector<std::uint32_t> triangles) {
@@ -61,7 +74,7 @@ bool Mesh::SetTriangles(std::vector<std::uint32_t> triangles) {
         return false;
     }
     triangles_ = std::move(triangles);
-    ++version_;
+    Changed();
     return true;
 }
 
@@ -71,7 +84,7 @@ void Mesh::Clear() {
     uvs_.clear();
     colors_.clear();
     triangles_.clear();
-    ++version_;
+    Changed();
 }
 
 void Mesh::RecalculateNormals() {
@@ -113,6 +126,7 @@ void Mesh::SetDetails(std::vector<Detail> details) {
     for (const Vector3& vertex : vertices_) {
         detailRadius_ = std::max(detailRadius_, glm::length(vertex - centre));
     }
+    Changed();
 }
 
 const Mesh& Mesh::ForScreenSize(float pixels) const {

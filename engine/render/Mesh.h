@@ -14,7 +14,7 @@ namespace engine {
 // (each either empty or one per vertex). Indices name vertices three at a time.
 class Mesh : public Asset {
 public:
-    Mesh() { SetName("Mesh"); }
+    Mesh();
 
     const std::vector<Vector3>& Vertices() const { return vertices_; }
     const std::vector<Vector3>& Normals() const { return normals_; }
@@ -63,16 +63,23 @@ public:
     void SetClosed(bool closed) { closed_ = closed; }
     bool IsClosed() const { return closed_; }
 
+    // Changes with every change of the mesh, details included, and is never the same for two
+    // meshes.
     std::uint64_t Version() const { return version_; }
+    // From now on a change of this mesh advances the PlayfieldEpoch: a playfield draws it.
+    void MarkDrawnInPlayfield() const { drawnInPlayfield_ = true; }
     GpuCache& Gpu() const { return gpu_; }
 
 private:
+    void Changed();
+
     std::vector<Vector3> vertices_;
     std::vector<Vector3> normals_;
     std::vector<Vector2> uvs_;
     std::vector<Color> colors_;
     std::vector<std::uint32_t> triangles_;
-    std::uint64_t version_ = 1;
+    std::uint64_t version_;
+    mutable bool drawnInPlayfield_ = false;
     mutable GpuCache gpu_;
     // Coarsest first.
     std::vector<Detail> details_;

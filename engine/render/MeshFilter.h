@@ -13,13 +13,10 @@ namespace engine {
 class MeshFilter : public Component {
     WRT_COMPONENT(MeshFilter)
 public:
-    void Visit(FieldVisitor& visitor) override {
-        visitor.Field("mesh", mesh_);
-        visitor.Field("primitive", primitive_);
-    }
+    void Visit(FieldVisitor& visitor) override;
 
     const std::shared_ptr<Mesh>& GetMesh() const { return mesh_; }
-    void SetMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+    void SetMesh(std::shared_ptr<Mesh> mesh);
 
 protected:
     void Awake() override;

@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <span>
@@ -21,6 +22,8 @@
 #include "engine/render/PostEffect.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/detail/NextUniqueVersion.h"
+#include "engine/render/detail/PlayfieldEpoch.h"
 
 namespace engine {
 
@@ -31,7 +34,10 @@ struct ScreenProjection {
         : view(camera.WorldToCameraMatrix()),
           projection(camera.ProjectionMatrix()),
           pixels(camera.PixelRect()),
-          right(camera.GetTransform()->Right()) {}
+          right(camera.GetTransform()->Right()),
+          eye(camera.GetTransform()->Position()),
+          forward(camera.GetTransform()->Forward()),
+          pixelsPerUnit(camera.orthographic ? FlatPixelsPerUnit() : 0) {}
 
     Vector2 ToScreen(const Vector3& world) const {
         const Vector4 clip = projection * (view * Vector4(world, 1));
@@ -40,43 +46,148 @@ struct ScreenProjection {
                 pixels.y + (ndc.y + 1) * 0.5f * pixels.height};
     }
 
+    // How many pixels across a sphere of `radius` around `centre` spans, measured along the
+    // camera's right.
+    float PixelsAcross(const Vector3& centre, float radius) const {
+        if (pixelsPerUnit > 0) {
+            return 2 * radius * pixelsPerUnit;
+        }
+        const Vector2 middle = ToScreen(centre);
+        const Vector2 edge = ToScreen(centre + right * radius);
+        return 2 * glm::length(edge - middle);
+    }
+
+    // How far in front of the camera a point lies.
+    float Depth(const Vector3& world) const { return glm::dot(world - eye, forward); }
+
     Matrix4 view;
     Matrix4 projection;
     IntRect pixels;
     Vector3 right;
+    Vector3 eye;
+    Vector3 forward;
+    // An orthographic camera draws a length the same size wherever it is: pixels a world unit
+    // along the camera's right spans. Zero for a perspective camera, whose sizes shrink with
+    // the distance.
+    float pixelsPerUnit;
+
+private:
+    float FlatPixelsPerUnit() const {
+        const Vector4 clip = projection * (view * Vector4(right, 0));
+        return glm::length(Vector2(clip.x * 0.5f * static_cast<float>(pixels.width),
+                                   clip.y * 0.5f * static_cast<float>(pixels.height)));
+    }
 };
 
 namespace {
 
+// The engine's shader for what a material without one draws.
+enum class Fallback : std::uint8_t { Standard, Sprite, Copy };
+
+const Shader* FallbackShader(Fallback fallback) {
+    // The engine's own shaders live as long as the program: each is looked up once.
+    static const std::array<const Shader*, 3> shaders{Shader::Find("Standard").get(),
+                                                      Shader::Find("Sprites/Default").get(),
+                                                      Shader::Find("Hidden/BlitCopy").get()};
+    return shaders[static_cast<std::size_t>(fallback)];
+}
+
 // The material's shader, or the engine's `fallback` when it has none; null when unusable.
-const Shader* ResolveShader(const Material* material, std::string_view fallback) {
+const Shader* ResolveShader(const Material* material, Fallback fallback) {
     const Shader* shader = material ? material->GetShader().get() : nullptr;
     if (!shader) {
-        shader = Shader::Find(fallback).get();
+        shader = FallbackShader(fallback);
     }
     return shader && shader->IsSupported() ? shader : nullptr;
 }
 
-const Mesh* DrawableMesh(const MeshRenderer& renderer) {
-    const MeshFilter* filter = renderer.GetGameObject()->GetComponent<MeshFilter>();
+// The object's mesh filter: looked for again only after a component of the scene came or went,
+// or when the one found is on its way out.
+const MeshFilter* FilterOf(const MeshRenderer& renderer, const Scene& scene) {
+    PlayfieldSlot& slot = renderer.Slot();
+    const MeshFilter* filter = slot.filter.Get();
+    if (slot.scene != &scene || slot.structureVersion != scene.StructureVersion() ||
+        (filter && filter->IsDestroyPending())) {
+        MeshFilter* found = renderer.GetGameObject()->GetComponent<MeshFilter>();
+        slot.filter = found;
+        filter = found;
+        slot.scene = &scene;
+        slot.structureVersion = scene.StructureVersion();
+    }
+    return filter;
+}
+
+bool IsDrawable(const Mesh* mesh) {
+    return mesh && !mesh->Triangles().empty() && mesh->IsConsistent();
+}
+
+const Mesh* DrawableMesh(const MeshRenderer& renderer, const Scene& scene) {
+    const MeshFilter* filter = FilterOf(renderer, scene);
     const Mesh* mesh = filter ? filter->GetMesh().get() : nullptr;
-    return mesh && !mesh->Triangles().empty() && mesh->IsConsistent() ? mesh : nullptr;
+    return IsDrawable(mesh) ? mesh : nullptr;
+}
+
+// Everything that decides whether and how a mesh renderer is drawn, but for where.
+PlayfieldSlot::Inputs InputsOf(const MeshRenderer& renderer, const Scene& scene) {
+    PlayfieldSlot::Inputs inputs;
+    inputs.shown = renderer.IsActiveAndEnabled();
+    if (!inputs.shown) {
+        return inputs;
+    }
+    if (const Material* material = renderer.SharedMaterial().get()) {
+        inputs.material = material;
+        inputs.materialVersion = material->Version();
+        inputs.shader = ResolveShader(material, Fallback::Standard);
+    }
+    const MeshFilter* filter = FilterOf(renderer, scene);
+    if (const Mesh* mesh = filter ? filter->GetMesh().get() : nullptr) {
+        inputs.mesh = mesh;
+        inputs.meshVersion = mesh->Version();
+    }
+    return inputs;
+}
+
+// See-through meshes blend with the sprites; opaque ones need a mesh and a usable shader.
+PlayfieldSlot::Drawn DrawnFrom(const PlayfieldSlot::Inputs& inputs) {
+    if (!inputs.shown) {
+        return PlayfieldSlot::Drawn::Not;
+    }
+    if (inputs.material && inputs.material->IsTransparent()) {
+        return PlayfieldSlot::Drawn::Blended;
+    }
+    return IsDrawable(inputs.mesh) && inputs.shader ? PlayfieldSlot::Drawn::Opaque
+                                                    : PlayfieldSlot::Drawn::Not;
+}
+
+PlayfieldSlot::Kind KindOf(Renderer& renderer) {
+    PlayfieldSlot::Kind& kind = renderer.Slot().kind;
+    if (kind == PlayfieldSlot::Kind::Unknown) {
+        kind = ComponentCast<MeshRenderer>(&renderer)     ? PlayfieldSlot::Kind::Mesh
+               : ComponentCast<SpriteRenderer>(&renderer) ? PlayfieldSlot::Kind::Sprite
+                                                          : PlayfieldSlot::Kind::Neither;
+    }
+    return kind;
+}
+
+// The longest of an object's axes in the world, as `placement` (its object-to-world matrix) has
+// them: how far its scale stretches the sphere around its vertices.
+float LongestAxis(const Matrix4& placement) {
+    const float x = glm::dot(Vector3(placement[0]), Vector3(placement[0]));
+    const float y = glm::dot(Vector3(placement[1]), Vector3(placement[1]));
+    const float z = glm::dot(Vector3(placement[2]), Vector3(placement[2]));
+    return std::sqrt(std::max({x, y, z}));
 }
 
 // The mesh or the coarser stand-in of it that fits the renderer's size on screen, measured
 // across the sphere around its vertices, about the object's origin (where `placement`, its
 // object-to-world matrix, puts it).
-const Mesh& MeshForScreen(const Mesh& mesh, const Transform& transform, const Matrix4& placement,
+const Mesh& MeshForScreen(const Mesh& mesh, const Matrix4& placement,
                           const ScreenProjection& screen) {
     if (!mesh.HasDetails()) {
         return mesh;
     }
-    const Vector3 scale = glm::abs(transform.LossyScale());
-    const float radius = mesh.DetailRadius() * std::max({scale.x, scale.y, scale.z});
-    const Vector3 centre(placement[3]);
-    const Vector2 middle = screen.ToScreen(centre);
-    const Vector2 edge = screen.ToScreen(centre + screen.right * radius);
-    return mesh.ForScreenSize(2 * glm::length(edge - middle));
+    const float radius = mesh.DetailRadius() * LongestAxis(placement);
+    return mesh.ForScreenSize(screen.PixelsAcross(Vector3(placement[3]), radius));
 }
 
 // The sprite's rectangle around its pivot, in the object's space, as four corners.
@@ -108,10 +219,6 @@ InstanceGroupIndex::Key GroupKey(const Mesh& mesh, const Material& material, con
         return {&mesh, &material, 0};
     }
     return {&mesh, &shader, material.SharedValuesHash()};
-}
-
-bool HasTransparentMaterial(const Renderer& renderer) {
-    return renderer.SharedMaterial() && renderer.SharedMaterial()->IsTransparent();
 }
 
 // A capture may name a folder that does not exist yet.
@@ -359,7 +466,7 @@ void RenderSystem::Blit(RenderTexture& source, RenderTexture* destination,
         Debug::LogWarning("Graphics.Blit outside a camera's post effects, nothing drawn");
         return;
     }
-    const Shader* shader = ResolveShader(material, "Hidden/BlitCopy");
+    const Shader* shader = ResolveShader(material, Fallback::Copy);
     if (!shader) {
         return;
     }
@@ -401,54 +508,160 @@ void RenderSystem::DrawPlayfield(const Camera& camera) {
     if (!scene) {
         return;
     }
-    CollectPlayfield(*scene, camera);
+    const ScreenProjection screen(camera);
+    if (!RefreshKeptPlayfield(*scene, screen)) {
+        CollectPlayfield(*scene, screen);
+    }
     DrawOpaqueGroups();
-    DrawBlendedItems();
+    DrawBlendedItems(*scene);
 }
 
-void RenderSystem::CollectPlayfield(Scene& scene, const Camera& camera) {
+void RenderSystem::CollectPlayfield(Scene& scene, const ScreenProjection& screen) {
     opaqueGroupCount_ = 0;
     instancedGroups_.Clear();
     blended_.clear();
-    const Vector3 cameraPosition = camera.GetTransform()->Position();
-    const Vector3 forward = camera.GetTransform()->Forward();
-    const ScreenProjection screen(camera);
+    kept_.scene = &scene;
+    kept_.structureVersion = scene.StructureVersion();
+    kept_.collection = NextUniqueVersion();
+    kept_.epoch = PlayfieldEpoch::Now();
+    kept_.pixelsPerUnit = screen.pixelsPerUnit;
+    kept_.renderers.clear();
     scene.ForEachKnownObjectOfType<Renderer>([&](Renderer& renderer) {
-        if (!renderer.IsActiveAndEnabled()) {
-            return;
-        }
-        // One cast for the common case, an opaque mesh; sprites and see-through meshes blend.
-        auto* meshRenderer = ComponentCast<MeshRenderer>(&renderer);
-        if (meshRenderer && !HasTransparentMaterial(renderer)) {
-            AddOpaque(*meshRenderer, screen);
-            return;
-        }
-        if (meshRenderer || ComponentCast<SpriteRenderer>(&renderer)) {
-            const float distance =
-                glm::dot(renderer.GetTransform()->Position() - cameraPosition, forward);
-            blended_.push_back({&renderer, distance, blended_.size()});
+        kept_.renderers.push_back(&renderer);
+        switch (KindOf(renderer)) {
+            case PlayfieldSlot::Kind::Mesh:
+                CollectMesh(static_cast<MeshRenderer&>(renderer), scene, screen);
+                break;
+            case PlayfieldSlot::Kind::Sprite:
+                if (renderer.IsActiveAndEnabled()) {
+                    AddBlended(renderer, screen);
+                }
+                break;
+            default:
+                break;
         }
     });
 }
 
-void RenderSystem::AddOpaque(MeshRenderer& renderer, const ScreenProjection& screen) {
-    const Mesh* drawable = DrawableMesh(renderer);
-    const Material* material = renderer.SharedMaterial().get();
-    const Shader* shader = material ? ResolveShader(material, "Standard") : nullptr;
-    if (!drawable || !shader) {
-        return;
+void RenderSystem::CollectMesh(MeshRenderer& renderer, const Scene& scene,
+                               const ScreenProjection& screen) {
+    PlayfieldSlot& slot = renderer.Slot();
+    slot.collection = kept_.collection;
+    slot.inputs = InputsOf(renderer, scene);
+    slot.drawn = DrawnFrom(slot.inputs);
+    // Their changes must reach the next frame, which asks no more about them while the epoch
+    // stands still.
+    if (slot.inputs.material) {
+        slot.inputs.material->MarkDrawnInPlayfield();
     }
+    if (slot.inputs.mesh) {
+        slot.inputs.mesh->MarkDrawnInPlayfield();
+    }
+    if (slot.drawn == PlayfieldSlot::Drawn::Opaque) {
+        AddOpaque(renderer, slot, screen);
+    } else if (slot.drawn == PlayfieldSlot::Drawn::Blended) {
+        AddBlended(renderer, screen);
+    }
+}
+
+bool RenderSystem::RefreshKeptPlayfield(Scene& scene, const ScreenProjection& screen) {
+    if (kept_.scene != &scene || kept_.structureVersion != scene.StructureVersion()) {
+        return false;
+    }
+    // Sizes on screen stay as they were for whatever did not move.
+    const bool sizesKept = screen.pixelsPerUnit > 0 && screen.pixelsPerUnit == kept_.pixelsPerUnit;
+    // With no material, mesh or shader changed that a renderer draws with, and no mesh filter
+    // on its way out, each renderer's inputs but whether it is enabled are as they were.
+    const std::uint64_t epoch = PlayfieldEpoch::Now();
+    const bool inputsKept = epoch == kept_.epoch && !scene.HasPendingComponentDestroy();
+    blended_.clear();
+    std::size_t next = 0;
+    bool kept = true;
+    scene.ForEachKnownObjectOfType<Renderer>([&](Renderer& renderer) {
+        kept = next < kept_.renderers.size() && kept_.renderers[next] == &renderer &&
+               KeepDrawing(renderer, scene, screen, sizesKept, inputsKept);
+        ++next;
+        return kept;
+    });
+    kept = kept && next == kept_.renderers.size();
+    if (kept) {
+        kept_.epoch = epoch;
+    }
+    return kept;
+}
+
+bool RenderSystem::KeepDrawing(Renderer& renderer, const Scene& scene,
+                               const ScreenProjection& screen, bool sizesKept, bool inputsKept) {
+    switch (KindOf(renderer)) {
+        case PlayfieldSlot::Kind::Mesh:
+            break;
+        case PlayfieldSlot::Kind::Sprite:
+            if (renderer.IsActiveAndEnabled()) {
+                AddBlended(renderer, screen);
+            }
+            return true;
+        default:
+            return true;
+    }
+    auto& meshRenderer = static_cast<MeshRenderer&>(renderer);
+    PlayfieldSlot& slot = renderer.Slot();
+    // The playfield's visit passes only active objects: shown is enabled there.
+    if (slot.collection != kept_.collection ||
+        (inputsKept ? renderer.Enabled() != slot.inputs.shown
+                    : InputsOf(meshRenderer, scene) != slot.inputs)) {
+        return false;
+    }
+    switch (slot.drawn) {
+        case PlayfieldSlot::Drawn::Opaque:
+            return KeepPlacement(meshRenderer, slot, screen, sizesKept);
+        case PlayfieldSlot::Drawn::Blended:
+            AddBlended(renderer, screen);
+            return true;
+        default:
+            return true;
+    }
+}
+
+bool RenderSystem::KeepPlacement(const MeshRenderer& renderer, PlayfieldSlot& slot,
+                                 const ScreenProjection& screen, bool sizesKept) {
+    const Transform& transform = *renderer.GetTransform();
+    if (sizesKept && transform.WorldVersion() == slot.worldVersion) {
+        return true;
+    }
+    const Matrix4 placement = transform.LocalToWorldMatrix();
+    // Another stand-in means another group.
+    if (&MeshForScreen(*slot.inputs.mesh, placement, screen) != slot.detail) {
+        return false;
+    }
+    opaqueGroups_[slot.group].instances[slot.instance] = placement;
+    slot.worldVersion = transform.WorldVersion();
+    return true;
+}
+
+void RenderSystem::AddBlended(Renderer& renderer, const ScreenProjection& screen) {
+    blended_.push_back(
+        {&renderer, screen.Depth(renderer.GetTransform()->Position()), blended_.size()});
+}
+
+void RenderSystem::AddOpaque(const MeshRenderer& renderer, PlayfieldSlot& slot,
+                             const ScreenProjection& screen) {
+    const Material& material = *slot.inputs.material;
+    const Shader& shader = *slot.inputs.shader;
     const Transform& transform = *renderer.GetTransform();
     const Matrix4 placement = transform.LocalToWorldMatrix();
-    const Mesh* mesh = &MeshForScreen(*drawable, transform, placement, screen);
-    const std::span<const Vector4> values = material->PerInstanceValues();
+    const Mesh* mesh = &MeshForScreen(*slot.inputs.mesh, placement, screen);
+    slot.detail = mesh;
+    slot.worldVersion = transform.WorldVersion();
+    const std::span<const Vector4> values = material.PerInstanceValues();
     // Instances join the first group of their key; without instancing every renderer is a draw
     // of its own.
-    if (material->EnableInstancing()) {
-        const InstanceGroupIndex::Key key = GroupKey(*mesh, *material, *shader);
+    if (material.EnableInstancing()) {
+        const InstanceGroupIndex::Key key = GroupKey(*mesh, material, shader);
         const std::size_t found = instancedGroups_.Find(key);
         if (found != InstanceGroupIndex::kNone) {
             OpaqueGroup& group = opaqueGroups_[found];
+            slot.group = found;
+            slot.instance = group.instances.size();
             group.instances.push_back(placement);
             group.instanceValues.insert(group.instanceValues.end(), values.begin(), values.end());
             return;
@@ -458,10 +671,12 @@ void RenderSystem::AddOpaque(MeshRenderer& renderer, const ScreenProjection& scr
     if (opaqueGroupCount_ == opaqueGroups_.size()) {
         opaqueGroups_.emplace_back();
     }
+    slot.group = opaqueGroupCount_;
+    slot.instance = 0;
     OpaqueGroup& group = opaqueGroups_[opaqueGroupCount_++];
     group.mesh = mesh;
-    group.material = material;
-    group.shader = shader;
+    group.material = &material;
+    group.shader = &shader;
     group.first = &renderer;
     group.instances.clear();
     group.instances.push_back(placement);
@@ -477,7 +692,7 @@ void RenderSystem::DrawOpaqueGroups() {
     }
 }
 
-void RenderSystem::DrawBlendedItems() {
+void RenderSystem::DrawBlendedItems(const Scene& scene) {
     // Back to front within each sorting order, so blending composes the way it looks.
     std::sort(blended_.begin(), blended_.end(), [](const BlendedItem& a, const BlendedItem& b) {
         if (a.renderer->SortingOrder() != b.renderer->SortingOrder()) {
@@ -492,7 +707,7 @@ void RenderSystem::DrawBlendedItems() {
         const Material* material = item.renderer->SharedMaterial().get();
         const std::string& name = item.renderer->GetGameObject()->Name();
         if (auto* sprite = ComponentCast<SpriteRenderer>(item.renderer)) {
-            const Shader* shader = ResolveShader(material, "Sprites/Default");
+            const Shader* shader = ResolveShader(material, Fallback::Sprite);
             if (!sprite->GetSprite() || !shader) {
                 continue;
             }
@@ -509,8 +724,8 @@ void RenderSystem::DrawBlendedItems() {
             continue;
         }
         auto* meshRenderer = ComponentCast<MeshRenderer>(item.renderer);
-        const Mesh* mesh = meshRenderer ? DrawableMesh(*meshRenderer) : nullptr;
-        const Shader* shader = ResolveShader(material, "Standard");
+        const Mesh* mesh = meshRenderer ? DrawableMesh(*meshRenderer, scene) : nullptr;
+        const Shader* shader = ResolveShader(material, Fallback::Standard);
         if (!mesh || !shader) {
             continue;
         }

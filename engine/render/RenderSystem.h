@@ -22,6 +22,7 @@ class PostEffect;
 class Renderer;
 class Scene;
 class Shader;
+struct PlayfieldSlot;
 struct QualityLevel;
 struct ScreenProjection;
 
@@ -150,10 +151,23 @@ private:
     void ClearFor(const Camera& camera);
     ViewState ViewFor(const Camera& camera) const;
     void DrawPlayfield(const Camera& camera);
-    void CollectPlayfield(Scene& scene, const Camera& camera);
-    void AddOpaque(MeshRenderer& renderer, const ScreenProjection& screen);
+    // Goes over every renderer of the scene, grouping the opaque ones and listing the blended
+    // ones, and keeps what it found (kept_ and each renderer's PlayfieldSlot).
+    void CollectPlayfield(Scene& scene, const ScreenProjection& screen);
+    void CollectMesh(MeshRenderer& renderer, const Scene& scene, const ScreenProjection& screen);
+    // Draws the playfield as last collected, with the placements that moved since written anew;
+    // false, with nothing decided, when anything else about it changed: a renderer came, went,
+    // was shown or hidden, or its material, shader, mesh or mesh detail is another.
+    bool RefreshKeptPlayfield(Scene& scene, const ScreenProjection& screen);
+    bool KeepDrawing(Renderer& renderer, const Scene& scene, const ScreenProjection& screen,
+                     bool sizesKept, bool inputsKept);
+    bool KeepPlacement(const MeshRenderer& renderer, PlayfieldSlot& slot,
+                       const ScreenProjection& screen, bool sizesKept);
+    void AddOpaque(const MeshRenderer& renderer, PlayfieldSlot& slot,
+                   const ScreenProjection& screen);
+    void AddBlended(Renderer& renderer, const ScreenProjection& screen);
     void DrawOpaqueGroups();
-    void DrawBlendedItems();
+    void DrawBlendedItems(const Scene& scene);
     void RunOverlayPasses(const Camera* camera, bool background);
     // Draws on the whole window in pixels from its top left (the GUI passes' space); returns
     // that space's projection.
@@ -190,6 +204,16 @@ private:
     std::size_t opaqueGroupCount_ = 0;  // groups in use this frame; the rest keep their buffers
     InstanceGroupIndex instancedGroups_;
     std::vector<BlendedItem> blended_;
+    // What the last collection of the playfield went over, in order, and under what.
+    struct KeptPlayfield {
+        const Scene* scene = nullptr;
+        std::uint64_t structureVersion = 0;
+        std::uint64_t collection = 0;  // names it in the slots it wrote
+        float pixelsPerUnit = 0;       // the screen's, for the sizes of stand-ins
+        std::uint64_t epoch = 0;       // the PlayfieldEpoch its inputs are known to hold at
+        std::vector<Renderer*> renderers;
+    };
+    KeptPlayfield kept_;
     Batcher2D batcher_;
     // While passes run the pass list stays as it is (a running pass's callback lives in it);
     // changes made meanwhile wait here and take effect when the run is over.

@@ -1,15 +1,19 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/render/detail/PlayfieldEpoch.h"
+
 namespace engine {
 
 void Renderer::Visit(FieldVisitor& visitor) {
     visitor.Field("sharedMaterial", sharedMaterial_);
     visitor.Field("sortingOrder", sortingOrder_);
+    PlayfieldEpoch::Advance();
 }
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
     sharedMaterial_ = std::move(material);
     ownMaterial_.reset();
+    PlayfieldEpoch::Advance();
 }
 
 Material* Renderer::GetMaterial() {
@@ -19,6 +23,7 @@ Material* Renderer::GetMaterial() {
     if (!HasOwnMaterial()) {
         ownMaterial_ = std::make_shared<Material>(*sharedMaterial_);
         sharedMaterial_ = ownMaterial_;
+        PlayfieldEpoch::Advance();
     }
     return ownMaterial_.get();
 }
@@ -26,6 +31,7 @@ Material* Renderer::GetMaterial() {
 void Renderer::SetMaterial(std::shared_ptr<Material> material) {
     sharedMaterial_ = material;
     ownMaterial_ = std::move(material);
+    PlayfieldEpoch::Advance();
 }
 
 }  // namespace engine

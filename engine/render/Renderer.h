@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
+#include "engine/render/detail/PlayfieldSlot.h"
 
 namespace engine {
 
@@ -27,12 +28,16 @@ public:
     int SortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
 
+    // What the render system keeps of this renderer between frames; its own business.
+    PlayfieldSlot& Slot() const { return slot_; }
+
 private:
     std::shared_ptr<Material> sharedMaterial_;
     // Set only by GetMaterial/SetMaterial; a copy made by Instantiate starts without one, so its
     // first GetMaterial copies again instead of writing into the original's material.
     std::shared_ptr<Material> ownMaterial_;
     int sortingOrder_ = 0;
+    mutable PlayfieldSlot slot_;
 };
 
 }  // namespace engine

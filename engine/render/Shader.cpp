@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/core/Debug.h"
+#include "engine/render/detail/PlayfieldEpoch.h"
 
 namespace engine {
 namespace {
@@ -47,6 +48,7 @@ void Shader::MarkFailed(const std::string& reason) {
         return;
     }
     failed_ = true;
+    PlayfieldEpoch::Advance();
     Debug::LogError("Shader \"" + Name() + "\" is not supported: " + reason);
 }
 

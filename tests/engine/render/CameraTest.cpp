@@ -94,6 +94,17 @@ TEST_F(CameraTest, ScreenAndWorldPointsConvertBothWays) {
     }
 }
 
+TEST_F(CameraTest, TheViewFollowsTheCameraAndWhatCarriesIt) {
+    Camera* camera = MakeCamera();
+    GameObject* rig = GameObject::Create("Rig");
+    camera->GetTransform()->SetParent(rig->GetTransform());
+    ExpectNear(camera->WorldToScreenPoint({0, 0, 0}), {540, 960, 10});
+    rig->GetTransform()->SetPosition({1, 0, 0});
+    ExpectNear(camera->WorldToScreenPoint({0, 0, 0}), {440, 960, 10});
+    camera->GetTransform()->SetLocalPosition({0, 0, -4});
+    ExpectNear(camera->WorldToScreenPoint({0, 0, 0}), {440, 960, 4});
+}
+
 // The playfield's floor is placed at the view's bottom edge: a run without a window and a window of
 // another shape must agree on its height to the last bit, or a recorded run plays out differently.
 TEST_F(CameraTest, TheViewsTopAndBottomEdgesLieAtTheSameHeightWhateverTheWindowsShape) {

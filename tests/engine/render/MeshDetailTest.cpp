@@ -53,11 +53,19 @@ class SphereDetailTest : public EngineTest {
 protected:
     SphereDetailTest() : camera_(testing::AddMainCamera()) {}
 
-    std::size_t TrianglesOfASphere(float worldDiameter) {
+    // The sphere's scale is its own or, `held`, that of a turned object carrying it.
+    std::size_t TrianglesOfASphere(float worldDiameter, bool held = false) {
         GameObject* sphere = CreatePrimitive(PrimitiveType::Sphere);
-        sphere->GetTransform()->SetLocalScale({worldDiameter, worldDiameter, worldDiameter});
+        GameObject* holder = GameObject::Create("Holder");
+        Transform* scaled = held ? holder->GetTransform() : sphere->GetTransform();
+        scaled->SetLocalScale({worldDiameter, worldDiameter, worldDiameter});
+        if (held) {
+            holder->GetTransform()->SetEulerAngles({0, 0, 30});
+            sphere->GetTransform()->SetParent(holder->GetTransform(), false);
+        }
         engine_.RunFrame();
         const std::size_t drawn = counter_->triangles.empty() ? 0 : counter_->triangles.front();
+        Destroy(holder);
         Destroy(sphere);
         engine_.RunFrame();
         return drawn;
@@ -79,6 +87,8 @@ TEST_F(SphereDetailTest, ASphereGetsTheDetailOfItsSizeOnScreen) {
          {Case{8, 96}, Case{20, 96}, Case{45, 192}, Case{80, 320}, Case{150, 768}}) {
         EXPECT_EQ(TrianglesOfASphere(c.pixels / pixelsPerUnit), c.triangles)
             << c.pixels << " pixels across";
+        EXPECT_EQ(TrianglesOfASphere(c.pixels / pixelsPerUnit, true), c.triangles)
+            << c.pixels << " pixels across, scaled by what holds it";
     }
 }
 

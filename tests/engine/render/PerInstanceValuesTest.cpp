@@ -20,11 +20,8 @@ namespace engine {
 namespace {
 
 using testing::EngineTest;
+using testing::kStages;
 using testsupport::LogCapture;
-
-constexpr const char* kStages =
-    "\n#ifdef VERTEX\nvoid main() {}\n#endif\n"
-    "#ifdef FRAGMENT\nvoid main() {}\n#endif\n";
 
 std::shared_ptr<Shader> TintShader() {
     static const auto shader = std::make_shared<Shader>(

@@ -14,6 +14,11 @@ protected:
     Engine engine_{EngineOptions{.simulatedClock = true}};
 };
 
+// Shader text with both stages and nothing in them: enough for the null backend.
+inline constexpr const char* kStages =
+    "\n#ifdef VERTEX\nvoid main() {}\n#endif\n"
+    "#ifdef FRAGMENT\nvoid main() {}\n#endif\n";
+
 // The playfield's main camera, ten units in front of the origin.
 inline Camera* AddMainCamera() {
     GameObject* camera = GameObject::Create("Main Camera");

@@ -1,0 +1,210 @@
+// A frame draws the playfield from what earlier frames found out about it, writing anew only what
+// moved; whatever else changes between frames must show exactly as a first look at the scene
+// would draw it.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "RenderTestSupport.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/RenderSystem.h"
+#include "tests/support/LogCapture.h"
+
+namespace engine {
+namespace {
+
+using testing::EngineTest;
+using testing::kStages;
+using testsupport::LogCapture;
+
+// Draws nothing; keeps every mesh draw of the last frame whole.
+class MeshDrawKeeper final : public NullRenderer {
+public:
+    struct Kept {
+        const Mesh* mesh;
+        const Material* material;
+        const Shader* shader;
+        bool blended;
+        std::vector<Matrix4> instances;
+        std::vector<Vector4> values;
+        bool operator==(const Kept&) const = default;
+    };
+    void BeginFrame(int, int) override { draws.clear(); }
+    void DrawMesh(const MeshDraw& draw) override {
+        draws.push_back({&draw.mesh,
+                         &draw.material,
+                         &draw.shader,
+                         draw.blended,
+                         {draw.instances.begin(), draw.instances.end()},
+                         {draw.instanceValues.begin(), draw.instanceValues.end()}});
+    }
+
+    std::vector<Kept> draws;
+};
+
+// What one render system drew in the last frame: the backend's mesh draws and the records.
+struct Frame {
+    std::vector<MeshDrawKeeper::Kept> draws;
+    std::vector<std::pair<std::string, int>> records;
+    bool operator==(const Frame&) const = default;
+};
+
+void PrintTo(const Frame& frame, std::ostream* out) {
+    for (const auto& [name, count] : frame.records) {
+        *out << name << " x" << count << "; ";
+    }
+    for (const MeshDrawKeeper::Kept& draw : frame.draws) {
+        *out << "[" << draw.mesh->Triangles().size() / 3 << " triangles, " << draw.instances.size()
+             << " instances] ";
+    }
+}
+
+Frame LastFrame(const RenderSystem& renders, const MeshDrawKeeper& keeper) {
+    Frame frame{keeper.draws, {}};
+    for (const DrawRecord& record : renders.LastFrameDraws()) {
+        frame.records.emplace_back(record.name, record.count);
+    }
+    return frame;
+}
+
+// Three balls tinted per instance with one material (the middle one under a holder, the last one
+// a triangle of its own with a shader of its own), and a camera.
+struct Playfield {
+    Playfield() {
+        material->SetColor({0, 1, 0, 1});
+        for (int i = 0; i < 3; ++i) {
+            GameObject* ball = CreatePrimitive(PrimitiveType::Sphere);
+            ball->SetName("Ball" + std::to_string(i));
+            ball->GetTransform()->SetPosition({static_cast<float>(i) * 1.5f, 0, 0});
+            ball->GetComponent<MeshRenderer>()->SetSharedMaterial(material);
+            balls.push_back(ball);
+        }
+        balls[1]->GetTransform()->SetParent(holder->GetTransform());
+        auto triangle = std::make_shared<Mesh>();
+        triangle->SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
+        triangle->SetTriangles({0, 1, 2});
+        Filter(2)->SetMesh(std::move(triangle));
+        auto probe = std::make_shared<Material>(std::make_shared<Shader>("Probe", kStages));
+        Renderer(2)->SetSharedMaterial(std::move(probe));
+    }
+    ~Playfield() {
+        for (GameObject* object : {holder, camera->GetGameObject()}) {
+            Destroy(object);
+        }
+        for (GameObject* ball : balls) {
+            Destroy(ball);
+        }
+    }
+
+    MeshRenderer* Renderer(int ball) const { return balls[ball]->GetComponent<MeshRenderer>(); }
+    MeshFilter* Filter(int ball) const { return balls[ball]->GetComponent<MeshFilter>(); }
+
+    std::shared_ptr<Material> material = std::make_shared<Material>(
+        std::make_shared<Shader>("Tinted", std::string("#pragma per_instance _Color\n") + kStages));
+    GameObject* holder = GameObject::Create("Holder");
+    Camera* camera = testing::AddMainCamera();
+    std::vector<GameObject*> balls;
+};
+
+class KeptPlayfieldTest : public EngineTest {
+protected:
+    MeshDrawKeeper* keeper_ = new MeshDrawKeeper;
+    RenderSystem renders_{engine_, std::unique_ptr<RenderBackend>(keeper_)};
+};
+
+TEST_F(KeptPlayfieldTest, AChangeBetweenFramesDrawsAsAFirstLookAtTheSceneWould) {
+    struct Case {
+        const char* what;
+        std::function<void(Playfield&)> change;
+    };
+    const Case cases[] = {
+        {"a ball moved",
+         [](Playfield& p) {
+             p.balls[0]->GetTransform()->SetPosition({0, 2, 0});
+         }},
+        {"the holder moved",
+         [](Playfield& p) {
+             p.holder->GetTransform()->SetPosition({0, -2, 0});
+         }},
+        {"a ball shrank to a coarser detail",
+         [](Playfield& p) {
+             p.balls[0]->GetTransform()->SetLocalScale({0.2f, 0.2f, 0.2f});
+         }},
+        {"the camera zoomed in", [](Playfield& p) { p.camera->orthographicSize = 1; }},
+        {"a ball hidden", [](Playfield& p) { p.balls[0]->SetActive(false); }},
+        {"a renderer disabled", [](Playfield& p) { p.Renderer(1)->SetEnabled(false); }},
+        {"a ball tinted on its own",
+         [](Playfield& p) {
+             p.Renderer(0)->GetMaterial()->SetColor({1, 0, 0, 1});
+         }},
+        {"a ball given another material",
+         [](Playfield& p) {
+             p.Renderer(0)->SetSharedMaterial(std::make_shared<Material>(Shader::Find("Standard")));
+         }},
+        {"the shared tint changed",
+         [](Playfield& p) {
+             p.material->SetColor({0, 0, 1, 1});
+         }},
+        {"the shared material made see-through",
+         [](Playfield& p) { p.material->SetRenderQueue(Material::kTransparentQueue); }},
+        {"instancing turned off", [](Playfield& p) { p.material->SetEnableInstancing(false); }},
+        {"a ball's mesh swapped",
+         [](Playfield& p) { p.Filter(0)->SetMesh(GetPrimitiveMesh(PrimitiveType::Cube)); }},
+        {"a ball's own mesh emptied", [](Playfield& p) { p.Filter(2)->GetMesh()->Clear(); }},
+        {"a ball's mesh filter destroyed", [](Playfield& p) { Destroy(p.Filter(0)); }},
+        {"a ball's shader failed",
+         [](Playfield& p) {
+             LogCapture log;
+             p.Renderer(2)->SharedMaterial()->GetShader()->MarkFailed("probe");
+         }},
+        {"a ball destroyed",
+         [](Playfield& p) {
+             Destroy(p.balls[1]);
+             p.balls.erase(p.balls.begin() + 1);
+         }},
+        {"a ball added",
+         [](Playfield& p) {
+             GameObject* ball = CreatePrimitive(PrimitiveType::Sphere);
+             ball->GetComponent<MeshRenderer>()->SetSharedMaterial(p.material);
+             p.balls.push_back(ball);
+         }},
+    };
+    for (const Case& c : cases) {
+        {
+            Playfield playfield;
+            engine_.RunFrames(3);
+            const Frame before = LastFrame(renders_, *keeper_);
+
+            c.change(playfield);
+            auto* freshKeeper = new MeshDrawKeeper;
+            RenderSystem fresh(engine_, std::unique_ptr<RenderBackend>(freshKeeper));
+            engine_.RunFrame();
+            const Frame after = LastFrame(renders_, *keeper_);
+            EXPECT_EQ(after, LastFrame(fresh, *freshKeeper)) << c.what;
+            EXPECT_NE(after, before) << c.what << ": the change shows";
+        }
+        engine_.RunFrame();
+    }
+}
+
+TEST_F(KeptPlayfieldTest, WhatDidNotChangeDrawsAsBefore) {
+    Playfield playfield;
+    engine_.RunFrames(2);
+    const Frame first = LastFrame(renders_, *keeper_);
+    engine_.RunFrames(2);
+    EXPECT_EQ(LastFrame(renders_, *keeper_), first);
+    EXPECT_EQ(first.draws.size(), 2u) << "the tinted pair as one, the probe ball on its own";
+}
+
+}  // namespace
+}  // namespace engine
