@@ -2,6 +2,8 @@
 
 #include "app/ScreenshotHotkey.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -90,6 +92,20 @@ private:
     bool webRequests_;
 };
 
+// glibc serves a block of at least its threshold from a mapping of its own, and raises the
+// threshold to the size of each such block freed, up to 32 MB: once the window's first buffers
+// have come and gone, every picture and buffer the GL driver makes lands in the heap, whose
+// holes are never given back (about 7 MB on the busiest level). A fixed threshold keeps big
+// blocks in mappings, returned when freed. glibc then trims the heap's top whenever 128 KiB lie
+// free there, and the software renderer's per-frame data would grow and shrink it every frame
+// (tens of thousands of brk calls, the frame rate down by a fifth): the top may keep 64 MB.
+void SteadyHeapForDrawing() {
+    constexpr int kOwnMappingFrom = 128 * 1024;
+    constexpr int kTopKept = 64 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
+    mallopt(M_TRIM_THRESHOLD, kTopKept);
+}
+
 engine::PlatformOptions PlatformOptionsFor(RunMode mode, InputSource input) {
     engine::PlatformOptions options =
         mode == RunMode::Headless ? engine::PlatformOptions::Headless() : engine::PlatformOptions{};
@@ -103,6 +119,9 @@ engine::PlatformOptions PlatformOptionsFor(RunMode mode, InputSource input) {
 // frame order.
 AppSystems::AppSystems(engine::Engine& engine, RunMode mode, FramePacing pacing,
                        InputSource input) {
+    if (mode == RunMode::Windowed) {
+        SteadyHeapForDrawing();
+    }
     interruptWatch_ = std::make_unique<InterruptWatch>(engine);
     catchUp_ = std::make_unique<CatchUp>(engine, mode == RunMode::Headless);
     platform_ = engine::PlatformSystem::Create(engine, PlatformOptionsFor(mode, input));

@@ -40,13 +40,33 @@ Engine::~Engine() {
 }
 
 void Engine::AddSystem(FrameSystem* system) {
-    if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) {
-        systems_.push_back(system);
+    for (std::vector<FrameSystem*>& systems : phases_) {
+        if (std::find(systems.begin(), systems.end(), system) == systems.end()) {
+            systems.push_back(system);
+        }
     }
 }
 
 void Engine::RemoveSystem(FrameSystem* system) {
-    std::erase(systems_, system);
+    for (std::vector<FrameSystem*>& systems : phases_) {
+        std::erase(systems, system);
+    }
+    std::erase_if(passedOver_, [system](const auto& passed) { return passed.first == system; });
+}
+
+void Engine::PassOver(FrameSystem* system, FramePhase phase) {
+    passedOver_.emplace_back(system, phase);
+}
+
+template <class Call>
+void Engine::RunPhase(FramePhase phase, Call call) {
+    for (FrameSystem* system : phases_[static_cast<std::size_t>(phase)]) {
+        call(*system);
+    }
+    for (const auto& [system, from] : passedOver_) {
+        std::erase(phases_[static_cast<std::size_t>(from)], system);
+    }
+    passedOver_.clear();
 }
 
 void Engine::SetApplicationPaused(bool paused) {
@@ -79,9 +99,7 @@ void Engine::RunFixedSteps() {
     while (step > 0 && fixedAccumulator_ >= step - 1e-6) {
         fixedAccumulator_ -= step;
         scene_->FixedUpdate();
-        for (FrameSystem* system : systems_) {
-            system->FixedStep(step);
-        }
+        RunPhase(FramePhase::FixedStep, [step](FrameSystem& system) { system.FixedStep(step); });
     }
     time.inFixedStep = false;
     time.deltaTime = time.frameDeltaTime;
@@ -90,15 +108,11 @@ void Engine::RunFixedSteps() {
 void Engine::RunFrame() {
     Scene::SetActive(scene_.get());
     // 0. Between frames, as far as the game can tell: the clock has not moved yet.
-    for (FrameSystem* system : systems_) {
-        system->StartFrame();
-    }
+    RunPhase(FramePhase::StartFrame, [](FrameSystem& system) { system.StartFrame(); });
     AdvanceTime();
 
     // 1. Platform events and work finished by other threads.
-    for (FrameSystem* system : systems_) {
-        system->PollEvents();
-    }
+    RunPhase(FramePhase::PollEvents, [](FrameSystem& system) { system.PollEvents(); });
     if (pauseChangePending_) {
         pauseChangePending_ = false;
         scene_->BroadcastApplicationPause(paused_);
@@ -110,27 +124,19 @@ void Engine::RunFrame() {
     RunFixedSteps();
 
     // 3. UI events, Update, coroutines, tweens, LateUpdate.
-    for (FrameSystem* system : systems_) {
-        system->DispatchUi();
-    }
+    RunPhase(FramePhase::DispatchUi, [](FrameSystem& system) { system.DispatchUi(); });
     scene_->RunPendingStarts();
     scene_->Update();
     scene_->Coroutines().ResumeFrameWaits();
-    for (FrameSystem* system : systems_) {
-        system->AfterUpdate();
-    }
+    RunPhase(FramePhase::AfterUpdate, [](FrameSystem& system) { system.AfterUpdate(); });
     scene_->LateUpdate();
 
     // 4. Render.
-    for (FrameSystem* system : systems_) {
-        system->Render();
-    }
+    RunPhase(FramePhase::Render, [](FrameSystem& system) { system.Render(); });
 
     // 5. End of frame.
     scene_->Coroutines().ResumeEndOfFrameWaits();
-    for (FrameSystem* system : systems_) {
-        system->EndFrame();
-    }
+    RunPhase(FramePhase::EndFrame, [](FrameSystem& system) { system.EndFrame(); });
     scene_->CollectDestroyed();
     ++Time::state_.frameCount;
 }

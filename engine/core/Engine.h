@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Clock.h"
@@ -61,6 +63,11 @@ private:
     friend class FrameSystem;
     void AddSystem(FrameSystem* system);
     void RemoveSystem(FrameSystem* system);
+    // `system` does nothing at `phase`: it leaves that phase once the phase's pass is over.
+    void PassOver(FrameSystem* system, FramePhase phase);
+    // Calls `call` on each system taking part in `phase`, in the order they joined.
+    template <class Call>
+    void RunPhase(FramePhase phase, Call call);
 
     void AdvanceTime();
     void RunFixedSteps();
@@ -68,7 +75,10 @@ private:
     EngineOptions options_;
     std::shared_ptr<Clock> clock_;
     std::unique_ptr<Scene> scene_;
-    std::vector<FrameSystem*> systems_;
+    // The systems taking part in each phase, in the order they joined.
+    std::array<std::vector<FrameSystem*>, kFramePhaseCount> phases_;
+    // Those found to do nothing at a phase during its pass, to leave it after the pass.
+    std::vector<std::pair<FrameSystem*, FramePhase>> passedOver_;
     MainThreadQueue mainThread_;
     double lastClock_ = 0;
     double fixedAccumulator_ = 0;

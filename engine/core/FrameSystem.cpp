@@ -12,4 +12,8 @@ FrameSystem::~FrameSystem() {
     joined_.RemoveSystem(this);
 }
 
+void FrameSystem::PassOver(FramePhase phase) {
+    joined_.PassOver(this, phase);
+}
+
 }  // namespace engine

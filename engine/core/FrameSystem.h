@@ -1,8 +1,22 @@
 #pragma once
 
+#include <cstddef>
+
 namespace engine {
 
 class Engine;
+
+// The points of a frame a system can take part in, in frame order.
+enum class FramePhase : std::size_t {
+    StartFrame,
+    PollEvents,
+    FixedStep,
+    DispatchUi,
+    AfterUpdate,
+    Render,
+    EndFrame,
+};
+inline constexpr std::size_t kFramePhaseCount = 7;
 
 // A piece of the engine that takes part in the frame loop (input, physics, UI events, tweens,
 // rendering, audio). Systems run in the order they joined, at these points of a frame:
@@ -19,6 +33,9 @@ class Engine;
 // destroyed. So the frame order is the order in which the systems are made (an application
 // best makes them all in one place), and the engine never calls a system that is gone. An engine
 // must outlive its systems.
+//
+// A system whose class keeps one of these empty is called there once: the empty call tells the
+// engine, which passes the system over at that point from then on.
 class FrameSystem {
 public:
     explicit FrameSystem(Engine& engine);
@@ -26,15 +43,20 @@ public:
     FrameSystem(const FrameSystem&) = delete;
     FrameSystem& operator=(const FrameSystem&) = delete;
 
-    virtual void StartFrame() {}
-    virtual void PollEvents() {}
-    virtual void FixedStep(float step) { (void)step; }
-    virtual void DispatchUi() {}
-    virtual void AfterUpdate() {}
-    virtual void Render() {}
-    virtual void EndFrame() {}
+    virtual void StartFrame() { PassOver(FramePhase::StartFrame); }
+    virtual void PollEvents() { PassOver(FramePhase::PollEvents); }
+    virtual void FixedStep(float step) {
+        (void)step;
+        PassOver(FramePhase::FixedStep);
+    }
+    virtual void DispatchUi() { PassOver(FramePhase::DispatchUi); }
+    virtual void AfterUpdate() { PassOver(FramePhase::AfterUpdate); }
+    virtual void Render() { PassOver(FramePhase::Render); }
+    virtual void EndFrame() { PassOver(FramePhase::EndFrame); }
 
 private:
+    void PassOver(FramePhase phase);
+
     Engine& joined_;
 };
 

@@ -171,49 +171,64 @@ template <class Hook>
 void Scene::ForEachRunnable(HookMask overriding, Hook hook) {
     // Objects created during the pass wait for the next frame; indices stay valid because
     // nothing is freed before the end of the frame. Components whose class keeps Component's
-    // empty hook are passed over: calling it would do nothing.
-    const auto run = [&](GameObject& object) {
-        if (!object.activeInHierarchy_ || object.destroyPending_ || object.lifecycleSuspended_) {
-            return;
-        }
-        for (std::size_t c = 0; c < object.components_.size(); ++c) {
-            Component& component = *object.components_[c];
-            if ((component.hooks_ & overriding) != 0 && component.enabled_ &&
-                !component.destroyPending_ && component.awoken_) {
-                hook(component);
-                if (!object.activeInHierarchy_) {
-                    break;
-                }
-            }
+    // empty hook are passed over: calling it would do nothing. An object is looked at as the
+    // pass comes to it; once a call deactivates it, the rest of its components wait.
+    const auto runnable = [](const GameObject& object) {
+        return object.activeInHierarchy_ && !object.destroyPending_ && !object.lifecycleSuspended_;
+    };
+    const auto call = [&](Component& component) {
+        if ((component.hooks_ & overriding) != 0 && component.enabled_ &&
+            !component.destroyPending_ && component.awoken_) {
+            hook(component);
         }
     };
-    // Only the objects known to have such a component are visited, until the pass changes the
+    // The object's components from `first` on, one added during the pass included.
+    const auto callFrom = [&](GameObject& object, std::size_t first) {
+        for (std::size_t c = first; c < object.components_.size() && object.activeInHierarchy_;
+             ++c) {
+            call(*object.components_[c]);
+        }
+    };
+    // Only the components known to have such a hook are visited, until the pass changes the
     // scene's structure (a component added, say): from there on it looks at every object.
     const std::size_t objectCount = objects_.size();
     const std::uint64_t version = structureVersion_;
-    const std::vector<std::size_t>& hooked = ObjectsWithHooks(overriding);
-    std::size_t passed = 0;  // the objects before this index are done with
-    for (std::size_t k = 0; structureVersion_ == version && k < hooked.size(); ++k) {
-        const std::size_t index = hooked[k];
-        run(*objects_[index]);
-        passed = index + 1;
-    }
-    if (structureVersion_ == version) {
-        return;
-    }
-    for (std::size_t i = passed; i < objectCount; ++i) {
-        GameObject& object = *objects_[i];
-        if (object.HasHook(overriding)) {
-            run(object);
+    const GameObject* current = nullptr;
+    bool currentRuns = false;
+    for (const HookedComponent& at : ComponentsWithHooks(overriding)) {
+        GameObject& object = *objects_[at.object];
+        if (&object != current) {
+            current = &object;
+            currentRuns = runnable(object);
+        }
+        if (!currentRuns || !object.activeInHierarchy_) {
+            continue;
+        }
+        call(*object.components_[at.component]);
+        if (structureVersion_ != version) {
+            callFrom(object, at.component + 1);
+            for (std::size_t i = at.object + 1; i < objectCount; ++i) {
+                GameObject& next = *objects_[i];
+                if (next.HasHook(overriding) && runnable(next)) {
+                    callFrom(next, 0);
+                }
+            }
+            return;
         }
     }
 }
 
-const std::vector<std::size_t>& Scene::ObjectsWithHooks(HookMask hooks) {
-    return hooked_.Get(hooks, structureVersion_, [&](std::vector<std::size_t>& list) {
+const std::vector<Scene::HookedComponent>& Scene::ComponentsWithHooks(HookMask hooks) {
+    return hooked_.Get(hooks, structureVersion_, [&](std::vector<HookedComponent>& list) {
         for (std::size_t i = 0; i < objects_.size(); ++i) {
-            if (objects_[i]->HasHook(hooks)) {
-                list.push_back(i);
+            const GameObject& object = *objects_[i];
+            if (!object.HasHook(hooks)) {
+                continue;
+            }
+            for (std::size_t c = 0; c < object.components_.size(); ++c) {
+                if ((object.components_[c]->hooks_ & hooks) != 0) {
+                    list.push_back({i, c});
+                }
             }
         }
     });

@@ -165,9 +165,14 @@ private:
     // one of the hooks in `overriding`, in creation order.
     template <class Hook>
     void ForEachRunnable(HookMask overriding, Hook hook);
-    // The objects (as indices into objects_) with a component whose class overrides one of
-    // `hooks`, as of the scene's structure: the passes over a hook visit only those.
-    const std::vector<std::size_t>& ObjectsWithHooks(HookMask hooks);
+    // A component by its place: the index of its object in objects_ and its own index there.
+    struct HookedComponent {
+        std::size_t object;
+        std::size_t component;
+    };
+    // The components whose class overrides one of `hooks`, in object and component order, as
+    // of the scene's structure: the passes over a hook visit only those.
+    const std::vector<HookedComponent>& ComponentsWithHooks(HookMask hooks);
 
     // Every component of one class (and its subclasses), in object and component order, as of
     // the scene's structure.
@@ -196,7 +201,7 @@ private:
     std::uint64_t tagsVersion_ = 0;
     mutable KeptLists<std::type_index, Component*> known_;
     mutable KeptLists<std::string, GameObject*> tagged_;
-    KeptLists<HookMask, std::size_t> hooked_;
+    KeptLists<HookMask, HookedComponent> hooked_;
 };
 
 }  // namespace engine

@@ -5,9 +5,12 @@
 namespace engine {
 
 AlphaTexture::AlphaTexture(int width, int height) : Texture(width, height) {
-    if (Texture2D::PixelsKept()) {
-        alpha_.assign(static_cast<std::size_t>(Width()) * Height(), 0);
-    }
+    Reset(width, height);
+}
+
+void AlphaTexture::Reset(int width, int height) {
+    Resize(width, height);
+    alpha_.assign(Texture2D::PixelsKept() ? static_cast<std::size_t>(Width()) * Height() : 0, 0);
 }
 
 bool AlphaTexture::Inside(int x, int y) const {

@@ -19,6 +19,8 @@ public:
     std::uint8_t GetAlpha(int x, int y) const;
     // Marks the pixels changed, so the renderer uploads them again.
     void Apply() { MarkChanged(); }
+    // Clear again, at a new size. Whatever holds the texture keeps holding it.
+    void Reset(int width, int height);
 
     // Width() x Height() bytes, rows from the bottom up; empty without kept pixels.
     const std::vector<std::uint8_t>& RawData() const { return alpha_; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -153,14 +154,8 @@ GLuint CompileStage(GLenum stage, const std::string& source, std::string& error)
     return shader;
 }
 
-// The program for `shader`, compiled at its first use; null once it has failed.
-GlProgram* ProgramFor(const Shader& shader) {
-    if (!shader.IsSupported()) {
-        return nullptr;
-    }
-    if (auto* program = LiveResource<GlProgram>(shader.Gpu())) {
-        return program;
-    }
+// Compiles and links the shader's text; null, with the shader marked failed, when it does not.
+std::shared_ptr<GlProgram> CompileProgram(const Shader& shader) {
     std::string error;
     const GLuint vertex = CompileStage(GL_VERTEX_SHADER, shader.VertexSource(), error);
     const GLuint fragment =
@@ -170,7 +165,7 @@ GlProgram* ProgramFor(const Shader& shader) {
         const_cast<Shader&>(shader).MarkFailed(error);
         return nullptr;
     }
-    auto program = std::make_unique<GlProgram>();
+    auto program = std::make_shared<GlProgram>();
     program->program = glCreateProgram();
     glAttachShader(program->program, vertex);
     glAttachShader(program->program, fragment);
@@ -188,8 +183,44 @@ GlProgram* ProgramFor(const Shader& shader) {
         const_cast<Shader&>(shader).MarkFailed("link: " + CompileLog(program->program, true));
         return nullptr;
     }
-    GlProgram* result = program.get();
-    shader.Gpu().resource = std::move(program);
+    return program;
+}
+
+// A shader's hold on its program. Shaders of the same text (the sprites' and the UI's, say)
+// share one: the driver keeps a good deal for each program, a software one its compiled code
+// for every way the program is drawn, and each draw sets every value a program reads anyway.
+struct GlProgramUse final : GpuResource {
+    std::shared_ptr<GlProgram> program;
+};
+
+// The programs some shader holds, by the text they were compiled from.
+std::unordered_map<std::string, std::weak_ptr<GlProgram>>& ProgramsBySource() {
+    static std::unordered_map<std::string, std::weak_ptr<GlProgram>> programs;
+    return programs;
+}
+
+// The program for `shader`, compiled at the first use of its text; null once it has failed.
+GlProgram* ProgramFor(const Shader& shader) {
+    if (!shader.IsSupported()) {
+        return nullptr;
+    }
+    GpuCache& cache = shader.Gpu();
+    if (const auto* use = cache.As<GlProgramUse>(); use && use->program->Live()) {
+        return use->program.get();
+    }
+    std::weak_ptr<GlProgram>& shared = ProgramsBySource()[shader.Source()];
+    std::shared_ptr<GlProgram> program = shared.lock();
+    if (!program || !program->Live()) {
+        program = CompileProgram(shader);
+        if (!program) {
+            return nullptr;
+        }
+        shared = program;
+    }
+    auto use = std::make_unique<GlProgramUse>();
+    use->program = std::move(program);
+    GlProgram* result = use->program.get();
+    cache.resource = std::move(use);
     return result;
 }
 
@@ -433,12 +464,6 @@ void SetMatrix(GlProgram& program, const std::string& name, const Matrix4& value
     }
 }
 
-void SetFloat(GlProgram& program, const std::string& name, float value) {
-    if (const GLint location = program.Location(name); location >= 0) {
-        glUniform1f(location, value);
-    }
-}
-
 Vector4 ToVector(const Color& color) {
     return {color.r, color.g, color.b, color.a};
 }
@@ -572,6 +597,13 @@ static void Remember(std::vector<GLint>& set, GLint location) {
     }
 }
 
+static void SetRememberedFloat(GlProgram& program, const std::string& name, float value) {
+    if (const GLint location = program.Location(name); location >= 0) {
+        glUniform1f(location, value);
+        Remember(program.floatsSet, location);
+    }
+}
+
 // Back to 0: the values an earlier material set.
 static void ClearMaterialValues(const GlProgram& program) {
     for (const GLint location : program.floatsSet) {
@@ -600,16 +632,15 @@ static void ApplyUniforms(GlProgram& program, const ViewState& view, const IntRe
     SetVector(program, "_Time", Vector4(view.time / 20, view.time, view.time * 2, view.time * 3));
     SetVector(program, "_ScreenParams", Vector4(viewport.width, viewport.height, 0, 0));
     SetVector(program, "_Color", Vector4(1));
+    // Shaders of one text share the program: a shader's defaults go back to 0 as a material's
+    // values do.
     for (const auto& [name, value] : shader.DefaultFloats()) {
-        SetFloat(program, name, value);
+        SetRememberedFloat(program, name, value);
     }
     GLint unit = 1;  // unit 0 is _MainTex
     if (material) {
         for (const auto& [name, value] : material->Floats()) {
-            if (const GLint location = program.Location(name); location >= 0) {
-                glUniform1f(location, value);
-                Remember(program.floatsSet, location);
-            }
+            SetRememberedFloat(program, name, value);
         }
         for (const auto& [name, value] : material->Vectors()) {
             if (const GLint location = program.Location(name); location >= 0) {

@@ -29,6 +29,8 @@ public:
 
 protected:
     void MarkChanged() { ++version_; }
+    // A new size; the renderer makes the texture anew at its next use.
+    void Resize(int width, int height);
 
 private:
     int width_;

@@ -105,8 +105,11 @@ std::shared_ptr<Texture2D> Texture2D::Decode(const std::string& name,
         return nullptr;
     }
     if (pixelsKept) {
+        // Decoded here to know the file is whole; until something asks for the pixels (most
+        // pictures: the renderer, at the first draw) the file's bytes are all it keeps.
         texture->file_ =
             std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+        texture->DropPixelsKeptInFile();
     }
     texture->SetName(name);
     return texture;

@@ -13,8 +13,9 @@ namespace engine {
 
 // An RGBA8 image kept in memory, rows from the bottom up (pixel (0, 0) is the lower left corner,
 // the way the renderer samples it). The renderer uploads it at its first use and again after Apply.
-// A decoded picture that was never written to keeps its file bytes instead once uploaded, and
-// decodes them again whenever its pixels are asked for.
+// A picture decoded from a file keeps the file's bytes instead of its pixels until they are asked
+// for (the renderer asks at its first draw) and again once uploaded, decoding them whenever they
+// are asked for; one written to keeps its pixels for good.
 class Texture2D : public Texture {
 public:
     // Whether textures made from now on hold their pixels (the default). A run whose backend draws

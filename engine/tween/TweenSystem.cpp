@@ -27,12 +27,12 @@ std::size_t TweenSystem::ActiveCount() const {
 }
 
 void TweenSystem::AfterUpdate() {
-    // Tweens made during the pass start moving next frame.
-    running_.assign(tweens_.begin(), tweens_.end());
-    for (const auto& tween : running_) {
-        tween->Advance(Time::DeltaTime(), Time::UnscaledDeltaTime());
+    // Tweens made during the pass start moving next frame. None leaves the list before the pass
+    // is over, so each one advanced is held there while it runs.
+    const std::size_t count = tweens_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        tweens_[i]->Advance(Time::DeltaTime(), Time::UnscaledDeltaTime());
     }
-    running_.clear();
     std::erase_if(tweens_, [](const auto& tween) { return !tween->IsActive(); });
 }
 

@@ -26,8 +26,7 @@ public:
 
 private:
     std::vector<std::shared_ptr<Tween>> tweens_;
-    std::vector<std::shared_ptr<Tween>> running_;  // reused each frame
-    CurrentSystem<TweenSystem> current_{this};     // last: see CurrentSystem
+    CurrentSystem<TweenSystem> current_{this};  // last: see CurrentSystem
 };
 
 }  // namespace engine

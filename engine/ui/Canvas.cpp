@@ -13,6 +13,10 @@ namespace engine {
 namespace {
 
 bool orderStale = true;
+// The renderer every enabled canvas was last brought in line with, and whether a canvas has
+// since been attached to another (or to none).
+RenderSystem* canvasesAttachedTo = nullptr;
+bool attachmentsStale = true;
 
 // Keeps background canvases below zero and page canvases between the playfield and the GUI.
 int ClampedOrder(int base, int sortingOrder, int low, int high) {
@@ -112,6 +116,12 @@ void Canvas::OnDisable() {
 }
 
 void Canvas::AttachPendingCanvasesToRenderer() {
+    RenderSystem* renderer = RenderSystem::Current();
+    if (!attachmentsStale && renderer == canvasesAttachedTo) {
+        return;
+    }
+    canvasesAttachedTo = renderer;
+    attachmentsStale = false;
     for (Canvas* canvas : EnabledCanvases()) {
         if (canvas->renderer_ != RenderSystem::Current()) {
             canvas->DetachFromRenderer();
@@ -122,6 +132,9 @@ void Canvas::AttachPendingCanvasesToRenderer() {
 
 void Canvas::AttachToRenderer() {
     RenderSystem* renderer = RenderSystem::Current();
+    if (renderer != canvasesAttachedTo) {
+        attachmentsStale = true;
+    }
     if (!renderer) {
         return;
     }
@@ -157,43 +170,77 @@ bool Canvas::OwnsGraphic(const Transform& node, const Canvas& canvas) {
     return !nested || !nested->Enabled();
 }
 
-void Canvas::Refresh() {
+CanvasView CanvasView::Current() {
+    CanvasView view;
+    view.camera = UiSpace::MainCamera();
+    view.worldHeight = UiSpace::ViewWorldHeight(view.camera);
+    if (!view.camera) {
+        view.pixels = UiSpace::ScreenSize();
+        return view;
+    }
+    const IntRect area = view.camera->PixelRect();
+    view.pixels = {static_cast<float>(area.width), static_cast<float>(area.height)};
+    view.centre = Vector3(Vector2(view.camera->GetTransform()->Position()), 0);
+    return view;
+}
+
+void Canvas::Refresh(const CanvasView& view) {
+    if (StillFitted(view)) {
+        return;
+    }
     auto* rect = ComponentCast<RectTransform>(GetTransform());
     if (!rect || renderMode != CanvasRenderMode::ScreenSpaceCamera || !IsRootCanvas()) {
         return;
     }
-    const Camera* camera = UiSpace::MainCamera();
-    Vector2 pixels = UiSpace::ScreenSize();
-    if (camera) {
-        const IntRect area = camera->PixelRect();
-        pixels = {static_cast<float>(area.width), static_cast<float>(area.height)};
+    Fit(*rect, view);
+}
+
+// Only a fitted root canvas passes: its rect is the same one (no two transforms share a local
+// version) and has not moved with its parent or been scaled since (its world version), its
+// size, anchors and pivot are as fitting left them, and its scaler is there unchanged.
+bool Canvas::StillFitted(const CanvasView& view) const {
+    const RectTransform* rect = fitted_.rect;
+    if (!rect || rect != GetTransform() || renderMode != CanvasRenderMode::ScreenSpaceCamera ||
+        !(view == fitted_.view) || rect->LocalVersion() != fitted_.localVersion ||
+        rect->WorldVersion() != fitted_.worldVersion || rect->SizeDelta() != fitted_.size ||
+        rect->AnchorMin() != Vector2(0.5f) || rect->AnchorMax() != Vector2(0.5f) ||
+        rect->Pivot() != Vector2(0.5f)) {
+        return false;
     }
-    const auto* scaler = GetGameObject()->GetComponent<CanvasScaler>();
-    const Vector2 size = scaler ? scaler->CanvasSizeFor(pixels) : pixels;
+    const CanvasScaler* scaler = fitted_.scaler.Get();
+    return scaler && scaler->Settings() == fitted_.scalerSettings;
+}
+
+void Canvas::Fit(RectTransform& rect, const CanvasView& view) {
+    fitted_ = {};
+    auto* scaler = GetGameObject()->GetComponent<CanvasScaler>();
+    const Vector2 size = scaler ? scaler->CanvasSizeFor(view.pixels) : view.pixels;
     if (size.x <= 0 || size.y <= 0) {
         return;
     }
     // Anchored at one point, so the size is the picture's whatever the parent's rect: stretch
     // anchors would add the parent's size and push edge-anchored elements off the picture.
-    if (rect->AnchorMin() != Vector2(0.5f) || rect->AnchorMax() != Vector2(0.5f)) {
-        rect->SetAnchorMin(Vector2(0.5f));
-        rect->SetAnchorMax(Vector2(0.5f));
+    if (rect.AnchorMin() != Vector2(0.5f) || rect.AnchorMax() != Vector2(0.5f)) {
+        rect.SetAnchorMin(Vector2(0.5f));
+        rect.SetAnchorMax(Vector2(0.5f));
     }
-    if (rect->SizeDelta() != size) {
-        rect->SetSizeDelta(size);
+    if (rect.SizeDelta() != size) {
+        rect.SetSizeDelta(size);
     }
-    if (rect->Pivot() != Vector2(0.5f)) {
-        rect->SetPivot(Vector2(0.5f));
+    if (rect.Pivot() != Vector2(0.5f)) {
+        rect.SetPivot(Vector2(0.5f));
     }
-    const Vector3 scale(UiSpace::ViewWorldHeight() / size.y);
-    if (rect->LocalScale() != scale) {
-        rect->SetLocalScale(scale);
+    const Vector3 scale(view.worldHeight / size.y);
+    if (rect.LocalScale() != scale) {
+        rect.SetLocalScale(scale);
     }
     // The canvas faces the camera in the playfield plane, centred on its picture.
-    const Vector3 centre =
-        camera ? Vector3(Vector2(camera->GetTransform()->Position()), 0) : Vector3(0);
-    if (rect->Position() != centre) {
-        rect->SetPosition(centre);
+    if (rect.Position() != view.centre) {
+        rect.SetPosition(view.centre);
+    }
+    if (scaler) {
+        fitted_ = {view, &rect,  rect.LocalVersion(), rect.WorldVersion(),
+                   size, scaler, scaler->Settings()};
     }
 }
 

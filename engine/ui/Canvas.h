@@ -1,16 +1,35 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/ComponentCast.h"
+#include "engine/core/Math.h"
 #include "engine/render/Batcher2D.h"
+#include "engine/ui/CanvasScaler.h"
 
 namespace engine {
 
+class Camera;
+class CanvasScaler;
 class Graphic;
+class RectTransform;
 class RenderSystem;
 class Transform;
+
+// What a screen-space canvas is fitted to: the main camera's picture. The same for every canvas
+// of a frame, so it is worked out once for all of them.
+struct CanvasView {
+    const Camera* camera = nullptr;
+    Vector2 pixels{0};
+    float worldHeight = 0;
+    // Where the canvas is centred: the camera's place in the playfield plane.
+    Vector3 centre{0};
+
+    static CanvasView Current();
+    bool operator==(const CanvasView&) const = default;
+};
 
 enum class CanvasRenderMode {
     // Sized to the main camera's picture and laid over it in the playfield plane, so UI world
@@ -46,7 +65,10 @@ public:
     static const std::vector<Canvas*>& AllInDrawOrder();
 
     // Brings the root canvas's rectangle in line with the camera and the scaler.
-    void Refresh();
+    void Refresh() { Refresh(CanvasView::Current()); }
+    // The same, for `view` worked out once for all canvases of the frame; a canvas still as it
+    // was fitted to that view is left alone.
+    void Refresh(const CanvasView& view);
     // Draws the canvas's graphics into `batcher`, in hierarchy order.
     void Draw(Batcher2D& batcher);
     // Calls `visit` for each enabled graphic drawn by this canvas, in drawing order.
@@ -74,6 +96,21 @@ private:
     void DetachFromRenderer();
 
     void ReattachToRenderer();
+    // Whether the rect is still as it was fitted to `view`, with the scaler as it was then.
+    bool StillFitted(const CanvasView& view) const;
+    void Fit(RectTransform& rect, const CanvasView& view);
+
+    // What the canvas was last fitted to, and the rect as fitting left it.
+    struct Fitted {
+        CanvasView view;
+        const RectTransform* rect = nullptr;
+        std::uint64_t localVersion = 0;
+        std::uint64_t worldVersion = 0;
+        Vector2 size{0};
+        Ref<CanvasScaler> scaler;
+        CanvasScalerSettings scalerSettings;
+    };
+    Fitted fitted_;
 
     bool background_ = false;
     int sortingOrder_ = 0;

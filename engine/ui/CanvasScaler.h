@@ -7,6 +7,15 @@ namespace engine {
 
 enum class CanvasScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
 
+// What decides a scaler's canvas size, all in one value to keep and compare.
+struct CanvasScalerSettings {
+    CanvasScaleMode uiScaleMode = CanvasScaleMode::ScaleWithScreenSize;
+    Vector2 referenceResolution{0};
+    float matchWidthOrHeight = 0;
+    float scaleFactor = 0;
+    bool operator==(const CanvasScalerSettings&) const = default;
+};
+
 // How many pixels one canvas unit takes. Scaling with the screen size keeps the layout made for
 // the reference resolution: width and height are matched in log space, so a screen twice as
 // wide and half as high as the reference scales by 1 at a match of 0.5.
@@ -25,6 +34,9 @@ public:
     // reference resolution's shape, at any size, gets exactly the reference resolution, so a
     // layout does not move by a rounding between windows of one shape.
     Vector2 CanvasSizeFor(const Vector2& pixelSize) const;
+    CanvasScalerSettings Settings() const {
+        return {uiScaleMode, referenceResolution, matchWidthOrHeight, scaleFactor};
+    }
 };
 
 }  // namespace engine

@@ -11,8 +11,9 @@ namespace engine {
 
 void EventSystem::DispatchUi() {
     Canvas::AttachPendingCanvasesToRenderer();
+    const CanvasView view = CanvasView::Current();
     for (Canvas* canvas : Canvas::AllInDrawOrder()) {
-        canvas->Refresh();
+        canvas->Refresh(view);
     }
     HandlePointer();
     HandleMappedKeys();
@@ -55,18 +56,20 @@ bool EventSystem::IsPointerOverGameObject() {
 }
 
 void EventSystem::HandlePointer() {
-    const Vector2 pointer = Input::PointerPosition();
     if (Input::PointerPressed()) {
+        const Vector2 pointer = Input::PointerPosition();
         pressed_ = ControlAt(pointer);
         if (Selectable* control = pressed_.Get()) {
             control->OnPointerDown(pointer);
         }
         return;
     }
+    // Between presses the pointer's place matters to nobody.
     Selectable* control = pressed_.Get();
     if (!control) {
         return;
     }
+    const Vector2 pointer = Input::PointerPosition();
     if (Input::PointerHeld()) {
         control->OnDrag(pointer);
         return;

@@ -33,8 +33,7 @@ Vector2 UiSpace::ScreenSize() {
     return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
 }
 
-float UiSpace::ViewWorldHeight() {
-    const Camera* camera = MainCamera();
+float UiSpace::ViewWorldHeight(const Camera* camera) {
     return camera && camera->orthographic ? 2 * camera->orthographicSize : kReferenceWorldHeight;
 }
 

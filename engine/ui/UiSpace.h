@@ -23,9 +23,10 @@ public:
     // longer tagged main (the scene-wide look-up is too dear for every pointer test).
     static const Camera* MainCamera();
 
-    // The drawable's size in pixels and the world height it shows.
+    // The drawable's size in pixels, and the world height `camera` shows (the reference view's
+    // without one).
     static Vector2 ScreenSize();
-    static float ViewWorldHeight();
+    static float ViewWorldHeight(const Camera* camera);
 };
 
 }  // namespace engine

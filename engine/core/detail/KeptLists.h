@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
 namespace engine {
 
 // Lists worked out from a changing collection and kept, one for each key, until the version of
 // the collection they were made at moves on. An entry stays where it is as others are added, so
-// a list being walked outlives lists made for other keys during the walk.
+// a list being walked outlives lists made for other keys during the walk; the keys sit side by
+// side apart from the lists, so finding one looks at nothing else.
 template <class Key, class Item>
 class KeptLists {
 public:
@@ -17,10 +18,14 @@ public:
     // kept one is older or there is none.
     template <class Lookup, class Fill>
     const std::vector<Item>& Get(const Lookup& key, std::uint64_t version, Fill&& fill) {
-        auto entry = std::find_if(entries_.begin(), entries_.end(),
-                                  [&](const Entry& kept) { return kept.key == key; });
-        if (entry == entries_.end()) {
-            entry = entries_.insert(entries_.end(), {Key(key), version - 1, {}});
+        const auto found =
+            std::find_if(keys_.begin(), keys_.end(), [&](const Key& kept) { return kept == key; });
+        Entry* entry = nullptr;
+        if (found == keys_.end()) {
+            keys_.emplace_back(key);
+            entry = entries_.emplace_back(std::make_unique<Entry>(Entry{version - 1, {}})).get();
+        } else {
+            entry = entries_[static_cast<std::size_t>(found - keys_.begin())].get();
         }
         if (entry->version != version) {
             entry->version = version;
@@ -32,11 +37,11 @@ public:
 
 private:
     struct Entry {
-        Key key;
         std::uint64_t version;
         std::vector<Item> items;
     };
-    std::deque<Entry> entries_;
+    std::vector<Key> keys_;
+    std::vector<std::unique_ptr<Entry>> entries_;  // in the order of keys_
 };
 
 }  // namespace engine

@@ -30,18 +30,30 @@ private:
     struct Controls {
         Vector3 p0, p1, p2, p3;
     };
+    // A segment's curve as a cubic in its local parameter: twice the point is
+    // c0 + c1 t + c2 t^2 + c3 t^3.
+    struct Cubic {
+        Vector3 c0, c1, c2, c3;
+    };
     // The four points that shape `segment`, the path's ends mirrored outwards.
     Controls ControlsOf(std::size_t segment) const;
-    Vector3 Evaluate(std::size_t segment, float t) const;
-    // The curve's velocity in `segment` with respect to its local parameter.
-    Vector3 Derivative(std::size_t segment, float t) const;
+    static Cubic CubicOf(const Controls& controls);
+    static Vector3 Evaluate(const Cubic& cubic, float t);
+    // The curve's velocity in a segment with respect to its local parameter.
+    static Vector3 Derivative(const Cubic& cubic, float t);
     // Segment and local parameter at a distance along the path.
     void Locate(float distance, std::size_t& segment, float& t) const;
+    // The first sample at least `distance` along the path.
+    std::size_t FirstSampleReaching(float distance) const;
 
     std::vector<Vector3> points_;
+    std::vector<Cubic> segments_;
     int resolution_ = 10;
     std::vector<float> sampleDistances_;  // cumulative length at each sample
     float length_ = 0;
+    // The sample found last: a tween moves along the path a little each frame, so the next one
+    // asked for is this one or a few after it.
+    mutable std::size_t lastSample_ = 0;
 };
 
 }  // namespace engine

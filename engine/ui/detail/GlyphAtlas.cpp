@@ -1,5 +1,7 @@
 #include "engine/ui/detail/GlyphAtlas.h"
 
+#include <algorithm>
+
 #include "engine/core/Debug.h"
 #include "engine/render/Texture2D.h"
 
@@ -11,7 +13,7 @@ constexpr int kPadding = 1;
 
 // Clear; without pixels when nothing draws, since then no one ever looks at the ink.
 std::shared_ptr<AlphaTexture> ClearTexture() {
-    auto texture = std::make_shared<AlphaTexture>(GlyphAtlas::kSize, GlyphAtlas::kSize);
+    auto texture = std::make_shared<AlphaTexture>(GlyphAtlas::kSize, GlyphAtlas::kFirstHeight);
     texture->SetName("GlyphAtlas");
     return texture;
 }
@@ -25,16 +27,29 @@ GlyphAtlas& GlyphAtlas::Shared() {
 
 GlyphAtlas::GlyphAtlas() : texture_(ClearTexture()) {}
 
-void GlyphAtlas::StartOver() {
-    Debug::LogWarning("GlyphAtlas: the glyph texture is full; starting it over");
+void GlyphAtlas::StartOver(int height) {
     glyphs_.clear();
-    texture_ = ClearTexture();
+    texture_->Reset(kSize, height);
     shelfX_ = shelfY_ = shelfHeight_ = 0;
     ++generation_;
 }
 
+bool GlyphAtlas::MakeRoom(int width, int height, int& x, int& y) {
+    while (!Place(width, height, x, y)) {
+        if (texture_->Height() < kSize) {
+            StartOver(std::min(texture_->Height() * 2, kSize));
+        } else if (!glyphs_.empty()) {
+            Debug::LogWarning("GlyphAtlas: the glyph texture is full; starting it over");
+            StartOver(kSize);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool GlyphAtlas::Place(int width, int height, int& x, int& y) {
-    if (width + kPadding > kSize || height + kPadding > kSize) {
+    if (width + kPadding > kSize || height + kPadding > texture_->Height()) {
         return false;
     }
     if (shelfX_ + width + kPadding > kSize) {
@@ -42,7 +57,7 @@ bool GlyphAtlas::Place(int width, int height, int& x, int& y) {
         shelfX_ = 0;
         shelfHeight_ = 0;
     }
-    if (shelfY_ + height + kPadding > kSize) {
+    if (shelfY_ + height + kPadding > texture_->Height()) {
         return false;
     }
     x = shelfX_;
@@ -59,7 +74,7 @@ void GlyphAtlas::Draw(const Font& font, int glyph, float size, const GlyphBox& b
     // Shelves run from the top of the picture; the texture's rows run from the bottom.
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
-            texture_->SetAlpha(x + column, kSize - 1 - (y + row),
+            texture_->SetAlpha(x + column, texture_->Height() - 1 - (y + row),
                                coverage_[static_cast<std::size_t>(row * width + column)]);
         }
     }
@@ -76,19 +91,17 @@ const AtlasGlyph& GlyphAtlas::Get(const Font& font, int glyph, int pixelSize) {
     const int height = placed.box.y1 - placed.box.y0;
     int x = 0;
     int y = 0;
-    if (!Place(width, height, x, y)) {
-        StartOver();
-        if (!Place(width, height, x, y)) {
-            // Bigger than the whole texture: keep its metrics, draw no ink.
-            placed.box = {};
-            return glyphs_.emplace(key, placed).first->second;
-        }
+    if (!MakeRoom(width, height, x, y)) {
+        // Bigger than the whole texture: keep its metrics, draw no ink.
+        placed.box = {};
+        return glyphs_.emplace(key, placed).first->second;
     }
     if (Texture2D::PixelsKept()) {
         Draw(font, glyph, size, placed.box, x, y);
     }
-    const float k = 1.0f / kSize;
-    placed.uv = {x * k, (kSize - y - height) * k, width * k, height * k};
+    const float across = 1.0f / kSize;
+    const float up = 1.0f / static_cast<float>(texture_->Height());
+    placed.uv = {x * across, (texture_->Height() - y - height) * up, width * across, height * up};
     changed_ = true;
     return glyphs_.emplace(key, placed).first->second;
 }

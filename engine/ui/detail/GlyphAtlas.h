@@ -20,13 +20,18 @@ struct AtlasGlyph {
 };
 
 // One texture that holds every glyph the texts have asked for, the glyph's coverage as alpha,
-// packed in shelves. When it fills up it starts over empty and its generation moves
-// on, so the texts that used it lay themselves out again.
+// packed in shelves. It starts kSize wide and kFirstHeight tall (a run's texts seldom need
+// more) and, when full, starts over empty at twice the height, up to kSize; full at kSize it
+// starts over at that size. Each time its generation moves on, so the texts that used it lay
+// themselves out again. It stays the one texture object throughout, so a draw already handed
+// it never holds a texture that has gone.
 class GlyphAtlas {
 public:
     static constexpr int kSize = 1024;
+    static constexpr int kFirstHeight = 128;
 
     static GlyphAtlas& Shared();
+    GlyphAtlas();
 
     // The glyph at a whole pixel size, placed (and drawn, when textures keep their pixels) at its
     // first use.
@@ -39,11 +44,13 @@ public:
     int GlyphCount() const { return static_cast<int>(glyphs_.size()); }
 
 private:
-    GlyphAtlas();
     bool Place(int width, int height, int& x, int& y);
+    // Places the glyph, starting over taller (or, at the largest, anew) until it fits; false
+    // when it is bigger than the largest texture.
+    bool MakeRoom(int width, int height, int& x, int& y);
     // Rasterises the glyph into the texture with its ink box's top left corner at (x, y).
     void Draw(const Font& font, int glyph, float size, const GlyphBox& box, int x, int y);
-    void StartOver();
+    void StartOver(int height);
 
     using Key = std::tuple<const Font*, int, int>;
     std::map<Key, AtlasGlyph> glyphs_;

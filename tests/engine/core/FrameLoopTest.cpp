@@ -67,6 +67,49 @@ TEST(FrameLoopTest, SystemsRunInTheOrderMadeUntilTheyAreDestroyed) {
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "third", "first", "third"}));
 }
 
+// A system is passed over at the phases its class keeps empty, and only there: frame after
+// frame the others, made before and after it and even after it was passed over, keep their turns
+// in the order they were made.
+TEST(FrameLoopTest, SystemsArePassedOverOnlyWhereTheyDoNothing) {
+    Engine engine({.simulatedClock = true, .frameStep = 0.02});
+    std::vector<std::string> calls;
+    struct Idle final : FrameSystem {
+        using FrameSystem::FrameSystem;
+    };
+    struct Named : FrameSystem {
+        Named(Engine& engine, std::vector<std::string>& calls, std::string name)
+            : FrameSystem(engine), calls(calls), name(std::move(name)) {}
+        void Note(const char* phase) { calls.push_back(name + "." + phase); }
+        std::vector<std::string>& calls;
+        std::string name;
+    };
+    struct Polls final : Named {
+        using Named::Named;
+        void PollEvents() override { Note("events"); }
+    };
+    struct StepsAndRenders final : Named {
+        using Named::Named;
+        void FixedStep(float) override { Note("fixed"); }
+        void Render() override { Note("render"); }
+    };
+    Idle idle(engine);
+    Polls a(engine, calls, "a");
+    StepsAndRenders b(engine, calls, "b");
+    Idle alsoIdle(engine);
+    Polls c(engine, calls, "c");
+    engine.RunFrames(2);
+    StepsAndRenders late(engine, calls, "late");
+    engine.RunFrame();
+
+    const std::vector<std::string> frame{"a.events", "c.events", "b.fixed", "b.render"};
+    std::vector<std::string> expected;
+    expected.insert(expected.end(), frame.begin(), frame.end());
+    expected.insert(expected.end(), frame.begin(), frame.end());
+    expected.insert(expected.end(),
+                    {"a.events", "c.events", "b.fixed", "late.fixed", "b.render", "late.render"});
+    EXPECT_EQ(calls, expected);
+}
+
 TEST(FrameLoopTest, StartRunsOnceBeforeTheFirstUpdate) {
     Engine engine({.simulatedClock = true});
     Recorder::journal.clear();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,19 @@ public:
 
 protected:
     void Start() override { recruit->AddComponent<Busy>(); }
+};
+
+// Does what it is given in its update.
+class Actor : public Component {
+    WRT_COMPONENT(Actor)
+public:
+    std::function<void(Actor&)> act;
+
+protected:
+    void Update() override {
+        Note(*this, "Act");
+        act(*this);
+    }
 };
 
 TEST(HookSkippingTest, OverriddenHooksAreWorkedOutPerClass) {
@@ -132,6 +146,62 @@ TEST(HookSkippingTest, TheOtherComponentsKeepTheirHooksWhenOneIsDestroyed) {
     engine.RunFrame();
 
     EXPECT_EQ(calls, (std::vector<std::string>{"Pair.Update"}));
+}
+
+// What an update does to its own object or the next one decides who else is updated in the
+// same pass: an object is looked at as the pass comes to it, and one deactivated stops there.
+TEST(HookSkippingTest, WhatAnUpdateChangesDecidesWhoElseIsUpdatedInThatPass) {
+    struct Case {
+        const char* what;
+        std::function<void(Actor&, GameObject& next)> act;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"destroys its own object",
+         [](Actor& a, GameObject&) { Destroy(a.GetGameObject()); },
+         {"First.Act", "First.Update", "Next.Update"}},
+        {"deactivates its own object",
+         [](Actor& a, GameObject&) { a.GetGameObject()->SetActive(false); },
+         {"First.Act", "Next.Update"}},
+        {"deactivates the next object",
+         [](Actor&, GameObject& next) { next.SetActive(false); },
+         {"First.Act", "First.Update"}},
+        {"destroys the next object",
+         [](Actor&, GameObject& next) { Destroy(&next); },
+         {"First.Act", "First.Update"}},
+        {"gives its own object another component",
+         [](Actor& a, GameObject&) { a.GetGameObject()->AddComponent<Busy>(); },
+         {"First.Act", "First.Update", "Next.Update"}},
+        {"gives the next object another component",
+         [](Actor&, GameObject& next) { next.AddComponent<UpdateOnly>(); },
+         {"First.Act", "First.Update", "Next.Update"}},
+        {"makes a new object",
+         [](Actor&, GameObject&) { GameObject::Create("New")->AddComponent<Busy>(); },
+         {"First.Act", "First.Update", "Next.Update"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine({.simulatedClock = true});
+        GameObject* first = GameObject::Create("First");
+        GameObject* next = GameObject::Create("Next");
+        auto* actor = first->AddComponent<Actor>();
+        first->AddComponent<UpdateOnly>();
+        next->AddComponent<UpdateOnly>();
+        bool armed = false;
+        actor->act = [&](Actor& a) {
+            if (armed) {
+                armed = false;
+                c.act(a, *next);
+            }
+        };
+        engine.RunFrame();
+        calls.clear();
+        armed = true;
+
+        engine.RunFrame();
+
+        EXPECT_EQ(calls, c.calls);
+    }
 }
 
 TEST(HookSkippingTest, PauseReachesOnlyThoseWhoListen) {

@@ -67,8 +67,9 @@ TEST(TexturePixelsTest, TexturesKeepTheirPixelsByDefault) {
     }
 }
 
-// The renderer lets go of a decoded picture's pixels once it holds its own copy; the picture
-// still answers every question about them, and only a picture written to keeps them for good.
+// A decoded picture keeps only its file until its pixels are asked for, and the renderer lets go
+// of them again once it holds its own copy; the picture still answers every question about
+// them, and only a picture written to keeps them for good.
 TEST(TexturePixelsTest, ADecodedPictureThatLetsGoOfItsPixelsDecodesThemAgain) {
     Texture2D source(3, 2);
     source.SetPixel(1, 0, {1, 0, 0, 1});
@@ -76,7 +77,9 @@ TEST(TexturePixelsTest, ADecodedPictureThatLetsGoOfItsPixelsDecodesThemAgain) {
     const std::vector<std::uint8_t> png = source.EncodeToPNG();
     const std::shared_ptr<Texture2D> picture = Texture2D::Decode("picture", png);
     ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->HeldBytes(), png.size()) << "nothing has asked for the pixels yet";
     const std::vector<std::uint8_t> decoded = picture->RawData();
+    EXPECT_EQ(picture->HeldBytes(), png.size() + decoded.size());
 
     picture->DropPixelsKeptInFile();
     EXPECT_EQ(picture->HeldBytes(), png.size()) << "only the file bytes are left";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -41,6 +42,29 @@ TEST_F(TweenTest, AFadeReachesItsValueWhenItsTimeIsUp) {
     EXPECT_FLOAT_EQ(tinted->color.a, 0.0f);
     EXPECT_TRUE(completed);
     EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
+// A tween that ends and starts others, as a fish that reaches the end of its path is sent on
+// another: the new ones wait for the next frame, however many the list has to make room for,
+// and the rest of the frame's tweens still take their turn.
+TEST_F(TweenTest, TweensStartedDuringTheFrameMoveFromTheNextFrame) {
+    constexpr int kStarted = 40;
+    std::vector<int> moves(kStarted, 0);
+    int laterMoves = 0;
+    DoDelay(object, 0.01f, [&] {
+        for (int i = 0; i < kStarted; ++i) {
+            DoValue(object, 0, 1, 1, [&moves, i](float) { ++moves[i]; });
+        }
+    });
+    DoValue(object, 0, 1, 1, [&](float) { ++laterMoves; });
+
+    engine.RunFrame();
+    EXPECT_EQ(std::count(moves.begin(), moves.end(), 0), kStarted);
+    EXPECT_EQ(laterMoves, 1);
+    engine.RunFrame();
+    EXPECT_EQ(std::count(moves.begin(), moves.end(), 1), kStarted);
+    EXPECT_EQ(laterMoves, 2);
+    EXPECT_EQ(tweens.ActiveCount(), static_cast<std::size_t>(kStarted + 1));
 }
 
 TEST_F(TweenTest, AKilledTweenStopsWhereItStoodWithoutCompleting) {
@@ -180,6 +204,25 @@ TEST(CatmullRomPathTest, TheDirectionOfTravelRunsAlongTheCurve) {
     const CatmullRomPath single({{1, 1, 1}}, 10);
     EXPECT_EQ(single.PlacementAt(0.5f).point, Vector3(1, 1, 1));
     EXPECT_EQ(single.PlacementAt(0.5f).direction, Vector3(0));
+}
+
+// A path remembers where along it it was asked last; wherever it is asked next, forwards a
+// little, far ahead, back or exactly again, it answers as a path asked for the first time.
+TEST(CatmullRomPathTest, WhereItWasAskedBeforeDoesNotChangeTheAnswer) {
+    const std::vector<Vector3> points{{0, 0, 0},     {3, 0.8f, 0}, {6, -0.5f, 0},
+                                      {6, -0.5f, 0}, {9, 0.3f, 0}, {-9, 1, 0}};
+    const CatmullRomPath walked(points, 10);
+    const float fractions[] = {0.0f, 0.001f, 0.01f, 0.2f,  0.2f, 0.21f, 0.9f, 0.3f,  1.0f,
+                               1.0f, 0.0f,   0.55f, -0.5f, 1.5f, 0.56f, 0.4f, 0.999f};
+    for (const float fraction : fractions) {
+        const CatmullRomPath fresh(points, 10);
+        const CatmullRomPath::Placement asked = walked.PlacementAt(fraction);
+        const CatmullRomPath::Placement first = fresh.PlacementAt(fraction);
+        EXPECT_EQ(asked.point, first.point) << "at " << fraction;
+        EXPECT_EQ(asked.direction, first.direction) << "at " << fraction;
+        EXPECT_EQ(walked.PointAt(fraction), CatmullRomPath(points, 10).PointAt(fraction))
+            << "at " << fraction;
+    }
 }
 
 struct EaseCase {

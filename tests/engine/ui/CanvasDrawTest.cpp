@@ -35,6 +35,17 @@ TEST_F(CanvasDrawTest, BackgroundCanvasesDrawBehindThePlayfieldAndPagesInFront) 
     EXPECT_GT(IndexOf("Canvas"), IndexOf("Playfield marker"));
 }
 
+// A canvas draws with the running renderer: one made later takes it over.
+TEST_F(CanvasDrawTest, ACanvasMovesToANewerRenderer) {
+    engine_.RunFrame();
+    ASSERT_GE(IndexOf("Canvas"), 0);
+    RenderSystem newer(engine_, std::make_unique<NullRenderer>());
+    engine_.RunFrame();
+    const auto& draws = newer.LastFrameDraws();
+    EXPECT_TRUE(std::any_of(draws.begin(), draws.end(),
+                            [](const DrawRecord& d) { return d.name == "Canvas"; }));
+}
+
 // A layer canvas stretched over a parent element, as the scene's UI layers are: its edges are
 // the picture's edges, so a bar anchored to the top edge starts at the top of the screen.
 TEST_F(CanvasDrawTest, AStretchedCanvasUnderAnElementKeepsItsEdgesOnThePicture) {

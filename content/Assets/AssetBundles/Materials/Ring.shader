@@ -22,15 +22,13 @@ out vec3 vLocal;
 out vec3 vNormal;
 out vec4 vColor;
 flat out mat3 vToWorld;
-flat out vec4 vTint;
 flat out vec4 vRingCentre;
 flat out vec4 vRingAxis;
 void main() {
     vLocal = position;
     vNormal = normal;
-    vColor = color;
+    vColor = _Color * color;
     vToWorld = mat3(_InstanceMatrix);
-    vTint = _Color;
     vRingCentre = _RingCentre;
     vRingAxis = _RingAxis;
     gl_Position = _MatrixVP * (_InstanceMatrix * vec4(position, 1.0));
@@ -41,7 +39,6 @@ in vec3 vLocal;
 in vec3 vNormal;
 in vec4 vColor;
 flat in mat3 vToWorld;
-flat in vec4 vTint;
 flat in vec4 vRingCentre;
 flat in vec4 vRingAxis;
 out vec4 fragColor;
@@ -71,7 +68,7 @@ vec3 RingNormal() {
 }
 
 void main() {
-    vec4 base = vTint * vColor;
+    vec4 base = vColor;
     vec3 n = normalize(vToWorld * RingNormal());
     vec3 v = normalize(_ViewDir.xyz);
     vec3 l = normalize(_LightDir.xyz);

@@ -81,7 +81,7 @@ void main() {
 #endif
 )";
 
-// Flat "_Tint", a uniform.
+// Flat "_Tint", a uniform, with the float "_Level" added to its red.
 constexpr const char* kTintUniformSource = R"(
 #ifdef VERTEX
 layout(location = 0) in vec3 position;
@@ -93,9 +93,10 @@ void main() {
 #endif
 #ifdef FRAGMENT
 uniform vec4 _Tint;
+uniform float _Level;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(_Tint.rgb, 1.0);
+    fragColor = vec4(_Tint.rgb + vec3(_Level, 0.0, 0.0), 1.0);
 }
 #endif
 )";
@@ -255,6 +256,26 @@ TEST_F(RenderXvfbTest, AValueAMaterialLeavesUnsetReadsZeroNotTheLastDrawnOnes) {
         ASSERT_NE(picture, nullptr);
         ExpectColor(PixelAt(*picture, tinted), {1, 0, 0, 1}, "its own value");
         ExpectColor(PixelAt(*picture, untinted), {0, 0, 0, 1}, "none set: zero");
+    }
+}
+
+// Shaders of one text share the driver's program; what one shader's defaults set must not reach
+// the other's draws.
+TEST_F(RenderXvfbTest, ShadersOfOneTextDrawEachWithItsOwnDefaults) {
+    const auto defaulted = std::make_shared<Shader>("Tint uniform, level 1", kTintUniformSource);
+    defaulted->SetDefaultFloat("_Level", 1);
+    const auto plain = std::make_shared<Shader>("Tint uniform", kTintUniformSource);
+    const Vector3 left{-3, 4, 0}, right{3, -4, 0};
+    for (const auto& [place, shader] : {std::pair{left, defaulted}, std::pair{right, plain}}) {
+        GameObject* ball = CreatePrimitive(PrimitiveType::Sphere);
+        ball->GetTransform()->SetPosition(place);
+        ball->GetComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>(shader));
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        const auto picture = Frame();
+        ASSERT_NE(picture, nullptr);
+        ExpectColor(PixelAt(*picture, left), {1, 0, 0, 1}, "its shader's default");
+        ExpectColor(PixelAt(*picture, right), {0, 0, 0, 1}, "no default: zero");
     }
 }
 
