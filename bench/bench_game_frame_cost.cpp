@@ -61,6 +61,9 @@ void BM_HeadlessFramesRecordedAndUndrawn(benchmark::State& state) {
         state.SkipWithError("the level did not start");
         return;
     }
+    // The warm-up is drawn: the first drawn frame loads the fonts and lays out every text once,
+    // which belongs to starting up, not to what a drawn frame costs.
+    level.SetDrawing(true);
     for (int frame = 0; frame < kWarmUpFrames; ++frame) {
         level.Frame();
     }
