@@ -123,7 +123,7 @@ void Canvas::AttachPendingCanvasesToRenderer() {
     canvasesAttachedTo = renderer;
     attachmentsStale = false;
     for (Canvas* canvas : EnabledCanvases()) {
-        if (canvas->renderer_ != RenderSystem::Current()) {
+        if (canvas->renderer_ != renderer) {
             canvas->DetachFromRenderer();
             canvas->AttachToRenderer();
         }

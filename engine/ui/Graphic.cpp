@@ -60,8 +60,7 @@ void Graphic::OnPopulateMesh(UiMesh& mesh) {
 void Graphic::PlaceVertices(const UiMesh& mesh) {
     const Transform* transform = GetTransform();
     const Placed current{rebuilds_, transform->LocalVersion(), transform->WorldVersion(), tint_};
-    if (current.rebuild == placed_.rebuild && current.localVersion == placed_.localVersion &&
-        current.worldVersion == placed_.worldVersion && current.tint == placed_.tint) {
+    if (current == placed_) {
         return;
     }
     placed_ = current;

@@ -71,6 +71,7 @@ private:
         std::uint64_t localVersion = 0;
         std::uint64_t worldVersion = 0;
         Color tint;
+        bool operator==(const Placed&) const = default;
     };
     Placed placed_;
     Rect builtRect_{0, 0, -1, -1};
