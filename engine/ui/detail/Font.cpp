@@ -1,35 +1,45 @@
 #include "engine/ui/detail/Font.h"
 
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <stb/stb_truetype.h>
 
 namespace engine {
 
-// The font file's bytes and stb_truetype's record of them, which points into the bytes.
+// The font file mapped into memory, and stb_truetype's record of it, which points into the
+// mapping. Mapped rather than read, so only the pages of the tables and glyphs a run looks up
+// become resident (a face file is hundreds of kilobytes to megabytes; a UI uses a few dozen
+// glyphs of it).
 struct Font::Face {
-    std::vector<unsigned char> data;
+    ~Face() {
+        if (data) {
+            munmap(data, size);
+        }
+    }
+
+    // False when the file cannot be opened, is empty (a folder, too) or cannot be mapped.
+    bool Map(const std::string& path) {
+        const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0) {
+            return false;
+        }
+        struct stat facts {};
+        if (fstat(file, &facts) == 0 && S_ISREG(facts.st_mode) && facts.st_size > 0) {
+            size = static_cast<std::size_t>(facts.st_size);
+            void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file, 0);
+            data = mapped == MAP_FAILED ? nullptr : static_cast<unsigned char*>(mapped);
+        }
+        close(file);
+        return data != nullptr;
+    }
+
+    unsigned char* data = nullptr;
+    std::size_t size = 0;
     stbtt_fontinfo info{};
 };
-
-namespace {
-
-// The whole file in one read (a face file is hundreds of kilobytes, read when a text first needs
-// it); false when it cannot be read.
-bool ReadWhole(const std::string& path, std::vector<unsigned char>& bytes) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size == 0) {
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    bytes.resize(static_cast<std::size_t>(size));
-    return static_cast<bool>(
-        file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)));
-}
-
-}  // namespace
 
 Font::Font() : face_(std::make_unique<Face>()) {}
 
@@ -37,11 +47,11 @@ Font::~Font() = default;
 
 std::unique_ptr<Font> Font::Load(const std::string& path, int faceIndex, std::string family) {
     std::unique_ptr<Font> font(new Font());
-    if (!ReadWhole(path, font->face_->data)) {
+    if (!font->face_->Map(path)) {
         return nullptr;
     }
-    const int offset = stbtt_GetFontOffsetForIndex(font->face_->data.data(), faceIndex);
-    if (offset < 0 || !stbtt_InitFont(&font->face_->info, font->face_->data.data(), offset)) {
+    const int offset = stbtt_GetFontOffsetForIndex(font->face_->data, faceIndex);
+    if (offset < 0 || !stbtt_InitFont(&font->face_->info, font->face_->data, offset)) {
         return nullptr;
     }
     font->family_ = std::move(family);

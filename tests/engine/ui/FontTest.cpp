@@ -17,7 +17,7 @@ TEST(FontTest, AFaceFileLoadsWholeAndAnUnreadableOneGivesNoFont) {
         Font::Load(installed->path, installed->faceIndex, "DejaVu Sans");
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->Family(), "DejaVu Sans");
-    // Glyphs from the start and from far into the file: the whole file was read.
+    // Glyphs from the start and from far into the file: the whole file is mapped.
     for (const char32_t codepoint : {U'A', U'z', U'€', U'Ω'}) {
         EXPECT_NE(font->GlyphIndex(codepoint), 0) << static_cast<unsigned>(codepoint);
     }
