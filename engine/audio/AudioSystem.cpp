@@ -16,6 +16,8 @@ std::unique_ptr<AudioBackend> AudioSystem::CreateBackend(bool headless) {
         return device;
     }
     Debug::LogWarning("No sound device (" + error + "); sounds play silently.");
+    // Nothing will play them: clips from now on keep their length and format, not their samples.
+    AudioClip::KeepSamples(false);
     return std::make_unique<NullAudioBackend>();
 }
 

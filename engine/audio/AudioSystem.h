@@ -17,7 +17,7 @@ class Engine;
 class AudioSystem final : public FrameSystem {
 public:
     // The null backend when headless; otherwise the sound device, or the null backend (with one
-    // logged warning) when the machine has none.
+    // logged warning) when the machine has none, and then clips are made without samples.
     static std::unique_ptr<AudioBackend> CreateBackend(bool headless);
 
     AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend);

@@ -107,6 +107,11 @@ TEST(AudioSystemTest, AMachineWithoutSoundFallsBackToSilenceWithOneWarning) {
     EXPECT_EQ(backend->Name(), "null");
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].type, LogType::Warning);
+    const auto silent = AudioClip::Decode("bgm", MakeSilentWav(8000, 400), ".wav");
+    AudioClip::KeepSamples(true);
+    ASSERT_NE(silent, nullptr);
+    EXPECT_TRUE(silent->Data().empty()) << "no device will play its samples";
+    EXPECT_EQ(silent->Samples(), 400);
 }
 
 // The device backend against SDL's dummy driver: a real mixer with no speaker behind it.
