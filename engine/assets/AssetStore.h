@@ -33,8 +33,6 @@ public:
     const std::shared_ptr<const AssetSource>& Source() const { return source_; }
     std::shared_ptr<Asset> Cached(std::string_view path) const;
     void Remember(const std::string& path, std::shared_ptr<Asset> asset);
-    // Drops the loaded assets; objects still held elsewhere stay valid.
-    void ForgetLoaded() { loaded_.clear(); }
     std::vector<std::string> LoadedPaths() const;
 
     static const std::vector<AssetStore*>& OpenStores();

@@ -5,6 +5,7 @@
 #include "engine/assets/detail/AssetPipeline.h"
 #include "engine/assets/detail/ResourceFolder.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
 
 namespace engine {
@@ -76,8 +77,11 @@ std::shared_ptr<ResourceRequest> Resources::LoadAsync(std::string_view name) {
 }
 
 void Resources::UnloadUnusedAssets() {
-    if (auto& store = StoreSlot()) {
-        store->ForgetLoaded();
+    // Objects destroyed this frame still hold their assets until the frame's end.
+    if (Engine* engine = Engine::Current()) {
+        engine->MainThread().Post([] { AssetStore::UnloadUnusedAssets(); });
+    } else {
+        AssetStore::UnloadUnusedAssets();
     }
 }
 

@@ -29,7 +29,9 @@ public:
     // exists; null only without an engine.
     static std::shared_ptr<ResourceRequest> LoadAsync(std::string_view name);
 
-    // Drops the loaded assets; objects still held elsewhere stay valid.
+    // Drops, from every open store, the loaded assets nothing else holds, once the objects
+    // destroyed this frame are gone: at the start of the next frame (at once without an engine).
+    // A later load reads them anew.
     static void UnloadUnusedAssets();
 };
 

@@ -49,8 +49,10 @@ std::shared_ptr<AssetBundleRequest> AssetPipeline::LoadAsync(AssetStore& store,
                                                              const std::string& path) {
     auto request = std::make_shared<AssetBundleRequest>();
     auto source = store.Source();
+    // Held until delivered, so that unused assets released meanwhile do not take it.
+    std::shared_ptr<Asset> cached = store.Cached(path);
     std::function<DecodedAssets()> work;
-    if (store.Cached(path)) {
+    if (cached) {
         work = [] { return DecodedAssets{}; };
     } else {
         work = [path, sources = SourcesFor(store), loaded = LoadedEverywhere(path)] {
@@ -58,8 +60,8 @@ std::shared_ptr<AssetBundleRequest> AssetPipeline::LoadAsync(AssetStore& store,
         };
     }
     const bool started = AssetWorker::Run<DecodedAssets>(
-        std::move(work), [request, source, path](DecodedAssets& decoded) {
-            request->asset = Finish(path, *source, std::move(decoded));
+        std::move(work), [request, source, path, cached](DecodedAssets& decoded) {
+            request->asset = cached ? cached : Finish(path, *source, std::move(decoded));
             request->Complete();
         });
     return started ? request : nullptr;

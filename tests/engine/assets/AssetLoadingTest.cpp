@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetStore.h"
 #include "engine/assets/AssetWorker.h"
 #include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
@@ -175,3 +176,48 @@ TEST_F(AssetLoadingTest, ResourcesAreFoundByTheirPathWithoutExtension) {
 }
 
 }  // namespace
+
+// A page's copy holds the assets its template named; once the copy is destroyed, releasing
+// unused assets lets go of them, but only after the end of the frame that destroyed it, and
+// never of what a live object or a load under way still holds.
+TEST_F(AssetLoadingTest, UnusedAssetsGoOnlyOnceTheObjectsDestroyedThatFrameAreGone) {
+    const auto config = Open("assets-assetbundles-config.assetbundle");
+    const auto game = Open("assets-assetbundles-game.assetbundle");
+    ASSERT_TRUE(config && game);
+    std::weak_ptr<engine::Asset> prefab;
+    std::weak_ptr<engine::TextAsset> notes;
+    engine::GameObject* copy = nullptr;
+    {
+        const auto loaded = game->LoadAsset<engine::Prefab>("Assets/AssetBundles/Game/Ring.prefab");
+        ASSERT_TRUE(loaded && loaded->Root());
+        copy = engine::Instantiate(*loaded->Root());
+        prefab = loaded;
+        notes = copy->GetComponent<Probe>()->notes;
+    }
+    const engine::Ref<engine::GameObject> kept = engine::Instantiate(
+        *game->LoadAsset<engine::Prefab>("Assets/AssetBundles/Game/Ring.prefab")->Root());
+    engine_.MainThread().Post([copy] {
+        engine::Destroy(copy);
+        engine::Resources::UnloadUnusedAssets();
+    });
+    engine_.RunFrame();
+    EXPECT_FALSE(prefab.expired()) << "released before the destroyed copy was gone";
+
+    const auto pending = game->LoadAssetAsync("Assets/AssetBundles/Game/Ring.prefab");
+    engine::AssetStore::UnloadUnusedAssets();
+    EXPECT_TRUE(notes.lock()) << "the live copy still holds it";
+    ASSERT_TRUE(Finish(pending));
+    EXPECT_TRUE(pending->asset) << "a load under way keeps the cached prefab";
+    EXPECT_EQ(pending->asset, prefab.lock());
+
+    pending->asset.reset();
+    engine::Destroy(kept.Get());
+    engine_.RunFrame();
+    engine::Resources::UnloadUnusedAssets();
+    engine_.RunFrame();
+    EXPECT_TRUE(prefab.expired());
+    EXPECT_TRUE(notes.expired());
+    const auto again = game->LoadAsset<engine::Prefab>("Assets/AssetBundles/Game/Ring.prefab");
+    ASSERT_TRUE(again && again->Root());
+    EXPECT_EQ(again->Root()->GetComponent<Probe>()->notes->Text(), "notes") << "read anew";
+}
