@@ -43,16 +43,38 @@ int Channel(VoiceId voice) {
     return static_cast<int>(voice.slot);
 }
 
+// Whether the default sound device opens, tried before SDL_mixer is loaded: the library and the
+// codec and sound-server libraries it brings along take megabytes that a machine without sound
+// never needs. The reason is left in SDL's error when it does not.
+bool DeviceOpens() {
+    SDL_AudioSpec wanted{};
+    wanted.freq = kDeviceFrequency;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = kChannels;
+    wanted.samples = kDeviceChunkSize;
+    const SDL_AudioDeviceID device =
+        SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    if (device == 0) {
+        return false;
+    }
+    SDL_CloseAudioDevice(device);
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string& error) {
-    const detail::MixerLibrary* mix = detail::MixerLibrary::Get(error);
-    if (!mix) {
-        return nullptr;
-    }
     const detail::MutedStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
+        return nullptr;
+    }
+    const detail::MixerLibrary* mix = DeviceOpens() ? detail::MixerLibrary::Get(error) : nullptr;
+    if (!mix) {
+        if (error.empty()) {
+            error = SDL_GetError();
+        }
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     if (mix->OpenAudio(kDeviceFrequency, MIX_DEFAULT_FORMAT, kChannels, kDeviceChunkSize) != 0) {

@@ -21,8 +21,8 @@ struct MixerLibrary;
 // mixed with headroom and the mix goes through a limiter, so its peaks stay below -1 dBFS.
 class SdlMixerBackend final : public VoiceTableBackend {
 public:
-    // Null, with the reason in `error`, when no sound device can be opened (or SDL_mixer is not
-    // installed).
+    // Null, with the reason in `error`, when no sound device can be opened (SDL_mixer is then not
+    // even loaded) or SDL_mixer is not installed.
     static std::unique_ptr<SdlMixerBackend> Open(std::string& error);
     ~SdlMixerBackend() override;
     SdlMixerBackend(const SdlMixerBackend&) = delete;

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <new>
 
 #include "AudioTestSupport.h"
@@ -98,20 +100,42 @@ TEST(AudioSystemTest, HeadlessRunsUseTheNullBackend) {
     EXPECT_EQ(AudioSystem::Current(), nullptr);
 }
 
-TEST(AudioSystemTest, AMachineWithoutSoundFallsBackToSilenceWithOneWarning) {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    LogCapture log;
-    std::unique_ptr<AudioBackend> backend = AudioSystem::CreateBackend(false);
-    unsetenv("SDL_AUDIODRIVER");
+bool MixerLibraryLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    const std::string text{std::istreambuf_iterator<char>(maps), std::istreambuf_iterator<char>()};
+    return text.find("libSDL2_mixer") != std::string::npos;
+}
 
-    EXPECT_EQ(backend->Name(), "null");
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0].type, LogType::Warning);
-    const auto silent = AudioClip::Decode("bgm", MakeSilentWav(8000, 400), ".wav");
-    AudioClip::KeepSamples(true);
-    ASSERT_NE(silent, nullptr);
-    EXPECT_TRUE(silent->Data().empty()) << "no device will play its samples";
-    EXPECT_EQ(silent->Samples(), 400);
+// No driver at all, and a driver whose device does not open (as ALSA without a sound card).
+TEST(AudioSystemTest, AMachineWithoutSoundFallsBackToSilenceWithOneWarning) {
+    const struct {
+        const char* driver;
+        const char* diskFile;
+    } cases[] = {
+        {"no-such-driver", nullptr},
+        {"disk", "/nonexistent-folder/sound.raw"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.driver);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        if (c.diskFile) {
+            setenv("SDL_DISKAUDIOFILE", c.diskFile, 1);
+        }
+        LogCapture log;
+        std::unique_ptr<AudioBackend> backend = AudioSystem::CreateBackend(false);
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+
+        EXPECT_EQ(backend->Name(), "null");
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].type, LogType::Warning);
+        EXPECT_FALSE(MixerLibraryLoaded()) << "loaded for a device that never opened";
+        const auto silent = AudioClip::Decode("bgm", MakeSilentWav(8000, 400), ".wav");
+        AudioClip::KeepSamples(true);
+        ASSERT_NE(silent, nullptr);
+        EXPECT_TRUE(silent->Data().empty()) << "no device will play its samples";
+        EXPECT_EQ(silent->Samples(), 400);
+    }
 }
 
 // The device backend against SDL's dummy driver: a real mixer with no speaker behind it.
