@@ -32,6 +32,10 @@ int MixerVolume(float volume) {
         std::lround(std::clamp(volume, 0.0f, 1.0f) * kMixHeadroom * MIX_MAX_VOLUME));
 }
 
+void MixStreams(void* streams, Uint8* stream, int length) {
+    static_cast<detail::StreamedVoices*>(streams)->Mix(stream, length);
+}
+
 void LimitMix(void* limiter, Uint8* stream, int length) {
     static_assert(AUDIO_S16SYS == MIX_DEFAULT_FORMAT);
     auto* samples = reinterpret_cast<std::int16_t*>(stream);
@@ -52,6 +56,11 @@ bool DeviceOpens() {
     wanted.format = AUDIO_S16SYS;
     wanted.channels = kChannels;
     wanted.samples = kDeviceChunkSize;
+    // A callback of its own: without one SDL gives the device's thread a small stack, too small
+    // for this program's thread-local storage, and the thread cannot start.
+    wanted.callback = [](void*, Uint8* stream, int length) {
+        std::memset(stream, 0, static_cast<std::size_t>(length));
+    };
     const SDL_AudioDeviceID device =
         SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE);
     if (device == 0) {
@@ -88,17 +97,21 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string& error) {
     int channels = kChannels;
     mix->QuerySpec(&frequency, &format, &channels);
     auto backend = std::unique_ptr<SdlMixerBackend>(
-        new SdlMixerBackend(*mix, {kMakeUpGain, kCeiling, kReleaseSeconds, frequency, channels}));
+        new SdlMixerBackend(*mix, {kMakeUpGain, kCeiling, kReleaseSeconds, frequency, channels},
+                            {frequency, format, channels}));
+    mix->HookMusic(&MixStreams, &backend->streams_);
     mix->SetPostMix(&LimitMix, &backend->limiter_);
     return backend;
 }
 
 SdlMixerBackend::SdlMixerBackend(const detail::MixerLibrary& mix,
-                                 const MixLimiter::Settings& limiting)
-    : VoiceTableBackend(kInitialChannels), mix_(mix), limiter_(limiting) {}
+                                 const MixLimiter::Settings& limiting,
+                                 const detail::StreamedVoices::DeviceFormat& device)
+    : VoiceTableBackend(kInitialChannels), mix_(mix), limiter_(limiting), streams_(device) {}
 
 SdlMixerBackend::~SdlMixerBackend() {
     mix_.SetPostMix(nullptr, nullptr);
+    mix_.HookMusic(nullptr, nullptr);
     mix_.HaltChannel(-1);
     for (auto& [key, entry] : chunks_) {
         mix_.FreeChunk(entry.chunk);
@@ -109,13 +122,11 @@ SdlMixerBackend::~SdlMixerBackend() {
 
 VoiceId SdlMixerBackend::Play(const std::shared_ptr<const AudioClip>& clip, float volume,
                               bool loop) {
-    Mix_Chunk* chunk = clip ? ChunkFor(clip) : nullptr;
-    if (!chunk) {
+    if (!clip) {
         return {};
     }
     const std::size_t channel = TakeChannel();
-    mix_.Volume(static_cast<int>(channel), MixerVolume(volume));
-    if (mix_.PlayChannelTimed(static_cast<int>(channel), chunk, loop ? -1 : 0, -1) < 0) {
+    if (!StartChannel(channel, clip, MixerVolume(volume), loop)) {
         Debug::LogWarning("Audio clip \"" + clip->Name() +
                           "\" could not be played: " + SDL_GetError());
         return {};
@@ -123,9 +134,25 @@ VoiceId SdlMixerBackend::Play(const std::shared_ptr<const AudioClip>& clip, floa
     return voices_.Occupy(channel, clip, std::clamp(volume, 0.0f, 1.0f), loop);
 }
 
+// A long clip streams on its slot; a short one plays its chunk on the mixer channel.
+bool SdlMixerBackend::StartChannel(std::size_t channel,
+                                   const std::shared_ptr<const AudioClip>& clip, int volume,
+                                   bool loop) {
+    if (detail::StreamedVoices::Streams(*clip)) {
+        return streams_.Start(channel, clip, volume, loop);
+    }
+    Mix_Chunk* chunk = ChunkFor(clip);
+    if (!chunk) {
+        return false;
+    }
+    mix_.Volume(static_cast<int>(channel), volume);
+    return mix_.PlayChannelTimed(static_cast<int>(channel), chunk, loop ? -1 : 0, -1) >= 0;
+}
+
 void SdlMixerBackend::Stop(VoiceId voice) {
     if (voices_.Find(voice)) {
         mix_.HaltChannel(Channel(voice));
+        streams_.Stop(voice.slot);
         voices_.Release(voice.slot);
     }
 }
@@ -133,6 +160,7 @@ void SdlMixerBackend::Stop(VoiceId voice) {
 void SdlMixerBackend::Pause(VoiceId voice) {
     if (VoiceTable::Voice* found = voices_.Find(voice)) {
         mix_.Pause(Channel(voice));
+        streams_.SetPaused(voice.slot, true);
         found->paused = true;
     }
 }
@@ -140,6 +168,7 @@ void SdlMixerBackend::Pause(VoiceId voice) {
 void SdlMixerBackend::Resume(VoiceId voice) {
     if (VoiceTable::Voice* found = voices_.Find(voice)) {
         mix_.Resume(Channel(voice));
+        streams_.SetPaused(voice.slot, false);
         found->paused = false;
     }
 }
@@ -148,6 +177,7 @@ void SdlMixerBackend::SetVolume(VoiceId voice, float volume) {
     if (VoiceTable::Voice* found = voices_.Find(voice)) {
         found->volume = std::clamp(volume, 0.0f, 1.0f);
         mix_.Volume(Channel(voice), MixerVolume(found->volume));
+        streams_.SetVolume(voice.slot, MixerVolume(found->volume));
     }
 }
 
@@ -157,6 +187,10 @@ void SdlMixerBackend::SetLoop(VoiceId voice, bool loop) {
         return;
     }
     found->loop = loop;
+    if (streams_.Has(voice.slot)) {
+        streams_.SetLoop(voice.slot, loop);
+        return;
+    }
     // A channel cannot change its loop count while it plays: a looping one is told to end where
     // the clip does, and one that was started once is restarted by Advance when it ends.
     if (loop) {
@@ -180,6 +214,13 @@ void SdlMixerBackend::AdvanceChannel(std::size_t channel, double seconds) {
     if (VoiceTable::AdvanceVoice(voice, seconds)) {
         // The device decides when the sound has really ended; until then stay at the end.
         voice.position = voice.clip->LengthSeconds();
+    }
+    if (streams_.Has(channel)) {
+        if (streams_.Ended(channel)) {
+            streams_.Stop(channel);
+            voices_.Release(channel);
+        }
+        return;
     }
     if (voice.paused || mix_.Playing(static_cast<int>(channel))) {
         return;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/MixLimiter.h"
+#include "engine/audio/detail/StreamedVoices.h"
 #include "engine/audio/detail/VoiceTableBackend.h"
 
 struct Mix_Chunk;
@@ -16,9 +17,11 @@ struct MixerLibrary;
 }
 
 // Plays through the sound device with SDL_mixer: one mixer channel per voice, each with its own
-// volume; the channel count grows when every channel is busy. A clip in another format than the
-// device's is converted on its first play and the copy kept while the clip lives. The voices are
-// mixed with headroom and the mix goes through a limiter, so its peaks stay below -1 dBFS.
+// volume; the channel count grows when every channel is busy. A short clip in another format
+// than the device's is converted on its first play and the copy kept while the clip lives; a long
+// one (music) is converted a piece at a time as it plays, through the mixer's music hook. The
+// voices are mixed with headroom and the mix goes through a limiter, so its peaks stay below
+// -1 dBFS.
 class SdlMixerBackend final : public VoiceTableBackend {
 public:
     // Null, with the reason in `error`, when no sound device can be opened (SDL_mixer is then not
@@ -46,7 +49,10 @@ private:
         Mix_Chunk* chunk = nullptr;
     };
 
-    SdlMixerBackend(const detail::MixerLibrary& mix, const MixLimiter::Settings& limiting);
+    SdlMixerBackend(const detail::MixerLibrary& mix, const MixLimiter::Settings& limiting,
+                    const detail::StreamedVoices::DeviceFormat& device);
+    bool StartChannel(std::size_t channel, const std::shared_ptr<const AudioClip>& clip, int volume,
+                      bool loop);
     Mix_Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip);
     Mix_Chunk* ConvertClip(const AudioClip& clip, CachedChunk& entry);
     void ForgetDeadClips();
@@ -55,6 +61,7 @@ private:
 
     const detail::MixerLibrary& mix_;
     MixLimiter limiter_;
+    detail::StreamedVoices streams_;
     std::unordered_map<const AudioClip*, CachedChunk> chunks_;
 };
 

@@ -24,6 +24,7 @@ void FindAll(const SharedLibrary& library, MixerLibrary& f, std::string& error) 
     library.Find("Mix_HaltChannel", f.HaltChannel, error);
     library.Find("Mix_ExpireChannel", f.ExpireChannel, error);
     library.Find("Mix_Playing", f.Playing, error);
+    library.Find("Mix_HookMusic", f.HookMusic, error);
 }
 
 }  // namespace

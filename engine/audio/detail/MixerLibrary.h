@@ -24,6 +24,7 @@ struct MixerLibrary {
     decltype(&::Mix_HaltChannel) HaltChannel;
     decltype(&::Mix_ExpireChannel) ExpireChannel;
     decltype(&::Mix_Playing) Playing;
+    decltype(&::Mix_HookMusic) HookMusic;
 
     // The functions, loaded at the first call; null, with the reason in `error`, when the library
     // or one of them is missing.

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <thread>
 
 #include "AudioTestSupport.h"
 #include "engine/audio/AudioSystem.h"
@@ -12,6 +18,7 @@
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/Engine.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/UniqueTempDir.h"
 
 // Counts heap allocations while a test asks it to, to hold the frame loop to none.
 namespace {
@@ -40,6 +47,11 @@ void operator delete(void* memory, std::size_t) noexcept {
 #pragma GCC diagnostic pop
 
 namespace engine::testing {
+
+// The game keeps more thread-local storage than a small thread stack holds; so does this test,
+// so that a sound device whose thread SDL starts with a small stack fails here as in the game.
+thread_local std::array<char, 96 * 1024> threadScratch;
+
 namespace {
 
 using testsupport::LogCapture;
@@ -197,6 +209,100 @@ TEST_F(SdlMixerBackendTest, ClipsInAnyLayoutConvertForTheDevice) {
         EXPECT_TRUE(backend->IsPlaying(voice));
         backend->Stop(voice);
     }
+}
+
+// SDL's disk driver writes what the device would play to a file, a little faster than real time
+// here; the samples are the mix after the limiter, signed 16-bit stereo at the device's rate.
+class SdlMixerRecordingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = UniqueTempDir("recording");
+        std::filesystem::create_directories(folder);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", (folder / "mix.raw").c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "2", 1);
+    }
+    void TearDown() override {
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+        unsetenv("SDL_DISKAUDIODELAY");
+        std::filesystem::remove_all(folder);
+    }
+
+    // Plays `clip` through a device of its own until it has ended, or once the device has played
+    // `seconds` of sound when it loops; what the device played.
+    std::vector<std::int16_t> Record(const std::shared_ptr<AudioClip>& clip, double seconds,
+                                     bool loop = false) {
+        std::string error;
+        std::unique_ptr<SdlMixerBackend> backend = SdlMixerBackend::Open(error);
+        if (!backend) {
+            ADD_FAILURE() << "SDL_mixer cannot open the disk driver: " << error;
+            return {};
+        }
+        const VoiceId voice = backend->Play(clip, 1, loop);
+        EXPECT_TRUE(voice.IsValid());
+        const auto played = [this] {
+            std::error_code ignored;
+            return static_cast<double>(std::filesystem::file_size(folder / "mix.raw", ignored)) /
+                   (44100.0 * 2 * sizeof(std::int16_t));
+        };
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (backend->IsPlaying(voice) && std::chrono::steady_clock::now() < until &&
+               (!loop || played() < seconds)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            backend->Advance(0.005);
+        }
+        EXPECT_EQ(backend->IsPlaying(voice), loop);
+        backend.reset();
+        std::ifstream in(folder / "mix.raw", std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
+        std::vector<std::int16_t> samples(bytes.size() / sizeof(std::int16_t));
+        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(std::int16_t));
+        return samples;
+    }
+
+    std::filesystem::path folder;
+};
+
+// Music is converted for the device as it plays, effects from a converted copy: both must sound
+// at the same level, every sample once, and end.
+TEST_F(SdlMixerRecordingTest, ALongClipStreamsAtTheLevelOfAChunkAndEndsAfterItsLastSample) {
+    static constexpr int kFrequency = 22050;
+    constexpr double kDeviceSamplesPerSecond = 44100.0 * 2;
+    const auto tone = [](double seconds) {
+        return std::make_shared<AudioClip>(
+            "tone", 1, kFrequency,
+            std::vector<std::int16_t>(static_cast<std::size_t>(seconds * kFrequency), 8000));
+    };
+    const std::vector<std::int16_t> chunk = Record(tone(1), 1);
+    ASSERT_FALSE(chunk.empty());
+    const std::int16_t level = chunk[chunk.size() / 4];
+    EXPECT_NEAR(level, 8000, 20) << "the clip's level through the headroom and the make-up gain";
+
+    for (const double seconds : {1.0, 9.0}) {
+        SCOPED_TRACE(seconds);
+        const std::vector<std::int16_t> mix = Record(tone(seconds), seconds);
+        // The converter leaves the two channels a few steps apart.
+        const auto near = [level](std::int16_t s) { return std::abs(s - level) <= 12; };
+        const auto toned = std::count_if(mix.begin(), mix.end(), near);
+        EXPECT_NEAR(static_cast<double>(toned) / kDeviceSamplesPerSecond, seconds, 0.01);
+        const auto other = std::count_if(mix.begin(), mix.end(),
+                                         [&near](std::int16_t s) { return s != 0 && !near(s); });
+        EXPECT_LT(other, 400) << "only the edges of the tone are neither silence nor the tone";
+    }
+}
+
+// Music loops without a gap: from its first sample to the moment it is stopped, no silence.
+TEST_F(SdlMixerRecordingTest, AStreamedLoopGoesOnFromItsStartWithoutAGap) {
+    auto clip =
+        std::make_shared<AudioClip>("bgm", 1, 22050, std::vector<std::int16_t>(9 * 22050, 8000));
+    const std::vector<std::int16_t> mix = Record(clip, 20, true);
+    const auto first = std::find_if(mix.begin(), mix.end(), [](std::int16_t s) { return s != 0; });
+    ASSERT_GT(mix.end() - first, 20 * 44100 * 2 - 4096) << "played past its end, twice over";
+    // The last device buffer may hold the cut where the voice was stopped.
+    const auto silent = std::count(first, mix.end() - 4096, std::int16_t{0});
+    EXPECT_EQ(silent, 0);
 }
 
 }  // namespace
