@@ -293,7 +293,9 @@ Mix_Chunk* SdlMixerBackend::ConvertClip(const AudioClip& clip, CachedChunk& entr
     if (SDL_ConvertAudio(&cvt) < 0) {
         return cannotConvert();
     }
+    // The conversion needed room for many times the clip; keep only what it made.
     entry.samples.resize(static_cast<std::size_t>(cvt.len_cvt));
+    entry.samples.shrink_to_fit();
     return mix_.QuickLoadRaw(entry.samples.data(), static_cast<Uint32>(cvt.len_cvt));
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -303,6 +304,23 @@ TEST_F(SdlMixerRecordingTest, AStreamedLoopGoesOnFromItsStartWithoutAGap) {
     // The last device buffer may hold the cut where the voice was stopped.
     const auto silent = std::count(first, mix.end() - 4096, std::int16_t{0});
     EXPECT_EQ(silent, 0);
+}
+
+// A short clip in another format is converted once for the device: the copy kept is the
+// converted sound (four times a mono clip at half the device's rate), not the room the
+// conversion needed on the way (sixteen times).
+TEST_F(SdlMixerBackendTest, AConvertedEffectKeepsOnlyItsConvertedSound) {
+    constexpr std::size_t kFrames = 2 * 22050;
+    auto clip = std::make_shared<AudioClip>("water", 1, 22050, std::vector<std::int16_t>(kFrames));
+    // Heap in use, mapped blocks included (a block this size may be mapped of its own).
+    const auto inUse = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
+    const std::size_t before = inUse();
+    const VoiceId voice = backend->Play(clip, 1, false);
+    ASSERT_TRUE(voice.IsValid());
+    const std::size_t held = inUse() - before;
+    const std::size_t converted = kFrames * 4 * sizeof(std::int16_t);
+    EXPECT_LT(held, converted * 3 / 2);
+    backend->Stop(voice);
 }
 
 }  // namespace
