@@ -230,16 +230,21 @@ protected:
         std::filesystem::remove_all(folder);
     }
 
-    // Plays `clip` through a device of its own until it has ended, or once the device has played
-    // `seconds` of sound when it loops; what the device played.
+    // How a recorded voice ends: by itself at the clip's end, or looping until the device has
+    // played the seconds asked for and then stopped, or then told to stop looping.
+    enum class Ending { AtTheEnd, Stopped, LoopTurnedOff };
+
+    // Plays `clip` through a device of its own until it ends as `ending` says; what the device
+    // played.
     std::vector<std::int16_t> Record(const std::shared_ptr<AudioClip>& clip, double seconds,
-                                     bool loop = false) {
+                                     Ending ending = Ending::AtTheEnd) {
         std::string error;
         std::unique_ptr<SdlMixerBackend> backend = SdlMixerBackend::Open(error);
         if (!backend) {
             ADD_FAILURE() << "SDL_mixer cannot open the disk driver: " << error;
             return {};
         }
+        const bool loop = ending != Ending::AtTheEnd;
         const VoiceId voice = backend->Play(clip, 1, loop);
         EXPECT_TRUE(voice.IsValid());
         const auto played = [this] {
@@ -248,12 +253,19 @@ protected:
                    (44100.0 * 2 * sizeof(std::int16_t));
         };
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (backend->IsPlaying(voice) && std::chrono::steady_clock::now() < until &&
-               (!loop || played() < seconds)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            backend->Advance(0.005);
+        const auto playOn = [&](bool untilPlayed) {
+            while (backend->IsPlaying(voice) && std::chrono::steady_clock::now() < until &&
+                   (!untilPlayed || played() < seconds)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                backend->Advance(0.005);
+            }
+        };
+        playOn(loop);
+        if (ending == Ending::LoopTurnedOff) {
+            backend->SetLoop(voice, false);
+            playOn(false);
         }
-        EXPECT_EQ(backend->IsPlaying(voice), loop);
+        EXPECT_EQ(backend->IsPlaying(voice), ending == Ending::Stopped);
         backend.reset();
         std::ifstream in(folder / "mix.raw", std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(in),
@@ -298,12 +310,21 @@ TEST_F(SdlMixerRecordingTest, ALongClipStreamsAtTheLevelOfAChunkAndEndsAfterItsL
 TEST_F(SdlMixerRecordingTest, AStreamedLoopGoesOnFromItsStartWithoutAGap) {
     auto clip =
         std::make_shared<AudioClip>("bgm", 1, 22050, std::vector<std::int16_t>(9 * 22050, 8000));
-    const std::vector<std::int16_t> mix = Record(clip, 20, true);
+    const std::vector<std::int16_t> mix = Record(clip, 20, Ending::Stopped);
     const auto first = std::find_if(mix.begin(), mix.end(), [](std::int16_t s) { return s != 0; });
     ASSERT_GT(mix.end() - first, 20 * 44100 * 2 - 4096) << "played past its end, twice over";
     // The last device buffer may hold the cut where the voice was stopped.
     const auto silent = std::count(first, mix.end() - 4096, std::int16_t{0});
     EXPECT_EQ(silent, 0);
+}
+
+// Told not to loop any more, music ends where the pass under way does.
+TEST_F(SdlMixerRecordingTest, AStreamedLoopToldToStopLoopingEndsWithItsPass) {
+    auto clip =
+        std::make_shared<AudioClip>("bgm", 1, 22050, std::vector<std::int16_t>(9 * 22050, 8000));
+    const std::vector<std::int16_t> mix = Record(clip, 12, Ending::LoopTurnedOff);
+    const auto toned = std::count_if(mix.begin(), mix.end(), [](std::int16_t s) { return s != 0; });
+    EXPECT_NEAR(static_cast<double>(toned) / (44100.0 * 2), 18.0, 0.05) << "two passes";
 }
 
 // A short clip in another format is converted once for the device: the copy kept is the
