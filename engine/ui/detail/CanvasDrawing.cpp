@@ -32,19 +32,19 @@ void CanvasDrawing::Draw(const Canvas& canvas, Batcher2D& batcher) {
 
 bool CanvasDrawing::TreeAsWalked(const Canvas& canvas) const {
     std::size_t next = 0;
-    return SameNodes(*canvas.GetTransform(), next) && next == nodes_.size();
+    return SameNodes(*canvas.GetTransform(), next);
 }
 
 // Only the live tree is followed; the kept nodes are compared, never followed, so a node that
-// has gone since is never touched.
+// has gone since is never touched. Whether a node is active needs no look: its graphics hear of
+// it (and so the CanvasContentEpoch).
 bool CanvasDrawing::SameNodes(const Transform& node, std::size_t& next) const {
     if (next >= nodes_.size()) {
         return false;
     }
     const Node& kept = nodes_[next++];
     const GameObject& object = *node.GetGameObject();
-    if (kept.transform != &node || kept.active != object.ActiveInHierarchy() ||
-        kept.destroyPending != object.IsDestroyPending()) {
+    if (kept.transform != &node || kept.destroyPending != object.IsDestroyPending()) {
         return false;
     }
     if (!kept.walked) {
@@ -67,9 +67,8 @@ void CanvasDrawing::Collect(const Canvas& canvas) {
     epoch_ = CanvasContentEpoch::Now();
     canvas.WalkTree(
         [this](const Transform& node, bool walked) {
-            const GameObject& object = *node.GetGameObject();
             nodes_.push_back({&node, walked ? node.Children().size() : 0,
-                              object.ActiveInHierarchy(), object.IsDestroyPending(), walked});
+                              node.GetGameObject()->IsDestroyPending(), walked});
         },
         [this](Graphic& graphic) {
             pieces_.push_back({&graphic, nullptr, 0, std::nullopt});

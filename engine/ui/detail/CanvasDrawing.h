@@ -17,7 +17,7 @@ class Transform;
 // What a canvas drew in its last pass, kept so that the next pass, when nothing that shaped it
 // changed, hands the renderer the same batches again: the graphics drawn, in order, found by a
 // walk of the canvas's tree, and the batches made of their vertices. The tree is compared as it
-// was walked (each node, its children in order, whether it is active or on its way out), the
+// was walked (each node, its children in order, whether it is on its way out), the
 // graphics and canvases that came, went or were switched on or off show in the
 // CanvasContentEpoch, and each graphic's mesh, placement, tint and texture are asked of it;
 // a graphic whose vertices changed is written anew in place, and anything more makes the
@@ -31,10 +31,8 @@ private:
     struct Node {
         const Transform* transform;
         std::size_t children;
-        bool active;
         bool destroyPending;
         bool walked;
-        bool operator==(const Node&) const = default;
     };
     struct Piece {
         Graphic* graphic;

@@ -14,6 +14,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/MeshGraphic.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/detail/GlyphAtlas.h"
@@ -59,6 +60,36 @@ Drawn Copy(const Batch2D& batch) {
             batch.clip};
 }
 
+// A custom mesh over its rectangle: a quad, its first triangle alone, or the quad with a spare
+// vertex that no triangle names.
+class Shape : public MeshGraphic {
+    WRT_COMPONENT(Shape)
+public:
+    enum class Kind { Quad, Triangle, QuadAndSpare };
+    void SetKind(Kind kind) {
+        kind_ = kind;
+        SetVerticesDirty();
+    }
+
+protected:
+    void OnPopulateMesh(UiMesh& mesh) override {
+        MeshGraphic::OnPopulateMesh(mesh);
+        if (kind_ == Kind::QuadAndSpare) {
+            mesh.AddVertex({0, 0, 0}, GetColor());
+        } else if (kind_ == Kind::Triangle) {
+            const std::vector<Vertex2D> corners = mesh.Vertices();
+            mesh.Clear();
+            for (const Vertex2D& corner : corners) {
+                mesh.AddVertex(corner.position, corner.color, corner.uv);
+            }
+            mesh.AddTriangle(0, 1, 2);
+        }
+    }
+
+private:
+    Kind kind_ = Kind::Quad;
+};
+
 // Draws nothing; keeps every 2D batch of the last frame whole.
 class BatchKeeper final : public NullRenderer {
 public:
@@ -70,6 +101,10 @@ public:
 
 class KeptCanvasTest : public UiTest {
 protected:
+    // The page canvas joins the renderer at its first frame; canvases made after that draw after
+    // it, in the order AllInDrawOrder lists them.
+    KeptCanvasTest() { engine_.RunFrame(); }
+
     // An image, a texture, a row of labels and a panel of two images, over a second texture.
     struct Page {
         explicit Page(KeptCanvasTest& ui) : canvasRect(ui.CanvasRect()) {
@@ -81,10 +116,14 @@ protected:
             photo->SetTexture(blueTexture);
             score = ui.Add<Text>("score", {0, 600}, {600, 100});
             score->SetText("Score 120");
-            level = ui.Add<Text>("level", {0, 500}, {600, 100});
-            level->SetText("Level 22");
+            blank = ui.Add<Text>("blank", {0, 700}, {600, 100});
+            shape = ui.Add<Shape>("shape", {400, 400}, {100, 100});
             hidden = ui.Add<Image>("hidden", {300, -600}, {80, 80});
             hidden->SetEnabled(false);
+            popup = ui.Add<Image>("popup", {-300, -600}, {80, 80});
+            popup->GetGameObject()->AddComponent<Canvas>();
+            level = ui.Add<Text>("level", {0, 500}, {600, 100});
+            level->SetText("Level 22");
         }
 
         RectTransform* canvasRect;
@@ -98,7 +137,10 @@ protected:
         RawImage* photo;
         Text* score;
         Text* level;
+        Text* blank;
+        Shape* shape;
         Image* hidden;
+        Image* popup;  // on a canvas of its own
     };
 
     // What drawing every graphic of every canvas anew gives, in the order the passes run.
@@ -160,6 +202,11 @@ TEST_F(KeptCanvasTest, AChangeBetweenFramesDrawsAsDrawingEveryGraphicAnewWould) 
         {"a label's digits changed", [](Page& p) { p.score->SetText("Score 987"); }},
         {"a label grew", [](Page& p) { p.score->SetText("Score 12,345"); }},
         {"a label emptied", [](Page& p) { p.level->SetText(""); }},
+        {"a blank label filled", [](Page& p) { p.blank->SetText("Go"); }},
+        {"a custom mesh down to one triangle",
+         [](Page& p) { p.shape->SetKind(Shape::Kind::Triangle); }},
+        {"a custom mesh with a spare vertex",
+         [](Page& p) { p.shape->SetKind(Shape::Kind::QuadAndSpare); }},
         {"a label bolder", [](Page& p) { p.level->SetBold(true); }},
         {"a graphic disabled", [](Page& p) { p.icon->SetEnabled(false); }},
         {"a graphic enabled", [](Page& p) { p.hidden->SetEnabled(true); }},
@@ -206,6 +253,10 @@ TEST_F(KeptCanvasTest, AChangeBetweenFramesDrawsAsDrawingEveryGraphicAnewWould) 
              engine_.RunFrame();
              holder->GetTransform()->GetChild(1)->SetAsFirstSibling();
          }},
+        {"the last label taken out of the canvas",
+         [](Page& p) { p.level->GetTransform()->SetParent(nullptr); }},
+        {"a nested canvas disabled",
+         [](Page& p) { p.popup->GetGameObject()->GetComponent<Canvas>()->SetEnabled(false); }},
         {"the panel made a canvas of its own",
          [](Page& p) { p.panel->GetGameObject()->AddComponent<Canvas>(); }},
         {"the camera moved",
@@ -253,23 +304,31 @@ TEST_F(KeptCanvasTest, WhatDidNotChangeIsHandedOnAsBeforeWithoutRebuildingOrPlac
     engine_.RunFrames(3);
     EXPECT_EQ(keeper_->frame, first);
     EXPECT_EQ(page.score->Placements() + page.icon->Placements(), placements);
-    EXPECT_EQ(renders_.LastFrameDraws().back().count, static_cast<int>(first.size()));
+    int recorded = 0;
+    for (const DrawRecord& record : renders_.LastFrameDraws()) {
+        recorded += record.kind == DrawRecord::Kind::Overlay ? record.count : 0;
+    }
+    EXPECT_EQ(recorded, static_cast<int>(first.size()));
 }
 
-// A label laid out later in the pass can start the glyph atlas over, which takes the glyphs of
-// the labels before it away; the frame must not show those with the old atlas's places.
+// A label laid out later in the pass can start the glyph atlas over, which takes away the glyphs
+// of the labels before it; the frame must not show those at their places in the old atlas.
+// Growing the later label frame by frame brings new glyphs until the atlas starts over.
 TEST_F(KeptCanvasTest, TextsLaidOutBeforeTheGlyphAtlasStartedOverAreLaidOutAgainFirst) {
     Text* small = Add<Text>("small", {0, 300}, {1000, 200});
     small->SetText("ab");
-    engine_.RunFrame();
-    const std::uint64_t generation = GlyphAtlas::Shared().Generation();
     Text* big = Add<Text>("big", {0, -300}, {1000, 1200});
-    big->SetFontSize(150);
     big->SetText("QWERTYUIOPASDFGHJKLZXCVBNM");
-    small->SetText("cd");
-    engine_.RunFrame();
-    ASSERT_NE(GlyphAtlas::Shared().Generation(), generation) << "the atlas started over";
-    EXPECT_EQ(keeper_->frame, DrawnAnew());
+    int startedOver = 0;
+    for (float size = 60; size < 200 && startedOver < 2; size += 4) {
+        SCOPED_TRACE(size);
+        big->SetFontSize(size);
+        const std::uint64_t generation = GlyphAtlas::Shared().Generation();
+        engine_.RunFrame();
+        startedOver += GlyphAtlas::Shared().Generation() != generation ? 1 : 0;
+        EXPECT_EQ(keeper_->frame, DrawnAnew());
+    }
+    EXPECT_EQ(startedOver, 2);
 }
 
 }  // namespace
