@@ -1,23 +1,11 @@
 #include "engine/ui/detail/CanvasDrawing.h"
 
-#include <bit>
-
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/detail/CanvasContentEpoch.h"
-#include "engine/ui/detail/GlyphAtlas.h"
 
 namespace engine {
-
-namespace {
-
-// A start-over empties the atlas, so the texts laid out again fill it anew: as many rounds as
-// it can grow, and one at its largest. A frame whose glyphs do not fit even then draws as it can.
-constexpr int kLayoutRounds =
-    std::bit_width(static_cast<unsigned>(GlyphAtlas::kSize / GlyphAtlas::kFirstHeight)) + 1;
-
-}  // namespace
 
 void CanvasDrawing::Draw(const Canvas& canvas, Batcher2D& batcher) {
     if (!collected_ || epoch_ != CanvasContentEpoch::Now() || !TreeAsWalked(canvas)) {
@@ -77,22 +65,7 @@ void CanvasDrawing::Collect(const Canvas& canvas) {
     batchesKept_ = false;
 }
 
-void CanvasDrawing::BringMeshesUpToDate() {
-    const GlyphAtlas& atlas = GlyphAtlas::Shared();
-    for (int round = 0; round < kLayoutRounds; ++round) {
-        const std::uint64_t generation = atlas.Generation();
-        for (const Piece& piece : pieces_) {
-            piece.graphic->Mesh();
-        }
-        if (atlas.Generation() == generation) {
-            return;
-        }
-    }
-}
-
 bool CanvasDrawing::RewriteChangedPieces() {
-    const GlyphAtlas& atlas = GlyphAtlas::Shared();
-    const std::uint64_t generation = atlas.Generation();
     for (Piece& piece : pieces_) {
         Graphic& graphic = *piece.graphic;
         const std::vector<Vertex2D>& vertices = graphic.DrawnVertices();
@@ -108,12 +81,10 @@ bool CanvasDrawing::RewriteChangedPieces() {
             return false;
         }
     }
-    // A text laid out anew may have started the atlas over under the ones before it.
-    return atlas.Generation() == generation;
+    return true;
 }
 
 void CanvasDrawing::MakeBatches(Batcher2D& batcher) {
-    BringMeshesUpToDate();
     clip_ = batcher.Clip();
     batchesKept_ = true;
     batcher.StartKeeping(batches_);

@@ -45,10 +45,7 @@ private:
     bool TreeAsWalked(const Canvas& canvas) const;
     bool SameNodes(const Transform& node, std::size_t& next) const;
     void Collect(const Canvas& canvas);
-    // Each graphic's mesh up to date, again for those laid out before the glyph atlas started
-    // over (their glyphs went with it).
-    void BringMeshesUpToDate();
-    // False when a piece changed more than its vertices, or the glyph atlas started over.
+    // False when a piece changed more than its vertices.
     bool RewriteChangedPieces();
     void MakeBatches(Batcher2D& batcher);
 

@@ -17,7 +17,6 @@
 #include "engine/ui/MeshGraphic.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/detail/GlyphAtlas.h"
 
 namespace engine::testing {
 namespace {
@@ -311,24 +310,25 @@ TEST_F(KeptCanvasTest, WhatDidNotChangeIsHandedOnAsBeforeWithoutRebuildingOrPlac
     EXPECT_EQ(recorded, static_cast<int>(first.size()));
 }
 
-// A label laid out later in the pass can start the glyph atlas over, which takes away the glyphs
-// of the labels before it; the frame must not show those at their places in the old atlas.
-// Growing the later label frame by frame brings new glyphs until the atlas starts over.
-TEST_F(KeptCanvasTest, TextsLaidOutBeforeTheGlyphAtlasStartedOverAreLaidOutAgainFirst) {
-    Text* small = Add<Text>("small", {0, 300}, {1000, 200});
-    small->SetText("ab");
-    Text* big = Add<Text>("big", {0, -300}, {1000, 1200});
-    big->SetText("QWERTYUIOPASDFGHJKLZXCVBNM");
-    int startedOver = 0;
-    for (float size = 60; size < 200 && startedOver < 2; size += 4) {
-        SCOPED_TRACE(size);
-        big->SetFontSize(size);
-        const std::uint64_t generation = GlyphAtlas::Shared().Generation();
-        engine_.RunFrame();
-        startedOver += GlyphAtlas::Shared().Generation() != generation ? 1 : 0;
-        EXPECT_EQ(keeper_->frame, DrawnAnew());
+// Kept batches carry the clip they were made under; a pass under another clip makes them anew.
+TEST_F(KeptCanvasTest, ACanvasDrawnUnderAnotherClipHandsItsBatchesOnUnderThatClip) {
+    Page page(*this);
+    engine_.RunFrame();
+    Frame frame;
+    Batcher2D batcher([&frame](const Batch2D& batch) { frame.push_back(Copy(batch)); });
+    const std::optional<IntRect> clips[] = {std::nullopt, IntRect{0, 0, 100, 100},
+                                            IntRect{10, 20, 30, 40}, std::nullopt};
+    for (const std::optional<IntRect>& clip : clips) {
+        frame.clear();
+        batcher.Reset();
+        batcher.SetClip(clip);
+        canvas_->Draw(batcher);
+        batcher.Flush();
+        ASSERT_FALSE(frame.empty());
+        for (const Drawn& batch : frame) {
+            EXPECT_EQ(batch.clip, clip);
+        }
     }
-    EXPECT_EQ(startedOver, 2);
 }
 
 }  // namespace
