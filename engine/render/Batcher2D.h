@@ -43,7 +43,6 @@ public:
         // is kept is then partly written and has to be made again.
         bool Rewrite(const PiecePlace& place, std::span<const Vertex2D> vertices,
                      std::span<const std::uint32_t> indices);
-        bool Empty() const { return batches_.empty(); }
 
     private:
         friend class Batcher2D;

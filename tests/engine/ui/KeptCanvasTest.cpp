@@ -59,12 +59,12 @@ Drawn Copy(const Batch2D& batch) {
             batch.clip};
 }
 
-// A custom mesh over its rectangle: a quad, its first triangle alone, or the quad with a spare
-// vertex that no triangle names.
+// A custom mesh over its rectangle: a quad, its first triangle alone, the quad with a spare
+// vertex that no triangle names, or a triangle naming a vertex it does not have.
 class Shape : public MeshGraphic {
     WRT_COMPONENT(Shape)
 public:
-    enum class Kind { Quad, Triangle, QuadAndSpare };
+    enum class Kind { Quad, Triangle, QuadAndSpare, Broken };
     void SetKind(Kind kind) {
         kind_ = kind;
         SetVerticesDirty();
@@ -75,6 +75,8 @@ protected:
         MeshGraphic::OnPopulateMesh(mesh);
         if (kind_ == Kind::QuadAndSpare) {
             mesh.AddVertex({0, 0, 0}, GetColor());
+        } else if (kind_ == Kind::Broken) {
+            mesh.AddTriangle(0, 1, 9);
         } else if (kind_ == Kind::Triangle) {
             const std::vector<Vertex2D> corners = mesh.Vertices();
             mesh.Clear();
@@ -328,6 +330,19 @@ TEST_F(KeptCanvasTest, ACanvasDrawnUnderAnotherClipHandsItsBatchesOnUnderThatCli
         for (const Drawn& batch : frame) {
             EXPECT_EQ(batch.clip, clip);
         }
+    }
+}
+
+// A piece the batcher drops is not kept: each frame draws the canvas anew and warns again, as
+// every frame did before.
+TEST_F(KeptCanvasTest, AMeshNamingMissingVerticesWarnsAtEveryFrame) {
+    Page page(*this);
+    page.shape->SetKind(Shape::Kind::Broken);
+    for (int frame = 0; frame < 3; ++frame) {
+        const int before = Warnings("piece dropped");
+        engine_.RunFrame();
+        EXPECT_EQ(Warnings("piece dropped") - before, 1);
+        EXPECT_EQ(keeper_->frame, DrawnAnew());
     }
 }
 
