@@ -9,7 +9,8 @@
 
 namespace engine {
 
-// Canvases keep what they draw: a graphic that comes or goes must tell them.
+// Also for a graphic freed without being disabled first (its whole scene going at once): no
+// canvas keeps one that has gone.
 Graphic::~Graphic() {
     CanvasContentEpoch::Advance();
 }

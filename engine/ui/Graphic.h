@@ -55,6 +55,8 @@ public:
     void Draw(Batcher2D& batcher);
 
 protected:
+    // Canvases keep what they draw and hear from here that a graphic came or went: a subclass
+    // that overrides these calls them too.
     void OnEnable() override;
     void OnDisable() override;
     // Fills the mesh in the rect transform's local space. The default covers the rectangle
