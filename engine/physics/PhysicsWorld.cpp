@@ -28,6 +28,10 @@ constexpr int kSolidMask = btBroadphaseProxy::AllFilter & ~kTriggerGroup;
 // Below this speed (units or radians per second) for two seconds a body goes to sleep. Bullet's
 // own default (0.8) would stop a ring drifting slowly through the water in mid-air.
 constexpr btScalar kSleepSpeed = 0.1f;
+// The solver stops iterating once no contact's velocity changed by more than this (units per
+// second, squared) in a pass: a hundredth of a unit a second is two ten-thousandths of a unit
+// in a step, and the next step starts from the impulses this one ended with.
+constexpr btScalar kSolverResidual = 1e-4f;
 
 // Surfaces meet as the average of their friction and of their bounciness, each side using the
 // material of the collider that touches (a compound's child included).
@@ -234,6 +238,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     // trigger sleeps, and those that follow a body are updated as it moves.
     state_->world.setForceUpdateAllAabbs(false);
     state_->world.setGravity(ToBullet(gravity_));
+    state_->world.getSolverInfo().m_leastSquaresResidualThreshold = kSolverResidual;
     RegisterExisting(engine);
 }
 
