@@ -33,18 +33,9 @@ constexpr btScalar kSleepSpeed = 0.1f;
 // in a step, and the next step starts from the impulses this one ended with.
 constexpr btScalar kSolverResidual = 1e-4f;
 
-// Surfaces meet as the average of their friction and of their bounciness, each side using the
-// material of the collider that touches (a compound's child included).
-bool CombineSurfaces(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
-                     const btCollisionObjectWrapper* b, int, int) {
-    const auto surface = [](const btCollisionObjectWrapper* side) {
-        const ColliderRecord* collider = ColliderOfShape(side->getCollisionShape());
-        return collider ? collider->component->Material() : PhysicMaterial{};
-    };
-    const PhysicMaterial first = surface(a);
-    const PhysicMaterial second = surface(b);
-    point.m_combinedFriction = (first.friction + second.friction) * 0.5f;
-    point.m_combinedRestitution = (first.bounciness + second.bounciness) * 0.5f;
+bool CombineTouchingSurfaces(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) {
+    CombineSurfaces(point, a->getCollisionShape(), b->getCollisionShape());
     return true;
 }
 
@@ -233,7 +224,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
       state_(std::make_unique<State>()),
       step_(engine.Options().fixedDeltaTime) {
     RegisterRingCollisions(state_->dispatcher);
-    gContactAddedCallback = CombineSurfaces;
+    gContactAddedCallback = CombineTouchingSurfaces;
     // Only what moves has its bounds brought up to date each step: every static solid and
     // trigger sleeps, and those that follow a body are updated as it moves.
     state_->world.setForceUpdateAllAabbs(false);
