@@ -32,7 +32,10 @@ class TouchSet {
 public:
     static constexpr int kKept = 4;
 
-    void Clear() { count_ = 0; }
+    void Clear() {
+        count_ = 0;
+        shallowest_ = nullptr;
+    }
     bool Empty() const { return count_ == 0; }
     // Where the next touch is worked out, in place: a touch built elsewhere and copied in
     // would be read back whole just after being written field by field, which stalls.
@@ -43,12 +46,15 @@ public:
             ++count_;
             return;
         }
-        // Full (rings crossing each other in many places): the shallowest gives way.
-        Touch* shallowest =
-            std::max_element(touches_, touches_ + count_,
-                             [](const Touch& a, const Touch& b) { return a.depth < b.depth; });
-        if (spare_.depth < shallowest->depth) {
-            *shallowest = spare_;
+        // Full (rings crossing each other in many places): the shallowest gives way. It is
+        // looked for again only once it has: rings lying on each other bring many more touches
+        // than the set holds, most of them no deeper than the shallowest kept.
+        if (!shallowest_) {
+            shallowest_ = Shallowest();
+        }
+        if (spare_.depth < shallowest_->depth) {
+            *shallowest_ = spare_;
+            shallowest_ = Shallowest();
         }
     }
 
@@ -94,6 +100,11 @@ public:
 private:
     static constexpr int kCapacity = 32;
 
+    Touch* Shallowest() {
+        return std::max_element(touches_, touches_ + count_,
+                                [](const Touch& a, const Touch& b) { return a.depth < b.depth; });
+    }
+
     template <class Score>
     int Best(Score&& score) const {
         int best = 0;
@@ -111,6 +122,8 @@ private:
     Touch touches_[kCapacity];
     Touch spare_;
     int count_ = 0;
+    // Once the set is full: the first of its shallowest touches, or null until looked for.
+    Touch* shallowest_ = nullptr;
 };
 
 bool SphereOnSphere(const btVector3& ball, btScalar radius, const btVector3& other,
