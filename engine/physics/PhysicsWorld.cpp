@@ -33,6 +33,7 @@ constexpr btScalar kSleepSpeed = 0.1f;
 // in a step, and the next step starts from the impulses this one ended with.
 constexpr btScalar kSolverResidual = 1e-4f;
 
+// Bullet's call for every new contact point: the ring path combines its pairs' surfaces itself.
 bool CombineTouchingSurfaces(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) {
     CombineSurfaces(point, a->getCollisionShape(), b->getCollisionShape());
