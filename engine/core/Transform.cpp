@@ -23,13 +23,14 @@ void Transform::Visit(FieldVisitor& visitor) {
     LocalChanged();
 }
 
-void Transform::MarkChanged() {
+void Transform::MarkChanged(bool rescaled) {
     hasChanged_ = true;
     ++worldVersion_;
+    worldScaleVersion_ += rescaled ? 1 : 0;
     worldKept_ = 0;
     OnTransformChanged();
     for (Transform* child : children_) {
-        child->MarkChanged();
+        child->MarkChanged(rescaled);
     }
 }
 
@@ -38,14 +39,27 @@ std::uint64_t Transform::NextVersion() {
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-void Transform::LocalChanged() {
+void Transform::LocalChanged(bool rescaled) {
     localVersion_ = NextVersion();
     localMatrixKnown_ = false;
-    MarkChanged();
+    MarkChanged(rescaled);
+}
+
+// A rotation keeps the lengths of the axes it turns; an uneven scale applied after it, above,
+// stretches them by how they now lie.
+bool Transform::TurnsRescale() const {
+    for (const Transform* above = parent_; above; above = above->parent_) {
+        const Vector3& scale = above->localScale_;
+        if (scale.x != scale.y || scale.y != scale.z) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Transform::ForgetWorldMatrices() {
     ++worldVersion_;
+    ++worldScaleVersion_;
     worldKept_ = 0;
     for (Transform* child : children_) {
         child->ForgetWorldMatrices();
@@ -54,18 +68,18 @@ void Transform::ForgetWorldMatrices() {
 
 void Transform::SetLocalPosition(const Vector3& position) {
     localPosition_ = position;
-    LocalChanged();
+    LocalChanged(false);
 }
 
 void Transform::SetLocalRotation(const Quaternion& rotation) {
     localRotation_ = glm::normalize(rotation);
-    LocalChanged();
+    LocalChanged(TurnsRescale());
 }
 
 void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
     localPosition_ = position;
     localRotation_ = glm::normalize(rotation);
-    LocalChanged();
+    LocalChanged(TurnsRescale());
 }
 
 void Transform::SetLocalScale(const Vector3& scale) {
@@ -73,7 +87,7 @@ void Transform::SetLocalScale(const Vector3& scale) {
     LocalChanged();
 }
 
-Matrix4 Transform::LocalToWorldMatrix() const {
+const Matrix4& Transform::LocalToWorldMatrix() const {
     if (!localMatrixKnown_) {
         localMatrix_ = glm::translate(Matrix4(1.0f), localPosition_) *
                        glm::mat4_cast(localRotation_) * glm::scale(Matrix4(1.0f), localScale_);
@@ -119,7 +133,7 @@ void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion
     localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
     localRotation_ =
         glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * rotation : rotation);
-    LocalChanged();
+    LocalChanged(TurnsRescale());
 }
 
 Vector3 Transform::LossyScale() const {

@@ -41,12 +41,16 @@ struct PlayfieldSlot {
     enum class Drawn : std::uint8_t { Not, Opaque, Blended };
 
     // What the playfield collection named here found from these inputs; for an opaque
-    // renderer, the stand-in of its mesh it is drawn with, and its instance in the frame's
-    // groups, with the world version of its transform when its placement was written there.
+    // renderer, the stand-in of its mesh it is drawn with (chosen at the world scale version
+    // of its transform named here; whether it also serves the renderer turned), and its
+    // instance in the frame's groups, with the world version of its transform when its
+    // placement was written there.
     std::uint64_t collection = 0;
     Inputs inputs;
     Drawn drawn = Drawn::Not;
     const Mesh* detail = nullptr;
+    bool detailServesTurned = false;
+    std::uint64_t worldScaleVersion = 0;
     std::size_t group = 0;
     std::size_t instance = 0;
     std::uint64_t worldVersion = 0;

@@ -112,6 +112,69 @@ TEST_F(TransformTest, WorldVersionMovesWithEveryChangeOfWorldPlacementAndOnlyThe
     }
 }
 
+// What is worked out from the lengths of an object's axes in the world (how large it is drawn)
+// is worked out again only when this version moves: it must move with every change of them.
+TEST_F(TransformTest, WorldScaleVersionMovesWithEveryChangeOfTheAxesLengths) {
+    Transform* grandchild = GameObject::Create("Grandchild")->GetTransform();
+    child->SetParent(parent);
+    grandchild->SetParent(child);
+    Transform* other = GameObject::Create("Other")->GetTransform();
+    struct Case {
+        const char* change;
+        bool rescales;
+        std::function<void()> apply;
+    };
+    const std::vector<Case> cases{
+        {"own scale", true,
+         [&] {
+             grandchild->SetLocalScale({2, 2, 2});
+         }},
+        {"grandparent's scale", true,
+         [&] {
+             parent->SetLocalScale({3, 3, 3});
+         }},
+        {"own position", false,
+         [&] {
+             grandchild->SetLocalPosition({1, 0, 0});
+         }},
+        {"own rotation under even scales", false,
+         [&] {
+             grandchild->SetLocalEulerAngles({0, 0, 30});
+         }},
+        {"parent's pose under even scales", false,
+         [&] {
+             child->SetPositionAndRotation({1, 0, 0}, math::FromEuler({0, 40, 0}));
+         }},
+        {"grandparent's scale made uneven", true,
+         [&] {
+             parent->SetLocalScale({1, 2, 3});
+         }},
+        {"own rotation under an uneven grandparent", true,
+         [&] {
+             grandchild->SetLocalEulerAngles({0, 0, 60});
+         }},
+        {"parent's rotation under an uneven grandparent", true,
+         [&] {
+             child->SetRotation(math::FromEuler({30, 0, 0}));
+         }},
+        {"parent's local pose under an uneven grandparent", true,
+         [&] {
+             child->SetLocalPositionAndRotation({0, 1, 0}, math::FromEuler({0, 0, 15}));
+         }},
+        {"uneven grandparent's own rotation", false,
+         [&] {
+             parent->SetLocalEulerAngles({0, 0, 45});
+         }},
+        {"a new parent", true, [&] { grandchild->SetParent(other); }},
+        {"its placement read", false, [&] { (void)grandchild->LocalToWorldMatrix(); }},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t before = grandchild->WorldScaleVersion();
+        c.apply();
+        EXPECT_EQ(grandchild->WorldScaleVersion() != before, c.rescales) << c.change;
+    }
+}
+
 // The world rotation is kept between reads: each change above a transform must reach it.
 TEST_F(TransformTest, AKeptWorldRotationFollowsEveryChangeAboveIt) {
     Transform* grandchild = GameObject::Create("Grandchild")->GetTransform();
