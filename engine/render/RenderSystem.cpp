@@ -178,6 +178,13 @@ float LongestAxis(const Matrix4& placement) {
     return std::sqrt(std::max({x, y, z}));
 }
 
+// Column by column: copied whole, the compiler moves a placement four bytes at a time.
+void CopyPlacement(const Matrix4& placement, Matrix4& into) {
+    for (int column = 0; column < 4; ++column) {
+        into[column] = placement[column];
+    }
+}
+
 // A turn leaves the lengths of an object's axes as they were but for rounding, a few parts in
 // ten million: a stand-in that serves sizes this much either side of the one it was chosen for
 // still serves that object turned.
@@ -604,8 +611,9 @@ bool RenderSystem::RefreshKeptPlayfield(Scene& scene, const ScreenProjection& sc
     return kept;
 }
 
-bool RenderSystem::KeepDrawing(Renderer& renderer, const Scene& scene,
-                               const ScreenProjection& screen, bool sizesKept, bool inputsKept) {
+inline bool RenderSystem::KeepDrawing(Renderer& renderer, const Scene& scene,
+                                      const ScreenProjection& screen, bool sizesKept,
+                                      bool inputsKept) {
     switch (KindOf(renderer)) {
         case PlayfieldSlot::Kind::Mesh:
             break;
@@ -627,7 +635,7 @@ bool RenderSystem::KeepDrawing(Renderer& renderer, const Scene& scene,
     }
     switch (slot.drawn) {
         case PlayfieldSlot::Drawn::Opaque:
-            return KeepPlacement(meshRenderer, slot, screen, sizesKept);
+            return KeepPlacement(slot, screen, sizesKept);
         case PlayfieldSlot::Drawn::Blended:
             AddBlended(renderer, screen);
             return true;
@@ -636,9 +644,9 @@ bool RenderSystem::KeepDrawing(Renderer& renderer, const Scene& scene,
     }
 }
 
-bool RenderSystem::KeepPlacement(const MeshRenderer& renderer, PlayfieldSlot& slot,
-                                 const ScreenProjection& screen, bool sizesKept) {
-    const Transform& transform = *renderer.GetTransform();
+inline bool RenderSystem::KeepPlacement(PlayfieldSlot& slot, const ScreenProjection& screen,
+                                        bool sizesKept) {
+    const Transform& transform = *slot.transform;
     if (sizesKept && transform.WorldVersion() == slot.worldVersion) {
         return true;
     }
@@ -655,7 +663,7 @@ bool RenderSystem::KeepPlacement(const MeshRenderer& renderer, PlayfieldSlot& sl
         slot.detailServesTurned = standIn.servesTurned;
         slot.worldScaleVersion = transform.WorldScaleVersion();
     }
-    opaqueGroups_[slot.group].instances[slot.instance] = placement;
+    CopyPlacement(placement, opaqueGroups_[slot.group].instances[slot.instance]);
     slot.worldVersion = transform.WorldVersion();
     return true;
 }
@@ -670,6 +678,7 @@ void RenderSystem::AddOpaque(const MeshRenderer& renderer, PlayfieldSlot& slot,
     const Material& material = *slot.inputs.material;
     const Shader& shader = *slot.inputs.shader;
     const Transform& transform = *renderer.GetTransform();
+    slot.transform = &transform;
     const Matrix4& placement = transform.LocalToWorldMatrix();
     const StandIn standIn = StandInForScreen(*slot.inputs.mesh, placement, screen);
     const Mesh* mesh = standIn.mesh;

@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -33,6 +35,26 @@ TEST_F(TransformTest, WorldPlacementComposesThroughParents) {
     ExpectNear(child->EulerAngles(), {0, 0, 90});
     ExpectNear(child->LossyScale(), {2, 2, 2});
     ExpectNear(child->InverseTransformPoint(child->Position()), {0, 0, 0});
+}
+
+// Drawn placements are compared bit for bit between frames and runs: the kept world matrix is
+// exactly the product of the local placements, as glm multiplies them.
+TEST_F(TransformTest, WorldMatrixIsExactlyTheProductOfTheLocalPlacements) {
+    Transform* grandchild = GameObject::Create("Grandchild")->GetTransform();
+    child->SetParent(parent, false);
+    grandchild->SetParent(child, false);
+    parent->SetLocalPosition({1.5f, -2.25f, 0.1f});
+    parent->SetLocalEulerAngles({10, 20, 33});
+    parent->SetLocalScale({1.1f, 0.7f, 1.3f});
+    child->SetLocalPositionAndRotation({0.3f, 0.9f, -0.4f}, math::FromEuler({0, 0, 71}));
+    grandchild->SetLocalPosition({-0.6f, 0.2f, 0.05f});
+    grandchild->SetLocalEulerAngles({45, 5, 0});
+    grandchild->SetLocalScale({0.25f, 0.25f, 0.25f});
+    const auto local = [](const Transform* t) {
+        return glm::translate(Matrix4(1.0f), t->LocalPosition()) *
+               glm::mat4_cast(t->LocalRotation()) * glm::scale(Matrix4(1.0f), t->LocalScale());
+    };
+    EXPECT_EQ(grandchild->LocalToWorldMatrix(), local(parent) * local(child) * local(grandchild));
 }
 
 TEST_F(TransformTest, SetParentKeepsWorldPlacementOnlyWhenAsked) {
