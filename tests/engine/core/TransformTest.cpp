@@ -85,7 +85,10 @@ TEST_F(TransformTest, SettingWorldPositionUnderARotatedParent) {
     ExpectNear(child->Position(), {3, -2, 0});
 }
 
-TEST_F(TransformTest, WorldVersionMovesWithEveryChangeOfWorldPlacementAndOnlyThen) {
+// The world version follows every change of the world placement; the world scale version those
+// that may change the lengths of the axes (what is drawn from them, how large an object shows,
+// is worked out again only when it moves).
+TEST_F(TransformTest, WorldVersionsMoveWithEveryChangeTheyFollowAndOnlyThen) {
     Transform* grandchild = GameObject::Create("Grandchild")->GetTransform();
     child->SetParent(parent);
     grandchild->SetParent(child);
@@ -93,107 +96,75 @@ TEST_F(TransformTest, WorldVersionMovesWithEveryChangeOfWorldPlacementAndOnlyThe
     struct Case {
         const char* change;
         bool moves;
-        std::function<void()> apply;
-    };
-    const std::vector<Case> cases{
-        {"own position", true,
-         [&] {
-             grandchild->SetLocalPosition({1, 0, 0});
-         }},
-        {"own rotation", true,
-         [&] {
-             grandchild->SetLocalEulerAngles({0, 0, 30});
-         }},
-        {"own position and rotation at once", true,
-         [&] {
-             grandchild->SetLocalPositionAndRotation({2, 0, 0}, math::FromEuler({0, 0, 60}));
-         }},
-        {"own scale", true,
-         [&] {
-             grandchild->SetLocalScale({2, 2, 2});
-         }},
-        {"grandparent's position", true,
-         [&] {
-             parent->SetPosition({0, 3, 0});
-         }},
-        {"parent's rotation", true,
-         [&] {
-             child->SetLocalEulerAngles({0, 0, 45});
-         }},
-        {"a new parent", true, [&] { grandchild->SetParent(other); }},
-        {"its old parent's position", false,
-         [&] {
-             child->SetLocalPosition({7, 0, 0});
-         }},
-        {"its placement read", false, [&] { (void)grandchild->LocalToWorldMatrix(); }},
-    };
-    for (const Case& c : cases) {
-        const std::uint64_t before = grandchild->WorldVersion();
-        c.apply();
-        EXPECT_EQ(grandchild->WorldVersion() != before, c.moves) << c.change;
-    }
-}
-
-// What is worked out from the lengths of an object's axes in the world (how large it is drawn)
-// is worked out again only when this version moves: it must move with every change of them.
-TEST_F(TransformTest, WorldScaleVersionMovesWithEveryChangeOfTheAxesLengths) {
-    Transform* grandchild = GameObject::Create("Grandchild")->GetTransform();
-    child->SetParent(parent);
-    grandchild->SetParent(child);
-    Transform* other = GameObject::Create("Other")->GetTransform();
-    struct Case {
-        const char* change;
         bool rescales;
         std::function<void()> apply;
     };
     const std::vector<Case> cases{
-        {"own scale", true,
-         [&] {
-             grandchild->SetLocalScale({2, 2, 2});
-         }},
-        {"grandparent's scale", true,
-         [&] {
-             parent->SetLocalScale({3, 3, 3});
-         }},
-        {"own position", false,
+        {"own position", true, false,
          [&] {
              grandchild->SetLocalPosition({1, 0, 0});
          }},
-        {"own rotation under even scales", false,
+        {"own rotation", true, false,
          [&] {
              grandchild->SetLocalEulerAngles({0, 0, 30});
          }},
-        {"parent's pose under even scales", false,
+        {"own position and rotation at once", true, false,
+         [&] {
+             grandchild->SetLocalPositionAndRotation({2, 0, 0}, math::FromEuler({0, 0, 60}));
+         }},
+        {"own scale", true, true,
+         [&] {
+             grandchild->SetLocalScale({2, 2, 2});
+         }},
+        {"grandparent's position", true, false,
+         [&] {
+             parent->SetPosition({0, 3, 0});
+         }},
+        {"parent's rotation", true, false,
+         [&] {
+             child->SetLocalEulerAngles({0, 0, 45});
+         }},
+        {"grandparent's scale", true, true,
+         [&] {
+             parent->SetLocalScale({3, 3, 3});
+         }},
+        {"parent's pose under even scales", true, false,
          [&] {
              child->SetPositionAndRotation({1, 0, 0}, math::FromEuler({0, 40, 0}));
          }},
-        {"grandparent's scale made uneven", true,
+        {"grandparent's scale made uneven", true, true,
          [&] {
              parent->SetLocalScale({1, 2, 3});
          }},
-        {"own rotation under an uneven grandparent", true,
+        {"own rotation under an uneven grandparent", true, true,
          [&] {
              grandchild->SetLocalEulerAngles({0, 0, 60});
          }},
-        {"parent's rotation under an uneven grandparent", true,
+        {"parent's rotation under an uneven grandparent", true, true,
          [&] {
              child->SetRotation(math::FromEuler({30, 0, 0}));
          }},
-        {"parent's local pose under an uneven grandparent", true,
+        {"parent's local pose under an uneven grandparent", true, true,
          [&] {
              child->SetLocalPositionAndRotation({0, 1, 0}, math::FromEuler({0, 0, 15}));
          }},
-        {"uneven grandparent's own rotation", false,
+        {"uneven grandparent's own rotation", true, false,
          [&] {
              parent->SetLocalEulerAngles({0, 0, 45});
          }},
-        {"a new parent", true, [&] { grandchild->SetParent(other); }},
-        {"its placement read", false, [&] { (void)grandchild->LocalToWorldMatrix(); }},
+        {"a new parent", true, true, [&] { grandchild->SetParent(other); }},
+        {"its old parent's position", false, false,
+         [&] {
+             child->SetLocalPosition({7, 0, 0});
+         }},
+        {"its placement read", false, false, [&] { (void)grandchild->LocalToWorldMatrix(); }},
     };
     for (const Case& c : cases) {
-        const std::uint64_t before = grandchild->WorldScaleVersion();
+        const std::uint64_t world = grandchild->WorldVersion();
+        const std::uint64_t scale = grandchild->WorldScaleVersion();
         c.apply();
-        EXPECT_EQ(grandchild->WorldScaleVersion() != before, c.rescales) << c.change;
+        EXPECT_EQ(grandchild->WorldVersion() != world, c.moves) << c.change;
+        EXPECT_EQ(grandchild->WorldScaleVersion() != scale, c.rescales) << c.change;
     }
 }
 
