@@ -102,20 +102,18 @@ void MultiplyInto(const Matrix4& above, const Matrix4& local, Matrix4& product) 
 
 }  // namespace
 
-const Matrix4& Transform::LocalToWorldMatrix() const {
+const Matrix4& Transform::WorkOutLocalToWorldMatrix() const {
     if (!localMatrixKnown_) {
         localMatrix_ = glm::translate(Matrix4(1.0f), localPosition_) *
                        glm::mat4_cast(localRotation_) * glm::scale(Matrix4(1.0f), localScale_);
         localMatrixKnown_ = true;
     }
-    if (!WorldKnown(kLocalToWorld)) {
-        if (parent_) {
-            MultiplyInto(parent_->LocalToWorldMatrix(), localMatrix_, localToWorld_);
-        } else {
-            localToWorld_ = localMatrix_;
-        }
-        SetWorldKnown(kLocalToWorld);
+    if (parent_) {
+        MultiplyInto(parent_->LocalToWorldMatrix(), localMatrix_, localToWorld_);
+    } else {
+        localToWorld_ = localMatrix_;
     }
+    SetWorldKnown(kLocalToWorld);
     return localToWorld_;
 }
 

@@ -44,7 +44,9 @@ public:
 
     // Kept until this transform or an ancestor changes: a reference to it reads the new
     // placement after a change, so hold a copy across one.
-    const Matrix4& LocalToWorldMatrix() const;
+    const Matrix4& LocalToWorldMatrix() const {
+        return WorldKnown(kLocalToWorld) ? localToWorld_ : WorkOutLocalToWorldMatrix();
+    }
     Matrix4 WorldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& point) const;
     Vector3 InverseTransformPoint(const Vector3& point) const;
@@ -129,6 +131,8 @@ private:
     enum WorldKept : std::uint8_t { kLocalToWorld = 1, kWorldToLocal = 2, kRotation = 4 };
     bool WorldKnown(WorldKept part) const { return (worldKept_ & part) != 0; }
     void SetWorldKnown(WorldKept part) const { worldKept_ |= part; }
+    // The world matrix made anew from the local one and the parent's, and kept.
+    const Matrix4& WorkOutLocalToWorldMatrix() const;
     mutable bool localMatrixKnown_ = false;
     mutable std::uint8_t worldKept_ = 0;
     mutable Quaternion rotation_{1, 0, 0, 0};
