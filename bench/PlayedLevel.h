@@ -6,6 +6,9 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 #include "app/AppSystems.h"
 #include "app/Autoplay.h"
@@ -66,15 +69,23 @@ private:
     Edge edge_;
 };
 
+// A data folder of this process's own, gone with it: benches run side by side share no settings.
+struct OwnDataFolder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("bench_game_level-" + std::to_string(getpid()));
+    ~OwnDataFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 // Headless, the frames are simulated and not drawn, as in every headless run; windowed,
 // they are drawn as fast as they can be, without the 60-a-second pacing.
 class PlayedLevel {
 public:
     PlayedLevel(int level, RunMode mode) : level_(level) {
-        const std::filesystem::path data =
-            std::filesystem::temp_directory_path() / "bench_game_level";
-        std::filesystem::remove_all(data);
-        engine::Application::SetPersistentDataPath(data);
+        std::filesystem::remove_all(data_.path);
+        engine::Application::SetPersistentDataPath(data_.path);
         engine::Application::SetDataPath(ContentFolder());
         AutoplayOptions options;
         options.levels = LevelRange{level, level};
@@ -117,6 +128,7 @@ public:
     void SetDrawing(bool drawing) { systems_->Render()->SetDrawing(drawing); }
 
 private:
+    OwnDataFolder data_;
     int level_;
     StepTime stepTime_;
     std::unique_ptr<engine::Engine> engine_;

@@ -1,5 +1,7 @@
 #include "game/WaterWaveEffect.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
@@ -20,6 +22,24 @@ void WaterWaveEffect::Visit(engine::FieldVisitor& visitor) {
 
 float WaterWaveEffect::CurrentWaveDistance() const {
     return (engine::Time::GameTime() - waveStartTime) * waveSpeed;
+}
+
+bool WaterWaveEffect::ChangesPicture(int width, int height) const {
+    const float distance = CurrentWaveDistance();
+    // The shader's fade: nothing moves from a distance of 1 on.
+    if (distance >= 1) {
+        return false;
+    }
+    // As the shader measures: in picture heights, with the ring as thick as it makes it.
+    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    const float ringHalfWidth = std::max(waveWidth, 1e-4f);
+    const engine::Vector2 centre{startPos.x, startPos.y};
+    const engine::Vector2 toNearest =
+        (glm::clamp(centre, 0.0f, 1.0f) - centre) * engine::Vector2(aspect, 1);
+    const engine::Vector2 toFarthest =
+        glm::max(centre, engine::Vector2(1) - centre) * engine::Vector2(aspect, 1);
+    return distance + ringHalfWidth > glm::length(toNearest) &&
+           distance - ringHalfWidth < glm::length(toFarthest);
 }
 
 void WaterWaveEffect::Update() {

@@ -24,6 +24,9 @@ public:
 
     // How far the wave has spread by now.
     float CurrentWaveDistance() const;
+    // False once the wave has died out, and while its ring lies wholly beyond the picture's
+    // corners or has not reached its nearest edge: then the shader moves no pixel.
+    bool ChangesPicture(int width, int height) const override;
 
 protected:
     void Update() override;

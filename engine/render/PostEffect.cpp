@@ -8,4 +8,10 @@ void PostEffect::OnRenderImage(RenderTexture& source, RenderTexture* destination
     Graphics::Blit(source, destination);
 }
 
+bool PostEffect::ChangesPicture(int width, int height) const {
+    (void)width;
+    (void)height;
+    return true;
+}
+
 }  // namespace engine

@@ -13,6 +13,11 @@ namespace engine {
 class PostEffect : public Component {
 public:
     virtual void OnRenderImage(RenderTexture& source, RenderTexture* destination);
+
+    // Whether running now would change any pixel of a width x height picture. An effect that
+    // would not is passed over this frame; a camera none of whose effects would draws straight
+    // into the window, with no off-screen picture.
+    virtual bool ChangesPicture(int width, int height) const;
 };
 
 }  // namespace engine

@@ -380,6 +380,7 @@ void RenderSystem::DrawFrame() {
         RunOverlayPasses(nullptr, true);
         RunOverlayPasses(nullptr, false);
     }
+    ReleaseIdleEffectTargets();
 }
 
 void RenderSystem::RenderCamera(Camera& camera, bool isMain) {
@@ -391,7 +392,8 @@ void RenderSystem::RenderCamera(Camera& camera, bool isMain) {
     effects_.clear();
     if (quality.postEffects) {
         camera.GetGameObject()->ForEachComponent<PostEffect>([this](PostEffect& effect) {
-            if (effect.Enabled()) {
+            if (effect.Enabled() &&
+                effect.ChangesPicture(cameraViewport_.width, cameraViewport_.height)) {
                 effects_.push_back(&effect);
             }
         });
@@ -468,12 +470,21 @@ void RenderSystem::RenderCameraOffscreen(Camera& camera, bool isMain, const Qual
 
 RenderTexture& RenderSystem::EffectTarget(int slot, int width, int height, int antiAliasing,
                                           bool depth) {
+    effectTargetsIdleFrames_ = 0;
     std::shared_ptr<RenderTexture>& target = effectTargets_[slot];
     if (!target || target->Width() != width || target->Height() != height ||
         target->AntiAliasing() != antiAliasing || (depth && !target->HasDepth())) {
         target = std::make_shared<RenderTexture>(width, height, antiAliasing, depth);
     }
     return *target;
+}
+
+void RenderSystem::ReleaseIdleEffectTargets() {
+    if (HoldsEffectTargets() && effectTargetsIdleFrames_++ >= kEffectTargetsKeptFrames) {
+        for (std::shared_ptr<RenderTexture>& target : effectTargets_) {
+            target.reset();
+        }
+    }
 }
 
 void RenderSystem::SetTargetArea(const IntRect& area, float scale) {

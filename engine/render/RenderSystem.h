@@ -65,6 +65,9 @@ public:
     static constexpr int kBackgroundCanvasOrder = -100;
     static constexpr int kPageCanvasOrder = 100;
     static constexpr int kGuiOrder = 1000;
+    // Drawn frames the off-screen pictures are kept after the last one that drew into them, so
+    // that an effect that pauses for a moment does not have them made again.
+    static constexpr int kEffectTargetsKeptFrames = 60;
 
     using OverlayCallback = std::function<void(OverlayContext&)>;
 
@@ -106,6 +109,9 @@ public:
     // nothing is then collected, recorded or handed to the backend.
     void SetDrawing(bool drawing) { drawing_ = drawing; }
     bool Drawing() const { return drawing_; }
+
+    // Whether an off-screen picture for camera effects, a render scale or multisampling is held.
+    bool HoldsEffectTargets() const { return effectTargets_[0] || effectTargets_[1]; }
 
     // For Graphics::Blit while a camera's effects run.
     void Blit(RenderTexture& source, RenderTexture* destination, const Material* material);
@@ -175,6 +181,9 @@ private:
     void ApplyPassChangesMadeDuringPasses();
     // Made again only when the size or sampling changes, or a depth buffer is wanted and missing.
     RenderTexture& EffectTarget(int slot, int width, int height, int antiAliasing, bool depth);
+    // Called once a drawn frame: lets the off-screen pictures go once no frame has drawn into
+    // them for a while (a window-sized one weighs megabytes in the driver).
+    void ReleaseIdleEffectTargets();
     void SubmitOverlayBatch(const Batch2D& batch);
     void DrawFrame();
     void Record(DrawRecord::Kind kind, std::string_view name, int count = 1);
@@ -220,6 +229,8 @@ private:
     std::vector<OverlayPass> addedDuringPasses_;
     std::vector<int> removedDuringPasses_;
     std::shared_ptr<RenderTexture> effectTargets_[2];
+    // Drawn frames since one last drew into an off-screen picture, counted while one is held.
+    int effectTargetsIdleFrames_ = 0;
     IntRect cameraViewport_;
     // Where the current target sits in the window, and its pixels per window pixel: overlay
     // clips are in window pixels.

@@ -7,6 +7,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSpace.h"
+#include "engine/ui/detail/CanvasContentEpoch.h"
 
 namespace engine {
 
@@ -25,7 +26,9 @@ int ClampedOrder(int base, int sortingOrder, int low, int high) {
 
 }  // namespace
 
+// A canvas that comes or goes changes which graphics the canvases around it draw.
 Canvas::~Canvas() {
+    CanvasContentEpoch::Advance();
     DetachFromRenderer();
     std::erase(EnabledCanvases(), this);
 }
@@ -105,12 +108,14 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
+    CanvasContentEpoch::Advance();
     EnabledCanvases().push_back(this);
     MarkOrderStale();
     AttachToRenderer();
 }
 
 void Canvas::OnDisable() {
+    CanvasContentEpoch::Advance();
     DetachFromRenderer();
     std::erase(EnabledCanvases(), this);
 }
@@ -246,7 +251,7 @@ void Canvas::Fit(RectTransform& rect, const CanvasView& view) {
 
 void Canvas::Draw(Batcher2D& batcher) {
     Refresh();
-    ForEachGraphic([&batcher](Graphic& graphic) { graphic.Draw(batcher); });
+    drawing_.Draw(*this, batcher);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Batcher2D.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/detail/CanvasDrawing.h"
 
 namespace engine {
 
@@ -69,12 +70,19 @@ public:
     // The same, for `view` worked out once for all canvases of the frame; a canvas still as it
     // was fitted to that view is left alone.
     void Refresh(const CanvasView& view);
-    // Draws the canvas's graphics into `batcher`, in hierarchy order.
+    // Draws the canvas's graphics into `batcher`, in hierarchy order (see CanvasDrawing).
     void Draw(Batcher2D& batcher);
     // Calls `visit` for each enabled graphic drawn by this canvas, in drawing order.
     template <class F>
     void ForEachGraphic(F&& visit) const {
-        ForEachGraphicIn(*GetTransform(), visit);
+        WalkTree([](const Transform&, bool) {}, visit);
+    }
+    // The same walk, also calling `reach(node, walked)` for each node it comes to; walked: the
+    // node's graphics and children are this canvas's to draw (not when the node is inactive or
+    // a nested canvas's).
+    template <class R, class F>
+    void WalkTree(R&& reach, F&& visit) const {
+        WalkTreeFrom(*GetTransform(), reach, visit);
     }
 
     // Registers overlay passes for canvases enabled before the renderer existed.
@@ -86,8 +94,8 @@ protected:
     void OnDisable() override;
 
 private:
-    template <class F>
-    void ForEachGraphicIn(const Transform& node, F& visit) const;
+    template <class R, class F>
+    void WalkTreeFrom(const Transform& node, R& reach, F& visit) const;
     static bool OwnsGraphic(const Transform& node, const Canvas& canvas);
     static std::vector<Canvas*>& EnabledCanvases();
     static void MarkOrderStale();
@@ -116,6 +124,7 @@ private:
     int sortingOrder_ = 0;
     RenderSystem* renderer_ = nullptr;
     int overlayPass_ = 0;
+    CanvasDrawing drawing_;
 };
 
 }  // namespace engine
@@ -125,10 +134,12 @@ private:
 
 namespace engine {
 
-template <class F>
-void Canvas::ForEachGraphicIn(const Transform& node, F& visit) const {
+template <class R, class F>
+void Canvas::WalkTreeFrom(const Transform& node, R& reach, F& visit) const {
     const GameObject& object = *node.GetGameObject();
-    if (!object.ActiveInHierarchy() || !OwnsGraphic(node, *this)) {
+    const bool walked = object.ActiveInHierarchy() && OwnsGraphic(node, *this);
+    reach(node, walked);
+    if (!walked) {
         return;
     }
     for (const auto& component : object.Components()) {
@@ -138,7 +149,7 @@ void Canvas::ForEachGraphicIn(const Transform& node, F& visit) const {
         }
     }
     for (const Transform* child : node.Children()) {
-        ForEachGraphicIn(*child, visit);
+        WalkTreeFrom(*child, reach, visit);
     }
 }
 

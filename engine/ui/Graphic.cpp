@@ -5,8 +5,23 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiStats.h"
+#include "engine/ui/detail/CanvasContentEpoch.h"
 
 namespace engine {
+
+// Also for a graphic freed without being disabled first (its whole scene going at once): no
+// canvas keeps one that has gone.
+Graphic::~Graphic() {
+    CanvasContentEpoch::Advance();
+}
+
+void Graphic::OnEnable() {
+    CanvasContentEpoch::Advance();
+}
+
+void Graphic::OnDisable() {
+    CanvasContentEpoch::Advance();
+}
 
 void Graphic::Visit(FieldVisitor& visitor) {
     visitor.Field("color", color_);
@@ -57,14 +72,21 @@ void Graphic::OnPopulateMesh(UiMesh& mesh) {
     mesh.AddQuad({r.x, r.y}, {r.x + r.width, r.y + r.height}, color_);
 }
 
-void Graphic::PlaceVertices(const UiMesh& mesh) {
+const std::vector<Vertex2D>& Graphic::DrawnVertices() {
+    const UiMesh& mesh = Mesh();
     const Transform* transform = GetTransform();
+    // The vertices from the last draw still hold for the same mesh, placement and tint.
     const Placed current{rebuilds_, transform->LocalVersion(), transform->WorldVersion(), tint_};
-    if (current == placed_) {
-        return;
+    if (!(current == placed_)) {
+        placed_ = current;
+        PlaceVertices(mesh);
     }
-    placed_ = current;
-    const Matrix4 toWorld = transform->LocalToWorldMatrix();
+    return drawVertices_;
+}
+
+void Graphic::PlaceVertices(const UiMesh& mesh) {
+    ++placements_;
+    const Matrix4 toWorld = GetTransform()->LocalToWorldMatrix();
     drawVertices_.resize(mesh.Vertices().size());
     for (std::size_t i = 0; i < drawVertices_.size(); ++i) {
         const Vertex2D& source = mesh.Vertices()[i];
@@ -81,8 +103,7 @@ void Graphic::Draw(Batcher2D& batcher) {
     if (mesh.Indices().empty()) {
         return;
     }
-    PlaceVertices(mesh);
-    batcher.Draw(MainTexture(), drawVertices_, mesh.Indices());
+    batcher.Draw(MainTexture(), DrawnVertices(), mesh.Indices());
 }
 
 }  // namespace engine

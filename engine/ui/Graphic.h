@@ -20,6 +20,7 @@ class Texture;
 // ones, and the topmost raycast target under the pointer takes a press.
 class Graphic : public Component {
 public:
+    ~Graphic() override;
     void Visit(FieldVisitor& visitor) override;
 
     const Color& GetColor() const { return color_; }
@@ -45,9 +46,19 @@ public:
     // The texture the mesh's uvs refer to; null draws plain colour.
     virtual const Texture* MainTexture() const { return nullptr; }
 
+    // The mesh as it is drawn: put in the world with the tint multiplied in, placed again first
+    // when the mesh, the placement or the tint changed since.
+    const std::vector<Vertex2D>& DrawnVertices();
+    // Moves on each time the drawn vertices are placed again.
+    int Placements() const { return placements_; }
+
     void Draw(Batcher2D& batcher);
 
 protected:
+    // Canvases keep what they draw and hear from here that a graphic came or went: a subclass
+    // that overrides these calls them too.
+    void OnEnable() override;
+    void OnDisable() override;
     // Fills the mesh in the rect transform's local space. The default covers the rectangle
     // with one quad of the graphic's colour.
     virtual void OnPopulateMesh(UiMesh& mesh);
@@ -56,8 +67,7 @@ protected:
 
 private:
     void Rebuild();
-    // Puts the mesh in the world with the tint multiplied in, unless the vertices from the last
-    // draw still hold: same mesh, same placement, same tint.
+    // Puts the mesh in the world with the tint multiplied in.
     void PlaceVertices(const UiMesh& mesh);
 
     Color color_ = Color::White();
@@ -77,6 +87,7 @@ private:
     Rect builtRect_{0, 0, -1, -1};
     bool dirty_ = true;
     int rebuilds_ = 0;
+    int placements_ = 0;
 };
 
 }  // namespace engine

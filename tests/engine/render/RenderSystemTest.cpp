@@ -31,12 +31,14 @@ class Inverting : public PostEffect {
 public:
     int calls = 0;
     RenderTexture* lastSource = nullptr;
+    bool changesPicture = true;
     std::shared_ptr<Material> material = std::make_shared<Material>(Shader::Find("Unlit/Texture"));
     void OnRenderImage(RenderTexture& source, RenderTexture* destination) override {
         ++calls;
         lastSource = &source;
         Graphics::Blit(source, destination, material.get());
     }
+    bool ChangesPicture(int, int) const override { return changesPicture; }
 };
 
 class RenderSystemTest : public EngineTest {
@@ -262,6 +264,63 @@ TEST_F(RenderSystemTest, ChainedEffectsFeedEachOther) {
     ASSERT_EQ(second->calls, 1);
     EXPECT_NE(first->lastSource, second->lastSource);
     EXPECT_EQ(Drawn(Kind::Blit).size(), 2u);
+}
+
+TEST_F(RenderSystemTest, EffectsThatWouldChangeNothingArePassedOverAndThenTheWindowIsDrawnInto) {
+    auto* first = camera_->AddComponent<Inverting>();
+    auto* second = camera_->AddComponent<Inverting>();
+    Sphere("Ring", DefaultMaterial());
+    struct Case {
+        const char* what;
+        bool firstChanges;
+        bool secondChanges;
+        std::vector<std::string> sequence;
+    };
+    const Case cases[] = {
+        {"both run, the first into a picture of its own",
+         true,
+         true,
+         {"Ring", "Unlit/Texture", "Unlit/Texture"}},
+        {"the second alone draws into the window", false, true, {"Ring", "Unlit/Texture"}},
+        {"the first alone draws into the window", true, false, {"Ring", "Unlit/Texture"}},
+        {"neither: the camera draws straight into the window", false, false, {"Ring"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        first->changesPicture = c.firstChanges;
+        second->changesPicture = c.secondChanges;
+        const int firstCalls = first->calls;
+        const int secondCalls = second->calls;
+        engine_.RunFrame();
+        EXPECT_EQ(Sequence(), c.sequence);
+        EXPECT_EQ(first->calls - firstCalls, c.firstChanges ? 1 : 0);
+        EXPECT_EQ(second->calls - secondCalls, c.secondChanges ? 1 : 0);
+    }
+}
+
+TEST_F(RenderSystemTest, OffScreenPicturesAreLetGoOnlyAfterFramesThatNeedNone) {
+    auto* effect = camera_->AddComponent<Inverting>();
+    engine_.RunFrame();
+    EXPECT_TRUE(renders_.HoldsEffectTargets());
+
+    effect->changesPicture = false;
+    engine_.RunFrames(RenderSystem::kEffectTargetsKeptFrames - 1);
+    EXPECT_TRUE(renders_.HoldsEffectTargets()) << "kept over a short pause";
+    effect->changesPicture = true;
+    engine_.RunFrame();
+    effect->changesPicture = false;
+    engine_.RunFrames(RenderSystem::kEffectTargetsKeptFrames - 1);
+    EXPECT_TRUE(renders_.HoldsEffectTargets()) << "each frame that needs one keeps it longer";
+    engine_.RunFrame();
+    EXPECT_FALSE(renders_.HoldsEffectTargets());
+
+    effect->changesPicture = true;
+    const int calls = effect->calls;
+    engine_.RunFrame();
+    EXPECT_EQ(effect->calls, calls + 1);
+    ASSERT_NE(effect->lastSource, nullptr);
+    EXPECT_EQ(effect->lastSource->Width(), 1080) << "made again, at the window's size";
+    EXPECT_TRUE(renders_.HoldsEffectTargets());
 }
 
 // Restores the default level after a test that changes it.

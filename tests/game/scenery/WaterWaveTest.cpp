@@ -1,5 +1,6 @@
 // The wave effect on the first scene's camera: its values right after start, a press held on the
-// water, a press held on a control, and the picture when no material can be made.
+// water, a press held on a control, when its ring can change the picture, and the picture when no
+// material can be made.
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,36 @@ TEST_F(WaterWaveTest, HeldPressOnAControlLeavesTheWaveAlone) {
     EXPECT_EQ(Centre(), engine::Vector4(0.5f, 0.5f, 0, 0));
     EXPECT_FLOAT_EQ(wave_->waveStartTime, 0);
     EXPECT_NEAR(Value("_curWaveDis"), 0.3f * engine::Time::GameTime(), kWaveTolerance);
+}
+
+// Distances in picture heights, as the shader measures them; a portrait picture's middle is
+// 0.574 from its corners.
+TEST_F(WaterWaveTest, TheWaveChangesThePictureOnlyWhileItsRingCrossesItBeforeDyingOut) {
+    struct Case {
+        const char* what;
+        engine::Vector2 centre;
+        float distance;
+        int width;
+        int height;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"just started in the middle", {0.5f, 0.5f}, 0.1f, 1080, 1920, true},
+        {"the ring still over the far corners", {0.5f, 0.5f}, 0.85f, 1080, 1920, true},
+        {"the ring past every corner", {0.5f, 0.5f}, 0.9f, 1080, 1920, false},
+        {"the same ring on a landscape picture", {0.5f, 0.5f}, 0.9f, 1920, 1080, true},
+        {"died out while its ring still crosses the picture", {0, 0}, 1.05f, 1080, 1920, false},
+        {"from beside the picture, the ring not there yet", {2, 0.5f}, 0.2f, 1080, 1920, false},
+        {"from beside the picture, the ring reached it", {2, 0.5f}, 0.4f, 1080, 1920, true},
+    };
+    engine_.RunFrames(10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wave_->startPos = {c.centre.x, c.centre.y, 0, 0};
+        wave_->waveStartTime = engine::Time::GameTime() - c.distance / wave_->waveSpeed;
+        ASSERT_NEAR(wave_->CurrentWaveDistance(), c.distance, kWaveTolerance);
+        EXPECT_EQ(wave_->ChangesPicture(c.width, c.height), c.changes);
+    }
 }
 
 TEST_F(WaterWaveTest, WithoutAShaderThePictureIsCopiedPlainAndTheMaterialIsAskedForAgain) {
