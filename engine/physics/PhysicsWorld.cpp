@@ -28,19 +28,15 @@ constexpr int kSolidMask = btBroadphaseProxy::AllFilter & ~kTriggerGroup;
 // Below this speed (units or radians per second) for two seconds a body goes to sleep. Bullet's
 // own default (0.8) would stop a ring drifting slowly through the water in mid-air.
 constexpr btScalar kSleepSpeed = 0.1f;
+// The solver stops iterating once no contact's velocity changed by more than this (units per
+// second, squared) in a pass: a hundredth of a unit a second is two ten-thousandths of a unit
+// in a step, and the next step starts from the impulses this one ended with.
+constexpr btScalar kSolverResidual = 1e-4f;
 
-// Surfaces meet as the average of their friction and of their bounciness, each side using the
-// material of the collider that touches (a compound's child included).
-bool CombineSurfaces(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
-                     const btCollisionObjectWrapper* b, int, int) {
-    const auto surface = [](const btCollisionObjectWrapper* side) {
-        const ColliderRecord* collider = ColliderOfShape(side->getCollisionShape());
-        return collider ? collider->component->Material() : PhysicMaterial{};
-    };
-    const PhysicMaterial first = surface(a);
-    const PhysicMaterial second = surface(b);
-    point.m_combinedFriction = (first.friction + second.friction) * 0.5f;
-    point.m_combinedRestitution = (first.bounciness + second.bounciness) * 0.5f;
+// Bullet's call for every new contact point: the ring path combines its pairs' surfaces itself.
+bool CombineTouchingSurfaces(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) {
+    CombineSurfaces(point, a->getCollisionShape(), b->getCollisionShape());
     return true;
 }
 
@@ -229,11 +225,12 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
       state_(std::make_unique<State>()),
       step_(engine.Options().fixedDeltaTime) {
     RegisterRingCollisions(state_->dispatcher);
-    gContactAddedCallback = CombineSurfaces;
+    gContactAddedCallback = CombineTouchingSurfaces;
     // Only what moves has its bounds brought up to date each step: every static solid and
     // trigger sleeps, and those that follow a body are updated as it moves.
     state_->world.setForceUpdateAllAabbs(false);
     state_->world.setGravity(ToBullet(gravity_));
+    state_->world.getSolverInfo().m_leastSquaresResidualThreshold = kSolverResidual;
     RegisterExisting(engine);
 }
 

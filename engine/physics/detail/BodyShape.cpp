@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/physics/Collider.h"
+#include "engine/physics/detail/Records.h"
+
 namespace engine {
 
 namespace {
@@ -39,6 +42,17 @@ ColliderVolume VolumeOf(const btCollisionShape& shape, const btTransform& pose) 
         volume.radius = static_cast<const btSphereShape&>(shape).getRadius();
     }
     return volume;
+}
+
+void CombineSurfaces(btManifoldPoint& point, const btCollisionShape* a, const btCollisionShape* b) {
+    const auto surface = [](const btCollisionShape* shape) {
+        const ColliderRecord* collider = ColliderOfShape(shape);
+        return collider ? collider->component->Material() : PhysicMaterial{};
+    };
+    const PhysicMaterial first = surface(a);
+    const PhysicMaterial second = surface(b);
+    point.m_combinedFriction = (first.friction + second.friction) * 0.5f;
+    point.m_combinedRestitution = (first.bounciness + second.bounciness) * 0.5f;
 }
 
 std::unique_ptr<btCollisionShape> MakeBodyShape(btCompoundShape& placed,

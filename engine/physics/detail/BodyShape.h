@@ -1,6 +1,7 @@
 #pragma once
 
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btManifoldPoint.h>
 
 #include <memory>
 
@@ -30,6 +31,10 @@ std::unique_ptr<btCollisionShape> MakeBodyShape(btCompoundShape& placed,
 inline ColliderRecord* ColliderOfShape(const btCollisionShape* shape) {
     return shape ? static_cast<ColliderRecord*>(shape->getUserPointer()) : nullptr;
 }
+
+// Surfaces meet as the average of their friction and of their bounciness, each side using the
+// material of the collider whose shape touches (a compound's child, a ring's balls).
+void CombineSurfaces(btManifoldPoint& point, const btCollisionShape* a, const btCollisionShape* b);
 
 // Calls `visit(volume)` for every solid collider of a body whose shape (a compound of its
 // colliders, or a RingShape) stands at `pose`.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/physics/detail/BodyShape.h"
 #include "engine/physics/detail/RingShape.h"
 
 namespace engine {
@@ -31,7 +32,11 @@ class TouchSet {
 public:
     static constexpr int kKept = 4;
 
-    void Clear() { count_ = 0; }
+    void Clear() {
+        count_ = 0;
+        shallowest_ = nullptr;
+    }
+    bool Empty() const { return count_ == 0; }
     // Where the next touch is worked out, in place: a touch built elsewhere and copied in
     // would be read back whole just after being written field by field, which stalls.
     Touch& Next() { return count_ < kCapacity ? touches_[count_] : spare_; }
@@ -41,12 +46,15 @@ public:
             ++count_;
             return;
         }
-        // Full (rings crossing each other in many places): the shallowest gives way.
-        Touch* shallowest =
-            std::max_element(touches_, touches_ + count_,
-                             [](const Touch& a, const Touch& b) { return a.depth < b.depth; });
-        if (spare_.depth < shallowest->depth) {
-            *shallowest = spare_;
+        // Full (rings crossing each other in many places): the shallowest gives way. It is
+        // looked for again only once it has: rings lying on each other bring many more touches
+        // than the set holds, most of them no deeper than the shallowest kept.
+        if (!shallowest_) {
+            shallowest_ = Shallowest();
+        }
+        if (spare_.depth < shallowest_->depth) {
+            *shallowest_ = spare_;
+            shallowest_ = Shallowest();
         }
     }
 
@@ -92,6 +100,11 @@ public:
 private:
     static constexpr int kCapacity = 32;
 
+    Touch* Shallowest() {
+        return std::max_element(touches_, touches_ + count_,
+                                [](const Touch& a, const Touch& b) { return a.depth < b.depth; });
+    }
+
     template <class Score>
     int Best(Score&& score) const {
         int best = 0;
@@ -109,6 +122,8 @@ private:
     Touch touches_[kCapacity];
     Touch spare_;
     int count_ = 0;
+    // Once the set is full: the first of its shallowest touches, or null until looked for.
+    Touch* shallowest_ = nullptr;
 };
 
 bool SphereOnSphere(const btVector3& ball, btScalar radius, const btVector3& other,
@@ -329,16 +344,80 @@ private:
     // Bullet takes a contact as a normal on the second body pointing at the first, with the
     // point on the second, in world space.
     void Flush() {
+        if (pairTouches.Empty()) {
+            return;
+        }
+        const Surfaces surfaces = SurfacesOfPair();
         pairTouches.ForEachKept([&](const Touch& touch) {
             const btVector3 normal = touchFrame_.getBasis() * touch.normal;
             const btVector3 onOther = touchFrame_ * touch.onOther;
             if (ringFirst_) {
-                result_->addContactPoint(normal, onOther, touch.depth);
+                AddPoint(normal, onOther, touch.depth, surfaces);
             } else {
-                result_->addContactPoint(-normal, onOther + normal * touch.depth, touch.depth);
+                AddPoint(-normal, onOther + normal * touch.depth, touch.depth, surfaces);
             }
         });
         pairTouches.Clear();
+    }
+
+    // How the two sides meet, the same for every point of the pair.
+    struct Surfaces {
+        btScalar friction;
+        btScalar restitution;
+        btScalar rollingFriction;
+        btScalar spinningFriction;
+        // Bullet's own result takes the points: a side has settings the ring path leaves to it.
+        bool general;
+    };
+    Surfaces SurfacesOfPair() const {
+        const btCollisionObjectWrapper& first = *result_->getBody0Wrap();
+        const btCollisionObjectWrapper& second = *result_->getBody1Wrap();
+        const btCollisionObject* a = first.getCollisionObject();
+        const btCollisionObject* b = second.getCollisionObject();
+        constexpr int kGeneral = btCollisionObject::CF_HAS_CONTACT_STIFFNESS_DAMPING |
+                                 btCollisionObject::CF_HAS_FRICTION_ANCHOR;
+        btManifoldPoint point;
+        CombineSurfaces(point, first.getCollisionShape(), second.getCollisionShape());
+        return {point.m_combinedFriction, point.m_combinedRestitution,
+                gCalculateCombinedRollingFrictionCallback(a, b),
+                gCalculateCombinedSpinningFrictionCallback(a, b),
+                ((a->getCollisionFlags() | b->getCollisionFlags()) & kGeneral) != 0 ||
+                    gContactStartedCallback != nullptr};
+    }
+
+    // What Bullet's result does with a point, less the calls it would make for the surfaces of
+    // every point: matched to the point it continues from the last step, or added.
+    void AddPoint(const btVector3& normalOnSecond, const btVector3& onSecond, btScalar depth,
+                  const Surfaces& surfaces) {
+        if (surfaces.general) {
+            result_->addContactPoint(normalOnSecond, onSecond, depth);
+            return;
+        }
+        if (depth > threshold_) {
+            return;
+        }
+        const btCollisionObject* first = result_->getBody0Wrap()->getCollisionObject();
+        const btCollisionObject* second = result_->getBody1Wrap()->getCollisionObject();
+        const bool swapped = manifold_->getBody0() != first;
+        const btCollisionObject* a = swapped ? second : first;
+        const btCollisionObject* b = swapped ? first : second;
+        const btVector3 onFirst = onSecond + normalOnSecond * depth;
+        btManifoldPoint point(a->getWorldTransform().invXform(onFirst),
+                              b->getWorldTransform().invXform(onSecond), normalOnSecond, depth);
+        point.m_positionWorldOnA = onFirst;
+        point.m_positionWorldOnB = onSecond;
+        const int cached = manifold_->getCacheEntry(point);
+        point.m_combinedFriction = surfaces.friction;
+        point.m_combinedRestitution = surfaces.restitution;
+        point.m_combinedRollingFriction = surfaces.rollingFriction;
+        point.m_combinedSpinningFriction = surfaces.spinningFriction;
+        btPlaneSpace1(point.m_normalWorldOnB, point.m_lateralFrictionDir1,
+                      point.m_lateralFrictionDir2);
+        if (cached >= 0) {
+            manifold_->replaceContactPoint(point, cached);
+        } else {
+            manifold_->addManifoldPoint(point);
+        }
     }
 
     btPersistentManifold* manifold_;

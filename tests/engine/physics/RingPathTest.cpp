@@ -140,6 +140,25 @@ const Case kCases[] = {
          return ring;
      },
      0.1f, 0.15f},
+    {"slides down an icy slant",  // the bar's surface as much as the ring's sets the grip
+     [](Scene& s) {
+         s.Box({0, -0.5f, 0}, {20, 1, 4});
+         s.Box({0, 2, 0}, {6, 0.3f, 2}, {0, 0, -30})
+             ->GetComponent<BoxCollider>()
+             ->SetMaterial({0.0f, 0.0f});
+         Rigidbody* ring = s.Ring({-1, 3.5f, 0}, {20, 0, 0});
+         s.Seconds(0.5f);
+         return ring;
+     },
+     0.1f, 0.15f},
+    {"bounces off a springy floor",
+     [](Scene& s) {
+         s.Box({0, -0.5f, 0}, {20, 1, 4})->GetComponent<BoxCollider>()->SetMaterial({0.6f, 1.0f});
+         Rigidbody* ring = s.Ring({0, 2, 0}, kFlat);
+         s.Seconds(0.75f);
+         return ring;
+     },
+     0.05f, 0.15f},
     {"is pushed by a jet's explosion",
      [](Scene& s) {
          Rigidbody* ring = s.Ring({1, 2, 0}, {70, 30, 10});

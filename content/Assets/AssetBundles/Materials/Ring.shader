@@ -18,29 +18,31 @@ in vec4 _Color;
 in vec4 _RingCentre;
 in vec4 _RingAxis;
 uniform mat4 _MatrixVP;
-out vec3 vLocal;
+out vec3 vFromSphere;
 out vec3 vNormal;
 out vec4 vColor;
-flat out mat3 vToWorld;
 flat out vec4 vRingCentre;
-flat out vec4 vRingAxis;
+flat out vec3 vRingAxis;
 void main() {
-    vLocal = position;
-    vNormal = normal;
+    // What the pixels need is turned into world space here: they are handed 17 numbers rather
+    // than the 27 that the sphere's own space and its turn would take, and the software
+    // renderer keeps every one of them for each triangle.
+    mat3 toWorld = mat3(_InstanceMatrix);
+    vFromSphere = toWorld * position;
+    vNormal = toWorld * normal;
     vColor = _Color * color;
-    vToWorld = mat3(_InstanceMatrix);
-    vRingCentre = _RingCentre;
-    vRingAxis = _RingAxis;
+    bool onRing = length(_RingCentre.xyz) >= 1e-4 && dot(_RingAxis.xyz, _RingAxis.xyz) >= 1e-8;
+    vRingCentre = vec4(toWorld * _RingCentre.xyz, onRing ? 1.0 : 0.0);
+    vRingAxis = onRing ? normalize(toWorld * _RingAxis.xyz) : vec3(0.0);
     gl_Position = _MatrixVP * (_InstanceMatrix * vec4(position, 1.0));
 }
 #endif
 #ifdef FRAGMENT
-in vec3 vLocal;
+in vec3 vFromSphere;
 in vec3 vNormal;
 in vec4 vColor;
-flat in mat3 vToWorld;
 flat in vec4 vRingCentre;
-flat in vec4 vRingAxis;
+flat in vec3 vRingAxis;
 out vec4 fragColor;
 uniform vec4 _LightDir;
 uniform vec4 _LightColor;
@@ -49,27 +51,24 @@ uniform vec4 _ViewDir;
 uniform float _Glossiness;
 uniform float _RimStrength;
 
-// The ring's normal at a point of the sphere, in the sphere's space.
+// The ring's normal at a point of the sphere, measured from the sphere's centre in world space.
 vec3 RingNormal() {
-    vec3 centre = vRingCentre.xyz;
-    float radius = length(centre);
-    vec3 axis = vRingAxis.xyz;
-    if (radius < 1e-4 || dot(axis, axis) < 1e-8) {
+    if (vRingCentre.w == 0.0) {
         return vNormal;
     }
-    axis = normalize(axis);
-    vec3 fromCentre = vLocal - centre;
-    vec3 inPlane = fromCentre - dot(fromCentre, axis) * axis;
+    vec3 centre = vRingCentre.xyz;
+    vec3 fromCentre = vFromSphere - centre;
+    vec3 inPlane = fromCentre - dot(fromCentre, vRingAxis) * vRingAxis;
     if (dot(inPlane, inPlane) < 1e-10) {
         return vNormal;
     }
-    vec3 onCentreLine = centre + radius * normalize(inPlane);
-    return vLocal - onCentreLine;
+    vec3 onCentreLine = centre + length(centre) * normalize(inPlane);
+    return vFromSphere - onCentreLine;
 }
 
 void main() {
     vec4 base = vColor;
-    vec3 n = normalize(vToWorld * RingNormal());
+    vec3 n = normalize(RingNormal());
     vec3 v = normalize(_ViewDir.xyz);
     vec3 l = normalize(_LightDir.xyz);
     float wrapped = max((dot(n, l) + 0.35) / 1.35, 0.0);
