@@ -23,13 +23,14 @@ void Transform::Visit(FieldVisitor& visitor) {
     LocalChanged();
 }
 
-void Transform::MarkChanged() {
+void Transform::MarkChanged(bool rescaled) {
     hasChanged_ = true;
     ++worldVersion_;
+    worldScaleVersion_ += rescaled ? 1 : 0;
     worldKept_ = 0;
     OnTransformChanged();
     for (Transform* child : children_) {
-        child->MarkChanged();
+        child->MarkChanged(rescaled);
     }
 }
 
@@ -38,14 +39,27 @@ std::uint64_t Transform::NextVersion() {
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-void Transform::LocalChanged() {
+void Transform::LocalChanged(bool rescaled) {
     localVersion_ = NextVersion();
     localMatrixKnown_ = false;
-    MarkChanged();
+    MarkChanged(rescaled);
+}
+
+// A rotation keeps the lengths of the axes it turns; an uneven scale applied after it, above,
+// stretches them by how they now lie.
+bool Transform::TurnsRescale() const {
+    for (const Transform* above = parent_; above; above = above->parent_) {
+        const Vector3& scale = above->localScale_;
+        if (scale.x != scale.y || scale.y != scale.z) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Transform::ForgetWorldMatrices() {
     ++worldVersion_;
+    ++worldScaleVersion_;
     worldKept_ = 0;
     for (Transform* child : children_) {
         child->ForgetWorldMatrices();
@@ -54,18 +68,18 @@ void Transform::ForgetWorldMatrices() {
 
 void Transform::SetLocalPosition(const Vector3& position) {
     localPosition_ = position;
-    LocalChanged();
+    LocalChanged(false);
 }
 
 void Transform::SetLocalRotation(const Quaternion& rotation) {
     localRotation_ = glm::normalize(rotation);
-    LocalChanged();
+    LocalChanged(TurnsRescale());
 }
 
 void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
     localPosition_ = position;
     localRotation_ = glm::normalize(rotation);
-    LocalChanged();
+    LocalChanged(TurnsRescale());
 }
 
 void Transform::SetLocalScale(const Vector3& scale) {
@@ -73,16 +87,33 @@ void Transform::SetLocalScale(const Vector3& scale) {
     LocalChanged();
 }
 
-Matrix4 Transform::LocalToWorldMatrix() const {
+namespace {
+
+// `above` * `local`, written in place: the same sums in the same order as glm's product (so the
+// same bits), without the product's copy on the way. A playfield asks for a few hundred of these
+// a frame.
+void MultiplyInto(const Matrix4& above, const Matrix4& local, Matrix4& product) {
+    const Vector4 a0 = above[0], a1 = above[1], a2 = above[2], a3 = above[3];
+    for (int column = 0; column < 4; ++column) {
+        const Vector4 b = local[column];
+        product[column] = a0 * b.x + a1 * b.y + a2 * b.z + a3 * b.w;
+    }
+}
+
+}  // namespace
+
+const Matrix4& Transform::WorkOutLocalToWorldMatrix() const {
     if (!localMatrixKnown_) {
         localMatrix_ = glm::translate(Matrix4(1.0f), localPosition_) *
                        glm::mat4_cast(localRotation_) * glm::scale(Matrix4(1.0f), localScale_);
         localMatrixKnown_ = true;
     }
-    if (!WorldKnown(kLocalToWorld)) {
-        localToWorld_ = parent_ ? parent_->LocalToWorldMatrix() * localMatrix_ : localMatrix_;
-        SetWorldKnown(kLocalToWorld);
+    if (parent_) {
+        MultiplyInto(parent_->LocalToWorldMatrix(), localMatrix_, localToWorld_);
+    } else {
+        localToWorld_ = localMatrix_;
     }
+    SetWorldKnown(kLocalToWorld);
     return localToWorld_;
 }
 
@@ -119,7 +150,7 @@ void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion
     localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
     localRotation_ =
         glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * rotation : rotation);
-    LocalChanged();
+    LocalChanged(TurnsRescale());
 }
 
 Vector3 Transform::LossyScale() const {

@@ -42,7 +42,11 @@ public:
     Vector3 LossyScale() const;
     void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
 
-    Matrix4 LocalToWorldMatrix() const;
+    // Kept until this transform or an ancestor changes: a reference to it reads the new
+    // placement after a change, so hold a copy across one.
+    const Matrix4& LocalToWorldMatrix() const {
+        return WorldKnown(kLocalToWorld) ? localToWorld_ : WorkOutLocalToWorldMatrix();
+    }
     Matrix4 WorldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& point) const;
     Vector3 InverseTransformPoint(const Vector3& point) const;
@@ -85,6 +89,11 @@ public:
     // Changes whenever its place in the world may have (its own placement, an ancestor's or its
     // parent): who kept it for this transform knows whether to look again.
     std::uint64_t WorldVersion() const { return worldVersion_; }
+    // Changes whenever the lengths of its axes in the world may have: its own scale or an
+    // ancestor's set, another parent, or a turn of itself or an ancestor below an unevenly
+    // scaled one (which stretches it along other axes). Moves, and turns under even scales,
+    // leave it as it was, though they change the world version.
+    std::uint64_t WorldScaleVersion() const { return worldScaleVersion_; }
 
 protected:
     // Called after this transform or an ancestor moved, rotated or scaled.
@@ -95,9 +104,12 @@ protected:
 private:
     friend class GameObject;
 
-    void MarkChanged();
-    // Its own position, rotation or scale changed (and with them its world placement).
-    void LocalChanged();
+    void MarkChanged(bool rescaled);
+    // Its own position, rotation or scale changed (and with them its world placement); a
+    // change that may stretch its axes or its descendants' in the world is `rescaled`.
+    void LocalChanged(bool rescaled = true);
+    // Whether turning it turns its axes' lengths too: an ancestor is scaled unevenly.
+    bool TurnsRescale() const;
     void ForgetWorldMatrices();
     static std::uint64_t NextVersion();
     void DetachFromParent();
@@ -110,6 +122,7 @@ private:
     bool hasChanged_ = true;
     std::uint64_t localVersion_ = NextVersion();
     std::uint64_t worldVersion_ = 1;
+    std::uint64_t worldScaleVersion_ = 1;
     // Kept from the last time they were asked for until this transform or an ancestor changes:
     // the playfield asks for every renderer's matrix each frame, and physics for its bodies'
     // matrices and rotations at every step.
@@ -118,6 +131,8 @@ private:
     enum WorldKept : std::uint8_t { kLocalToWorld = 1, kWorldToLocal = 2, kRotation = 4 };
     bool WorldKnown(WorldKept part) const { return (worldKept_ & part) != 0; }
     void SetWorldKnown(WorldKept part) const { worldKept_ |= part; }
+    // The world matrix made anew from the local one and the parent's, and kept.
+    const Matrix4& WorkOutLocalToWorldMatrix() const;
     mutable bool localMatrixKnown_ = false;
     mutable std::uint8_t worldKept_ = 0;
     mutable Quaternion rotation_{1, 0, 0, 0};

@@ -178,16 +178,37 @@ float LongestAxis(const Matrix4& placement) {
     return std::sqrt(std::max({x, y, z}));
 }
 
-// The mesh or the coarser stand-in of it that fits the renderer's size on screen, measured
-// across the sphere around its vertices, about the object's origin (where `placement`, its
-// object-to-world matrix, puts it).
-const Mesh& MeshForScreen(const Mesh& mesh, const Matrix4& placement,
-                          const ScreenProjection& screen) {
+// Column by column: copied whole, the compiler moves a placement four bytes at a time.
+void CopyPlacement(const Matrix4& placement, Matrix4& into) {
+    for (int column = 0; column < 4; ++column) {
+        into[column] = placement[column];
+    }
+}
+
+// A turn leaves the lengths of an object's axes as they were but for rounding, a few parts in
+// ten million: a stand-in that serves sizes this much either side of the one it was chosen for
+// still serves that object turned.
+constexpr float kTurnedSizeSlack = 1e-4f;
+
+// The mesh or the coarser stand-in of it that fits a renderer's size on screen, and whether the
+// same one still serves the renderer turned.
+struct StandIn {
+    const Mesh* mesh;
+    bool servesTurned;
+};
+
+// Measured across the sphere around the mesh's vertices, about the object's origin (where
+// `placement`, its object-to-world matrix, puts it).
+StandIn StandInForScreen(const Mesh& mesh, const Matrix4& placement,
+                         const ScreenProjection& screen) {
     if (!mesh.HasDetails()) {
-        return mesh;
+        return {&mesh, true};
     }
     const float radius = mesh.DetailRadius() * LongestAxis(placement);
-    return mesh.ForScreenSize(screen.PixelsAcross(Vector3(placement[3]), radius));
+    const float pixels = screen.PixelsAcross(Vector3(placement[3]), radius);
+    const Mesh* chosen = &mesh.ForScreenSize(pixels);
+    return {chosen, &mesh.ForScreenSize(pixels * (1 - kTurnedSizeSlack)) == chosen &&
+                        &mesh.ForScreenSize(pixels * (1 + kTurnedSizeSlack)) == chosen};
 }
 
 // The sprite's rectangle around its pivot, in the object's space, as four corners.
@@ -601,8 +622,9 @@ bool RenderSystem::RefreshKeptPlayfield(Scene& scene, const ScreenProjection& sc
     return kept;
 }
 
-bool RenderSystem::KeepDrawing(Renderer& renderer, const Scene& scene,
-                               const ScreenProjection& screen, bool sizesKept, bool inputsKept) {
+inline bool RenderSystem::KeepDrawing(Renderer& renderer, const Scene& scene,
+                                      const ScreenProjection& screen, bool sizesKept,
+                                      bool inputsKept) {
     switch (KindOf(renderer)) {
         case PlayfieldSlot::Kind::Mesh:
             break;
@@ -624,7 +646,7 @@ bool RenderSystem::KeepDrawing(Renderer& renderer, const Scene& scene,
     }
     switch (slot.drawn) {
         case PlayfieldSlot::Drawn::Opaque:
-            return KeepPlacement(meshRenderer, slot, screen, sizesKept);
+            return KeepPlacement(slot, screen, sizesKept);
         case PlayfieldSlot::Drawn::Blended:
             AddBlended(renderer, screen);
             return true;
@@ -633,18 +655,26 @@ bool RenderSystem::KeepDrawing(Renderer& renderer, const Scene& scene,
     }
 }
 
-bool RenderSystem::KeepPlacement(const MeshRenderer& renderer, PlayfieldSlot& slot,
-                                 const ScreenProjection& screen, bool sizesKept) {
-    const Transform& transform = *renderer.GetTransform();
+inline bool RenderSystem::KeepPlacement(PlayfieldSlot& slot, const ScreenProjection& screen,
+                                        bool sizesKept) {
+    const Transform& transform = *slot.transform;
     if (sizesKept && transform.WorldVersion() == slot.worldVersion) {
         return true;
     }
-    const Matrix4 placement = transform.LocalToWorldMatrix();
-    // Another stand-in means another group.
-    if (&MeshForScreen(*slot.inputs.mesh, placement, screen) != slot.detail) {
-        return false;
+    const Matrix4& placement = transform.LocalToWorldMatrix();
+    // Moves and turns keep the size on screen (an orthographic camera's sizes are the same
+    // everywhere), so they keep the stand-in.
+    if (!sizesKept || !slot.detailServesTurned ||
+        transform.WorldScaleVersion() != slot.worldScaleVersion) {
+        const StandIn standIn = StandInForScreen(*slot.inputs.mesh, placement, screen);
+        // Another stand-in means another group.
+        if (standIn.mesh != slot.detail) {
+            return false;
+        }
+        slot.detailServesTurned = standIn.servesTurned;
+        slot.worldScaleVersion = transform.WorldScaleVersion();
     }
-    opaqueGroups_[slot.group].instances[slot.instance] = placement;
+    CopyPlacement(placement, opaqueGroups_[slot.group].instances[slot.instance]);
     slot.worldVersion = transform.WorldVersion();
     return true;
 }
@@ -659,9 +689,13 @@ void RenderSystem::AddOpaque(const MeshRenderer& renderer, PlayfieldSlot& slot,
     const Material& material = *slot.inputs.material;
     const Shader& shader = *slot.inputs.shader;
     const Transform& transform = *renderer.GetTransform();
-    const Matrix4 placement = transform.LocalToWorldMatrix();
-    const Mesh* mesh = &MeshForScreen(*slot.inputs.mesh, placement, screen);
+    slot.transform = &transform;
+    const Matrix4& placement = transform.LocalToWorldMatrix();
+    const StandIn standIn = StandInForScreen(*slot.inputs.mesh, placement, screen);
+    const Mesh* mesh = standIn.mesh;
     slot.detail = mesh;
+    slot.detailServesTurned = standIn.servesTurned;
+    slot.worldScaleVersion = transform.WorldScaleVersion();
     slot.worldVersion = transform.WorldVersion();
     const std::span<const Vector4> values = material.PerInstanceValues();
     // Instances join the first group of their key; without instancing every renderer is a draw

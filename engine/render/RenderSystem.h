@@ -167,8 +167,7 @@ private:
     bool RefreshKeptPlayfield(Scene& scene, const ScreenProjection& screen);
     bool KeepDrawing(Renderer& renderer, const Scene& scene, const ScreenProjection& screen,
                      bool sizesKept, bool inputsKept);
-    bool KeepPlacement(const MeshRenderer& renderer, PlayfieldSlot& slot,
-                       const ScreenProjection& screen, bool sizesKept);
+    bool KeepPlacement(PlayfieldSlot& slot, const ScreenProjection& screen, bool sizesKept);
     void AddOpaque(const MeshRenderer& renderer, PlayfieldSlot& slot,
                    const ScreenProjection& screen);
     void AddBlended(Renderer& renderer, const ScreenProjection& screen);

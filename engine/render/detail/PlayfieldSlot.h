@@ -12,6 +12,7 @@ class Mesh;
 class MeshFilter;
 class Scene;
 class Shader;
+class Transform;
 
 // What the render system keeps of one renderer from the frames that drew it, so that what has
 // not changed since is not worked out again: a playfield of a few hundred renderers asks the
@@ -41,14 +42,19 @@ struct PlayfieldSlot {
     enum class Drawn : std::uint8_t { Not, Opaque, Blended };
 
     // What the playfield collection named here found from these inputs; for an opaque
-    // renderer, the stand-in of its mesh it is drawn with, and its instance in the frame's
-    // groups, with the world version of its transform when its placement was written there.
+    // renderer, the stand-in of its mesh it is drawn with (chosen at the world scale version
+    // of its transform named here; whether it also serves the renderer turned), and its
+    // instance in the frame's groups, with the world version of its transform (the object's,
+    // which stays while the scene's structure does) when its placement was written there.
     std::uint64_t collection = 0;
     Inputs inputs;
     Drawn drawn = Drawn::Not;
     const Mesh* detail = nullptr;
+    bool detailServesTurned = false;
+    std::uint64_t worldScaleVersion = 0;
     std::size_t group = 0;
     std::size_t instance = 0;
+    const Transform* transform = nullptr;
     std::uint64_t worldVersion = 0;
 };
 

@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -35,6 +37,26 @@ TEST_F(TransformTest, WorldPlacementComposesThroughParents) {
     ExpectNear(child->InverseTransformPoint(child->Position()), {0, 0, 0});
 }
 
+// Drawn placements are compared bit for bit between frames and runs: the kept world matrix is
+// exactly the product of the local placements, as glm multiplies them.
+TEST_F(TransformTest, WorldMatrixIsExactlyTheProductOfTheLocalPlacements) {
+    Transform* grandchild = GameObject::Create("Grandchild")->GetTransform();
+    child->SetParent(parent, false);
+    grandchild->SetParent(child, false);
+    parent->SetLocalPosition({1.5f, -2.25f, 0.1f});
+    parent->SetLocalEulerAngles({10, 20, 33});
+    parent->SetLocalScale({1.1f, 0.7f, 1.3f});
+    child->SetLocalPositionAndRotation({0.3f, 0.9f, -0.4f}, math::FromEuler({0, 0, 71}));
+    grandchild->SetLocalPosition({-0.6f, 0.2f, 0.05f});
+    grandchild->SetLocalEulerAngles({45, 5, 0});
+    grandchild->SetLocalScale({0.25f, 0.25f, 0.25f});
+    const auto local = [](const Transform* t) {
+        return glm::translate(Matrix4(1.0f), t->LocalPosition()) *
+               glm::mat4_cast(t->LocalRotation()) * glm::scale(Matrix4(1.0f), t->LocalScale());
+    };
+    EXPECT_EQ(grandchild->LocalToWorldMatrix(), local(parent) * local(child) * local(grandchild));
+}
+
 TEST_F(TransformTest, SetParentKeepsWorldPlacementOnlyWhenAsked) {
     parent->SetLocalPosition({5, 0, 0});
     child->SetLocalPosition({1, 1, 0});
@@ -63,7 +85,10 @@ TEST_F(TransformTest, SettingWorldPositionUnderARotatedParent) {
     ExpectNear(child->Position(), {3, -2, 0});
 }
 
-TEST_F(TransformTest, WorldVersionMovesWithEveryChangeOfWorldPlacementAndOnlyThen) {
+// The world version follows every change of the world placement; the world scale version those
+// that may change the lengths of the axes (what is drawn from them, how large an object shows,
+// is worked out again only when it moves).
+TEST_F(TransformTest, WorldVersionsMoveWithEveryChangeTheyFollowAndOnlyThen) {
     Transform* grandchild = GameObject::Create("Grandchild")->GetTransform();
     child->SetParent(parent);
     grandchild->SetParent(child);
@@ -71,44 +96,75 @@ TEST_F(TransformTest, WorldVersionMovesWithEveryChangeOfWorldPlacementAndOnlyThe
     struct Case {
         const char* change;
         bool moves;
+        bool rescales;
         std::function<void()> apply;
     };
     const std::vector<Case> cases{
-        {"own position", true,
+        {"own position", true, false,
          [&] {
              grandchild->SetLocalPosition({1, 0, 0});
          }},
-        {"own rotation", true,
+        {"own rotation", true, false,
          [&] {
              grandchild->SetLocalEulerAngles({0, 0, 30});
          }},
-        {"own position and rotation at once", true,
+        {"own position and rotation at once", true, false,
          [&] {
              grandchild->SetLocalPositionAndRotation({2, 0, 0}, math::FromEuler({0, 0, 60}));
          }},
-        {"own scale", true,
+        {"own scale", true, true,
          [&] {
              grandchild->SetLocalScale({2, 2, 2});
          }},
-        {"grandparent's position", true,
+        {"grandparent's position", true, false,
          [&] {
              parent->SetPosition({0, 3, 0});
          }},
-        {"parent's rotation", true,
+        {"parent's rotation", true, false,
          [&] {
              child->SetLocalEulerAngles({0, 0, 45});
          }},
-        {"a new parent", true, [&] { grandchild->SetParent(other); }},
-        {"its old parent's position", false,
+        {"grandparent's scale", true, true,
+         [&] {
+             parent->SetLocalScale({3, 3, 3});
+         }},
+        {"parent's pose under even scales", true, false,
+         [&] {
+             child->SetPositionAndRotation({1, 0, 0}, math::FromEuler({0, 40, 0}));
+         }},
+        {"grandparent's scale made uneven", true, true,
+         [&] {
+             parent->SetLocalScale({1, 2, 3});
+         }},
+        {"own rotation under an uneven grandparent", true, true,
+         [&] {
+             grandchild->SetLocalEulerAngles({0, 0, 60});
+         }},
+        {"parent's rotation under an uneven grandparent", true, true,
+         [&] {
+             child->SetRotation(math::FromEuler({30, 0, 0}));
+         }},
+        {"parent's local pose under an uneven grandparent", true, true,
+         [&] {
+             child->SetLocalPositionAndRotation({0, 1, 0}, math::FromEuler({0, 0, 15}));
+         }},
+        {"uneven grandparent's own rotation", true, false,
+         [&] {
+             parent->SetLocalEulerAngles({0, 0, 45});
+         }},
+        {"a new parent", true, true, [&] { grandchild->SetParent(other); }},
+        {"its old parent's position", false, false,
          [&] {
              child->SetLocalPosition({7, 0, 0});
          }},
-        {"its placement read", false, [&] { (void)grandchild->LocalToWorldMatrix(); }},
+        {"its placement read", false, false, [&] { (void)grandchild->LocalToWorldMatrix(); }},
     };
     for (const Case& c : cases) {
-        const std::uint64_t before = grandchild->WorldVersion();
+        const std::uint64_t world = grandchild->WorldVersion();
+        const std::uint64_t scale = grandchild->WorldScaleVersion();
         c.apply();
-        EXPECT_EQ(grandchild->WorldVersion() != before, c.moves) << c.change;
+        EXPECT_EQ(grandchild->WorldVersion() != world, c.moves) << c.change;
+        EXPECT_EQ(grandchild->WorldScaleVersion() != scale, c.rescales) << c.change;
     }
 }
 

@@ -77,10 +77,11 @@ Frame LastFrame(const RenderSystem& renders, const MeshDrawKeeper& keeper) {
     return frame;
 }
 
-// Three balls tinted per instance with one material (the middle one under a holder, the last one
-// a triangle of its own with a shader of its own), and a camera.
+// Three balls tinted per instance with one material (the middle one under a holder on a base, the
+// last one a triangle of its own with a shader of its own), and a camera.
 struct Playfield {
     Playfield() {
+        holder->GetTransform()->SetParent(base->GetTransform());
         material->SetColor({0, 1, 0, 1});
         for (int i = 0; i < 3; ++i) {
             GameObject* ball = CreatePrimitive(PrimitiveType::Sphere);
@@ -98,7 +99,7 @@ struct Playfield {
         Renderer(2)->SetSharedMaterial(std::move(probe));
     }
     ~Playfield() {
-        for (GameObject* object : {holder, camera->GetGameObject()}) {
+        for (GameObject* object : {base, camera->GetGameObject()}) {
             Destroy(object);
         }
         for (GameObject* ball : balls) {
@@ -111,6 +112,7 @@ struct Playfield {
 
     std::shared_ptr<Material> material = std::make_shared<Material>(
         std::make_shared<Shader>("Tinted", std::string("#pragma per_instance _Color\n") + kStages));
+    GameObject* base = GameObject::Create("Base");
     GameObject* holder = GameObject::Create("Holder");
     Camera* camera = testing::AddMainCamera();
     std::vector<GameObject*> balls;
@@ -126,6 +128,12 @@ TEST_F(KeptPlayfieldTest, AChangeBetweenFramesDrawsAsAFirstLookAtTheSceneWould) 
     struct Case {
         const char* what;
         std::function<void(Playfield&)> change;
+        std::function<void(Playfield&)> before = [](Playfield&) {};
+    };
+    // Turned a quarter about z, a needle under a base flattened the same way lies across it.
+    const auto needleUnderFlatBase = [](Playfield& p) {
+        p.base->GetTransform()->SetLocalScale({1, 0.05f, 0.05f});
+        p.balls[1]->GetTransform()->SetLocalScale({1, 0.05f, 0.05f});
     };
     const Case cases[] = {
         {"a ball moved",
@@ -139,6 +147,27 @@ TEST_F(KeptPlayfieldTest, AChangeBetweenFramesDrawsAsAFirstLookAtTheSceneWould) 
         {"a ball shrank to a coarser detail",
          [](Playfield& p) {
              p.balls[0]->GetTransform()->SetLocalScale({0.2f, 0.2f, 0.2f});
+         }},
+        {"the holder shrank, and its ball to a coarser detail",
+         [](Playfield& p) {
+             p.holder->GetTransform()->SetLocalScale({0.2f, 0.2f, 0.2f});
+         }},
+        {"a needle turned across its flattened base",
+         [](Playfield& p) {
+             p.balls[1]->GetTransform()->SetLocalEulerAngles({0, 0, 90});
+         },
+         needleUnderFlatBase},
+        {"the holder turned, its needle across the flattened base",
+         [](Playfield& p) {
+             p.holder->GetTransform()->SetLocalEulerAngles({0, 0, 90});
+         },
+         needleUnderFlatBase},
+        {"a ball put under a smaller holder",
+         [](Playfield& p) {
+             p.balls[0]->GetTransform()->SetParent(p.holder->GetTransform(), false);
+         },
+         [](Playfield& p) {
+             p.holder->GetTransform()->SetLocalScale({0.2f, 0.2f, 0.2f});
          }},
         {"the camera zoomed in", [](Playfield& p) { p.camera->orthographicSize = 1; }},
         {"a ball hidden", [](Playfield& p) { p.balls[0]->SetActive(false); }},
@@ -182,6 +211,7 @@ TEST_F(KeptPlayfieldTest, AChangeBetweenFramesDrawsAsAFirstLookAtTheSceneWould) 
     for (const Case& c : cases) {
         {
             Playfield playfield;
+            c.before(playfield);
             engine_.RunFrames(3);
             const Frame before = LastFrame(renders_, *keeper_);
 
