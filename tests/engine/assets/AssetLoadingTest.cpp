@@ -175,8 +175,6 @@ TEST_F(AssetLoadingTest, ResourcesAreFoundByTheirPathWithoutExtension) {
     }
 }
 
-}  // namespace
-
 // A page's copy holds the assets its template named; once the copy is destroyed, releasing
 // unused assets lets go of them, but only after the end of the frame that destroyed it, and
 // never of what a live object or a load under way still holds.
@@ -221,3 +219,5 @@ TEST_F(AssetLoadingTest, UnusedAssetsGoOnlyOnceTheObjectsDestroyedThatFrameAreGo
     ASSERT_TRUE(again && again->Root());
     EXPECT_EQ(again->Root()->GetComponent<Probe>()->notes->Text(), "notes") << "read anew";
 }
+
+}  // namespace
