@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -32,14 +33,51 @@ struct GlObject : GpuResource {
     bool Live() const { return epoch != 0 && epoch == g_liveEpoch; }
 };
 
+// Frames begun by any renderer so far: when each picture was last drawn.
+std::uint64_t g_frame = 0;
+
+// A picture from a file that has not been drawn for this many frames lets go of its texture (the
+// driver's copy of its pixels), made again from the file at its next draw. One marked hidden goes
+// once a whole frame has passed without it.
+constexpr std::uint64_t kUndrawnFramesKept = 60;
+constexpr std::uint64_t kHiddenFramesKept = 1;
+
+struct GlTexture;
+
+// The textures of pictures that can be decoded again, each of which may be let go when idle.
+std::vector<GlTexture*>& ReleasableTextures() {
+    static std::vector<GlTexture*> textures;
+    return textures;
+}
+
 struct GlTexture final : GlObject {
     GLuint name = 0;
+    // The picture this is the texture of, when that picture can make it again; it owns this.
+    const Texture2D* picture = nullptr;
+    std::uint64_t lastDrawn = 0;
     ~GlTexture() override {
+        if (picture) {
+            std::erase(ReleasableTextures(), this);
+        }
         if (Live()) {
             glDeleteTextures(1, &name);
         }
     }
 };
+
+// Lets go of the textures of pictures no one has drawn for a while.
+void ReleaseUndrawnPictures() {
+    std::vector<GlTexture*>& textures = ReleasableTextures();
+    // From the back: letting go of one takes it out of the list.
+    for (std::size_t i = textures.size(); i-- > 0;) {
+        const Texture2D& picture = *textures[i]->picture;
+        const std::uint64_t undrawn = g_frame - textures[i]->lastDrawn;
+        const std::uint64_t kept = picture.Gpu().hidden ? kHiddenFramesKept : kUndrawnFramesKept;
+        if (undrawn > kept && picture.DecodesAgain()) {
+            picture.Gpu().resource.reset();
+        }
+    }
+}
 
 // A render texture's framebuffer. A multisampled one is drawn into through a second
 // framebuffer of multisampled buffers, resolved into the texture when it is next read.
@@ -313,11 +351,12 @@ GlTarget& TargetFor(const RenderTexture& texture) {
 // The texture's GL object, made at its first use. Whenever the texture has changed since it was
 // last uploaded, `upload(made)` fills it (bound, rows packed tight), then its sampling is set.
 template <class Upload>
-GLuint UploadedTexture(const Texture& texture, Upload upload) {
+GlTexture& UploadedTexture(const Texture& texture, Upload upload) {
     GpuCache& cache = texture.Gpu();
+    cache.hidden = false;
     auto* existing = LiveResource<GlTexture>(cache);
     if (existing && cache.uploadedVersion == texture.Version()) {
-        return existing->name;
+        return *existing;
     }
     const bool made = !existing;
     if (made) {
@@ -331,21 +370,27 @@ GLuint UploadedTexture(const Texture& texture, Upload upload) {
     upload(made);
     ApplySampling(GL_TEXTURE_2D, texture);
     cache.uploadedVersion = texture.Version();
-    return existing->name;
+    return *existing;
 }
 
 GLuint UploadTexture2D(const Texture2D& texture) {
-    return UploadedTexture(texture, [&](bool) {
+    GlTexture& uploaded = UploadedTexture(texture, [&](bool) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, texture.RawData().data());
         // The driver keeps its own copy; a picture from a file need not keep a second one.
         texture.DropPixelsKeptInFile();
     });
+    if (!uploaded.picture && texture.DecodesAgain()) {
+        uploaded.picture = &texture;
+        ReleasableTextures().push_back(&uploaded);
+    }
+    uploaded.lastDrawn = g_frame;
+    return uploaded.name;
 }
 
 // One channel in the driver; read as white with it for alpha, as the RGBA picture would be.
 GLuint UploadAlphaTexture(const AlphaTexture& texture) {
-    return UploadedTexture(texture, [&](bool made) {
+    const GlTexture& uploaded = UploadedTexture(texture, [&](bool made) {
         if (made) {
             static constexpr GLint kWhiteWithAlpha[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, kWhiteWithAlpha);
@@ -354,6 +399,7 @@ GLuint UploadAlphaTexture(const AlphaTexture& texture) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture.Width(), texture.Height(), 0, GL_RED,
                      GL_UNSIGNED_BYTE, alpha.empty() ? nullptr : alpha.data());
     });
+    return uploaded.name;
 }
 
 GLuint TextureName(const Texture& texture) {
@@ -551,6 +597,8 @@ GraphicsFacts GlRenderer::ReadGraphicsFacts() {
 void GlRenderer::BeginFrame(int screenWidth, int screenHeight) {
     state_->screenWidth = screenWidth;
     state_->screenHeight = screenHeight;
+    ++g_frame;
+    ReleaseUndrawnPictures();
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
 }

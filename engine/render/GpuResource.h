@@ -17,6 +17,8 @@ public:
 struct GpuCache {
     std::unique_ptr<GpuResource> resource;
     std::uint64_t uploadedVersion = 0;
+    // Whatever showed the asset has stopped showing it; cleared when it is drawn again.
+    bool hidden = false;
 
     template <class T>
     T* As() const {

@@ -26,6 +26,9 @@ public:
     // Grows with every change the renderer has to upload again.
     std::uint64_t Version() const { return version_; }
     GpuCache& Gpu() const { return gpu_; }
+    // What showed the texture has stopped showing it (its page is hidden): the renderer may let
+    // go of its copy as soon as a frame passes without drawing it, not only after a while.
+    void MarkHidden() const { gpu_.hidden = true; }
 
 protected:
     void MarkChanged() { ++version_; }

@@ -48,6 +48,9 @@ public:
     // Lets go of the decoded pixels of a picture that can decode them again from its file bytes:
     // the renderer calls it once it holds its own copy.
     void DropPixelsKeptInFile() const;
+    // Whether the pixels can be decoded again from the file bytes it keeps: then a copy of them
+    // (the renderer's) can be let go and made again at any time.
+    bool DecodesAgain() const { return file_ != nullptr; }
 
     // What the texture holds in memory: its pixels and the file bytes it may decode them from.
     std::size_t HeldBytes() const;

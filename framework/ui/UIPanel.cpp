@@ -1,5 +1,6 @@
 #include "framework/ui/UIPanel.h"
 
+#include "engine/ui/Graphic.h"
 #include "framework/ui/UIManager.h"
 
 namespace Brix_Framework {
@@ -23,6 +24,15 @@ void UIPanel::OnOpen(IUIParam* param) {
 void UIPanel::Close() {
     if (UIManager* manager = UIManager::Instance()) {
         manager->CloseUI(UIName());
+    }
+}
+
+void UIPanel::OnDisable() {
+    for (const engine::Graphic* graphic :
+         GetGameObject()->GetComponentsInChildren<engine::Graphic>(true)) {
+        if (const engine::Texture* texture = graphic->MainTexture()) {
+            texture->MarkHidden();
+        }
     }
 }
 

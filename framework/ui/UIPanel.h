@@ -37,6 +37,8 @@ public:
     void SetPanelObj(engine::GameObject* panelObj) final { panelObj_ = panelObj; }
 
 protected:
+    // A hidden page shows none of its pictures: the renderer need not keep them.
+    void OnDisable() override;
     void OnDestroy() override;
 
     bool isActive = false;

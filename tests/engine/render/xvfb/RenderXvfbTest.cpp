@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "../RenderTestSupport.h"
 #include "engine/core/GameObject.h"
@@ -381,6 +382,58 @@ TEST_F(RenderXvfbTest, CaptureScreenshotWritesTheFinishedFrameAsPng) {
     ExpectColor(PixelAt(*decoded, {0, -8, 0}), kBackground, "rows are not upside down");
     EXPECT_EQ(decoded->GetPixel(0, 0).a, 1.0f);
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".partial"));
+}
+
+// The renderer lets go of its copy of a picture it has not drawn for a while, or for one whole
+// frame once what showed it says it is hidden, and makes it again from the picture's file at its
+// next draw; a picture made in memory has no file to make it from, and keeps its copy.
+TEST_F(RenderXvfbTest, PicturesUndrawnForAWhileLetGoOfTheirUploadAndShowAgainFromTheirFile) {
+    struct Case {
+        const char* label;
+        bool fromFile;
+        bool hidden;
+        bool drawnMeanwhile;
+        int frames;
+        bool keptUploaded;
+    };
+    const Case cases[] = {
+        {"from a file, undrawn for a moment", true, false, false, 30, true},
+        {"from a file, undrawn for a while", true, false, false, 62, false},
+        {"made in memory, undrawn for a while", false, false, false, 62, true},
+        {"from a file, hidden and undrawn for a frame", true, true, false, 2, false},
+        {"from a file, hidden but still drawn", true, true, true, 2, true},
+        {"made in memory, hidden and undrawn", false, true, false, 2, true},
+    };
+    constexpr Color kGreen{0, 1, 0, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto painted = std::make_shared<Texture2D>(4, 4);
+        painted->SetPixels(std::vector<Color>(16, kGreen));
+        const std::shared_ptr<Texture2D> texture =
+            c.fromFile ? Texture2D::Decode("green", painted->EncodeToPNG()) : painted;
+        ASSERT_NE(texture, nullptr);
+        GameObject* sprite = GameObject::Create("Sprite");
+        sprite->GetTransform()->SetLocalScale(Vector3(200));  // a 4-pixel sprite is 0.04 units
+        sprite->AddComponent<SpriteRenderer>()->SetSprite(Sprite::FromTexture(texture));
+        Frame();
+        ASSERT_NE(texture->Gpu().resource, nullptr) << "uploaded at its first draw";
+
+        if (c.hidden) {
+            texture->MarkHidden();
+        }
+        sprite->SetActive(c.drawnMeanwhile);
+        for (int frame = 0; frame < c.frames; ++frame) {
+            engine_.RunFrame();
+        }
+        EXPECT_EQ(texture->Gpu().resource != nullptr, c.keptUploaded);
+
+        sprite->SetActive(true);
+        const auto picture = Frame();
+        ASSERT_NE(picture, nullptr);
+        ExpectColor(PixelAt(*picture, {0, 0, 0}), kGreen, "shown again");
+        Destroy(sprite);
+        engine_.RunFrame();
+    }
 }
 
 }  // namespace
