@@ -173,6 +173,9 @@ TEST_F(RingImpostorXvfbTest, ImpostorsShowWhatFineSphereMeshesShowButAtTheirEdge
         // Off the axis a perspective outline stretches away from the screen's middle.
         {"a sphere in a corner, perspective", true, {{kGreen, {3.6f, 3.6f, 0}, 3}}},
         {"a sphere near the eye, perspective", true, {{kGreen, {-0.8f, 0.5f, -7}, 1.5f}}},
+        // Nearer than the near plane (0.3 in front of the eye) the mesh is cut away, and its
+        // inner side is not drawn.
+        {"a sphere cut by the near plane, perspective", true, {{kRed, {0.35f, 0, -9.55f}, 0.6f}}},
         {"a sphere of a ring, orthographic", false, {{kRed, {0, 0, 0}, 12, 1.5f}}},
         {"overlapping spheres, orthographic",
          false,
