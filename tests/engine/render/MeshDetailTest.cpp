@@ -142,29 +142,19 @@ TEST_F(SphereImpostorChoiceTest, SpheresAtAnEvenScaleAreOneInstancedDrawOfTheImp
         // The holder's scale, turned by 30 degrees; none when (1, 1, 1).
         Vector3 holderScale;
         const Mesh* drawn;  // null: the sphere's own stand-in for its size
+        // The ball's own turn about z in the holder, in degrees.
+        float turn = 0;
     };
+    // Axes of one length that are not at right angles: a ball turned by 45 degrees in this.
+    const Vector3 shearing{2, 1, std::sqrt(2.5f)};
     const Case cases[] = {
         {"even scale", true, PrimitiveType::Sphere, {3, 3, 3}, {1, 1, 1}, &quad},
         {"mirrored even scale", true, PrimitiveType::Sphere, {-3, 3, 3}, {1, 1, 1}, &quad},
-        {"held by an evenly scaled turned holder",
-         true,
-         PrimitiveType::Sphere,
-         {1, 1, 1},
-         {3, 3, 3},
-         &quad},
+        {"evenly scaled holder", true, PrimitiveType::Sphere, {1, 1, 1}, {3, 3, 3}, &quad},
         {"uneven scale", true, PrimitiveType::Sphere, {3, 4, 3}, {1, 1, 1}, nullptr},
-        {"held by an unevenly scaled turned holder",
-         true,
-         PrimitiveType::Sphere,
-         {1, 1, 1},
-         {3, 2, 1},
-         nullptr},
-        {"a shader without the pragma",
-         false,
-         PrimitiveType::Sphere,
-         {3, 3, 3},
-         {1, 1, 1},
-         nullptr},
+        {"unevenly scaled holder", true, PrimitiveType::Sphere, {1, 1, 1}, {3, 2, 1}, nullptr},
+        {"sheared by its holder", true, PrimitiveType::Sphere, {1, 1, 1}, shearing, nullptr, 45},
+        {"no pragma", false, PrimitiveType::Sphere, {3, 3, 3}, {1, 1, 1}, nullptr},
         {"not a sphere", true, PrimitiveType::Cube, {3, 3, 3}, {1, 1, 1}, &cube},
     };
     for (const Case& c : cases) {
@@ -179,6 +169,7 @@ TEST_F(SphereImpostorChoiceTest, SpheresAtAnEvenScaleAreOneInstancedDrawOfTheImp
             ball->GetTransform()->SetParent(holder->GetTransform(), false);
             ball->GetTransform()->SetLocalPosition({x, 0, 0});
             ball->GetTransform()->SetLocalScale(c.scale);
+            ball->GetTransform()->SetLocalEulerAngles({0, 0, c.turn});
             ball->GetComponent<MeshRenderer>()->SetSharedMaterial(material);
         }
         engine_.RunFrame();
@@ -201,6 +192,40 @@ TEST_F(SphereImpostorChoiceTest, SpheresAtAnEvenScaleAreOneInstancedDrawOfTheImp
         Destroy(holder);
         engine_.RunFrame();
     }
+}
+
+// Drawn on, the ball keeps its choice while its scale in the world stays as it was.
+TEST_F(SphereImpostorChoiceTest, ABallTurnedOrStretchedInAnUnevenHolderGetsWhatItsScaleCallsFor) {
+    auto material = std::make_shared<Material>(std::make_shared<Shader>(
+        "Impostor", std::string("#pragma sphere_impostor\n") + testing::kStages));
+    GameObject* holder = GameObject::Create("Holder");
+    holder->GetTransform()->SetLocalScale({2, 2, 1});
+    GameObject* ball = CreatePrimitive(PrimitiveType::Sphere);
+    ball->GetTransform()->SetParent(holder->GetTransform(), false);
+    ball->GetComponent<MeshRenderer>()->SetSharedMaterial(material);
+    struct Step {
+        const char* what;
+        Vector3 scale;
+        float turn;  // about x, degrees
+        Vector3 position;
+        bool impostor;
+    };
+    const Step steps[] = {
+        {"even in the world", {1, 1, 2}, 0, {0, 0, 0}, true},
+        {"moved", {1, 1, 2}, 0, {1, 2, 0}, true},
+        {"turned: uneven in the world", {1, 1, 2}, 90, {1, 2, 0}, false},
+        {"turned back", {1, 1, 2}, 0, {1, 2, 0}, true},
+        {"stretched", {1, 1, 3}, 0, {1, 2, 0}, false},
+    };
+    for (const Step& step : steps) {
+        ball->GetTransform()->SetLocalScale(step.scale);
+        ball->GetTransform()->SetLocalEulerAngles({step.turn, 0, 0});
+        ball->GetTransform()->SetLocalPosition(step.position);
+        engine_.RunFrame();
+        ASSERT_EQ(counter_->meshes.size(), 1u) << step.what;
+        EXPECT_EQ(counter_->meshes.front() == &SphereImpostorQuad(), step.impostor) << step.what;
+    }
+    Destroy(holder);
 }
 
 }  // namespace
