@@ -142,14 +142,15 @@ vec3 RingNormal(vec3 fromSphere, vec3 sphereNormal) {
 }
 
 void main() {
-    vec3 n;
+    vec3 fromSphere = vFromSphere;
+    vec3 sphereNormal = vNormal;
     if (vSphere.w > 0.0) {
-        vec3 fromSphere = ImpostorSurface();
-        n = normalize(RingNormal(fromSphere, fromSphere));
+        fromSphere = ImpostorSurface();
+        sphereNormal = fromSphere;
     } else {
         gl_FragDepth = gl_FragCoord.z;
-        n = normalize(RingNormal(vFromSphere, vNormal));
     }
+    vec3 n = normalize(RingNormal(fromSphere, sphereNormal));
     vec4 base = vColor;
     vec3 v = normalize(_ViewDir.xyz);
     vec3 l = normalize(_LightDir.xyz);
