@@ -45,8 +45,9 @@ constexpr std::uint64_t kHiddenFramesKept = 1;
 struct GlTexture;
 
 // The textures of pictures that can be decoded again, each of which may be let go when idle.
+// Never destroyed: pictures kept until the process exits leave it as they go.
 std::vector<GlTexture*>& ReleasableTextures() {
-    static std::vector<GlTexture*> textures;
+    static auto& textures = *new std::vector<GlTexture*>();
     return textures;
 }
 
