@@ -739,7 +739,7 @@ void PhysicsWorld::FixedStep(float step) {
     state_->world.stepSimulation(step, 0, step);
     WriteBackPoses();
     MoveBodyTriggers();
-    state_->triggers.Step(state_->broadphase, state_->triggerObjects);
+    state_->triggers.Step(state_->world.getCollisionObjectArray(), state_->triggerObjects);
 }
 
 // The water is part of the step, as a body's own drag is: what it sets is what Bullet integrates.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <LinearMath/btAlignedObjectArray.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <typeinfo>
@@ -8,7 +10,6 @@
 
 #include "engine/core/Object.h"
 
-class btBroadphaseInterface;
 class btCollisionObject;
 class btTransform;
 struct btDbvtNode;
@@ -30,8 +31,10 @@ class TriggerListener;
 // followed them, and Forget when a collider leaves.
 class TriggerTracker {
 public:
-    // `triggers`: the colliders with a trigger object in the broadphase, in any order.
-    void Step(btBroadphaseInterface& broadphase, const std::vector<ColliderRecord*>& triggers);
+    // `objects`: every collision object in the world; `triggers`: the colliders among them
+    // with a trigger object, in any order.
+    void Step(const btAlignedObjectArray<btCollisionObject*>& objects,
+              const std::vector<ColliderRecord*>& triggers);
     // With `deliverExits`, those that overlapped the collider hear it leave (at once, or after
     // the calls being delivered when it leaves during one of them).
     void Forget(const Collider& collider, bool deliverExits);
@@ -70,9 +73,10 @@ private:
         Collider* other;
     };
 
-    void FindOverlaps(btBroadphaseInterface& broadphase,
+    void FindOverlaps(const btAlignedObjectArray<btCollisionObject*>& objects,
                       const std::vector<ColliderRecord*>& triggers);
-    void CollectOverlapsOf(btBroadphaseInterface& broadphase, ColliderRecord& trigger);
+    void CollectOverlapsOf(const btAlignedObjectArray<btCollisionObject*>& objects,
+                           ColliderRecord& trigger);
     // A ring of spheres meets a trigger with a few of them at most: only the balls near the
     // trigger are tested exactly.
     void CollectRingBalls(const Side& trigger, const ColliderVolume& triggerVolume,
