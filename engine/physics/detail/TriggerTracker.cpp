@@ -132,8 +132,12 @@ void TriggerTracker::Forget(const Collider& collider, bool deliverExits) {
 void TriggerTracker::FindOverlaps(const btAlignedObjectArray<btCollisionObject*>& objects,
                                   const std::vector<ColliderRecord*>& triggers) {
     pairs_.clear();
+    if (triggers.empty()) {
+        return;
+    }
+    GatherBounds(objects);
     for (ColliderRecord* trigger : triggers) {
-        CollectOverlapsOf(objects, *trigger);
+        CollectOverlapsOf(*trigger);
     }
     const auto order = [](const OverlapPair& x, const OverlapPair& y) {
         return std::pair(x.a.collider->InstanceId(), x.b.collider->InstanceId()) <
@@ -148,18 +152,24 @@ void TriggerTracker::FindOverlaps(const btAlignedObjectArray<btCollisionObject*>
                  pairs_.end());
 }
 
-// The candidates are the objects whose bounds meet the trigger's, looked for one by one: a
-// level holds a few dozen, and the broadphase's tree, whose boxes it widens ahead of motion,
+// The candidates for a trigger are the objects whose bounds meet its own, looked for one by one:
+// a level holds a few dozen, and the broadphase's tree, whose boxes it widens ahead of motion,
 // would hand over more of them to be tested exactly for the same overlaps.
-void TriggerTracker::CollectOverlapsOf(const btAlignedObjectArray<btCollisionObject*>& objects,
-                                       ColliderRecord& trigger) {
+void TriggerTracker::GatherBounds(const btAlignedObjectArray<btCollisionObject*>& objects) {
+    bounds_.clear();
+    for (int i = 0; i < objects.size(); ++i) {
+        if (const btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle()) {
+            bounds_.push_back({proxy->m_aabbMin, proxy->m_aabbMax, objects[i]});
+        }
+    }
+}
+
+void TriggerTracker::CollectOverlapsOf(ColliderRecord& trigger) {
     candidates_.clear();
     const btBroadphaseProxy* proxy = trigger.object->getBroadphaseHandle();
-    for (int i = 0; i < objects.size(); ++i) {
-        const btBroadphaseProxy* bounds = objects[i]->getBroadphaseHandle();
-        if (bounds && TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, bounds->m_aabbMin,
-                                           bounds->m_aabbMax)) {
-            candidates_.push_back(objects[i]);
+    for (const Bounds& bounds : bounds_) {
+        if (TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, bounds.min, bounds.max)) {
+            candidates_.push_back(bounds.object);
         }
     }
     const ColliderVolume triggerVolume =

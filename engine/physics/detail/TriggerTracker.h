@@ -1,6 +1,7 @@
 #pragma once
 
 #include <LinearMath/btAlignedObjectArray.h>
+#include <LinearMath/btVector3.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -73,10 +74,18 @@ private:
         Collider* other;
     };
 
+    // An object's bounds as the broadphase holds them, gathered once a step for every trigger
+    // to look through.
+    struct Bounds {
+        btVector3 min;
+        btVector3 max;
+        btCollisionObject* object;
+    };
+
     void FindOverlaps(const btAlignedObjectArray<btCollisionObject*>& objects,
                       const std::vector<ColliderRecord*>& triggers);
-    void CollectOverlapsOf(const btAlignedObjectArray<btCollisionObject*>& objects,
-                           ColliderRecord& trigger);
+    void GatherBounds(const btAlignedObjectArray<btCollisionObject*>& objects);
+    void CollectOverlapsOf(ColliderRecord& trigger);
     // A ring of spheres meets a trigger with a few of them at most: only the balls near the
     // trigger are tested exactly.
     void CollectRingBalls(const Side& trigger, const ColliderVolume& triggerVolume,
@@ -101,6 +110,7 @@ private:
     bool Listens(const GameObject& receiver, ListeningMemo& memo);
     Side SideOf(ColliderRecord& collider);
 
+    std::vector<Bounds> bounds_;
     std::vector<btCollisionObject*> candidates_;
     std::vector<const btDbvtNode*> childStack_;
     std::vector<OverlapPair> pairs_;
