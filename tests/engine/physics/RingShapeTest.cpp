@@ -19,10 +19,10 @@
 namespace engine::testing {
 namespace {
 
-constexpr int kBalls = 30;
-constexpr float kMid = 0.8f;
-constexpr float kBallRadius = 0.22f;
-constexpr float kRounding = 1e-5f;
+constexpr int kSearchedBalls = 30;
+constexpr float kSearchedMid = 0.8f;
+constexpr float kSearchedBallRadius = 0.22f;
+constexpr float kDistanceRounding = 1e-5f;
 
 struct SearchCase {
     const char* name;
@@ -32,7 +32,7 @@ struct SearchCase {
 
 const SearchCase kSearches[] = {
     {"a_thin_reach", 0.01f},
-    {"ring_against_ring", kBallRadius + 0.02f},
+    {"ring_against_ring", kSearchedBallRadius + 0.02f},
     {"wider_than_the_hole_is_narrow", 0.5f},
     {"a_box_around_the_ring", 1.2f},
 };
@@ -44,13 +44,14 @@ protected:
         // Tilted and off the origin, so that the search works in the ring's own plane.
         const btMatrix3x3 tilt(btQuaternion(btVector3(1, 2, 0.5f).normalized(), 0.7f));
         std::vector<RingShape::Sphere> spheres;
-        for (int i = 0; i < kBalls; ++i) {
+        for (int i = 0; i < kSearchedBalls; ++i) {
             auto* collider = object->AddComponent<SphereCollider>();
             records_.push_back(std::make_unique<ColliderRecord>());
             records_.back()->component = collider;
-            const float angle = 6.2831853f * static_cast<float>(i) / kBalls;
-            const btVector3 local(kMid * std::cos(angle), kMid * std::sin(angle), 0);
-            spheres.push_back({centre_ + tilt * local, kBallRadius, records_.back().get()});
+            const float angle = 6.2831853f * static_cast<float>(i) / kSearchedBalls;
+            const btVector3 local(kSearchedMid * std::cos(angle), kSearchedMid * std::sin(angle),
+                                  0);
+            spheres.push_back({centre_ + tilt * local, kSearchedBallRadius, records_.back().get()});
         }
         ring_ = RingShape::Recognise(spheres);
         ASSERT_NE(ring_, nullptr);
@@ -64,18 +65,18 @@ protected:
     // their lines (the reach in from and out from the circle).
     std::vector<btVector3> Points(float limit) const {
         std::vector<float> radii;
-        for (float r = 0; r <= kMid + limit + 0.1f; r += 0.013f) {
+        for (float r = 0; r <= kSearchedMid + limit + 0.1f; r += 0.013f) {
             radii.push_back(r);
         }
-        for (const float edge : {kMid - limit, kMid + limit}) {
+        for (const float edge : {kSearchedMid - limit, kSearchedMid + limit}) {
             for (float d = -0.004f; d <= 0.004f; d += 0.0005f) {
                 radii.push_back(edge + d);
             }
         }
         std::vector<btVector3> points;
         for (const float r : radii) {
-            for (int k = 0; k < 4 * kBalls; ++k) {
-                const float angle = 6.2831853f * static_cast<float>(k) / (4 * kBalls);
+            for (int k = 0; k < 4 * kSearchedBalls; ++k) {
+                const float angle = 6.2831853f * static_cast<float>(k) / (4 * kSearchedBalls);
                 for (const float z : {0.0f, 0.5f * limit, limit - 0.002f, limit + 0.002f}) {
                     points.push_back(centre_ + u_ * (r * std::cos(angle)) +
                                      v_ * (r * std::sin(angle)) + w_ * z);
@@ -106,7 +107,7 @@ TEST_P(RingShapeSearch, FindsTheBallsABallByBallSearchFinds) {
         std::set<int> either;
         for (int i = 0; i < ring_->Count(); ++i) {
             const btScalar distance = (ring_->Centre(i) - point).length();
-            if (std::abs(distance - span.limit) < kRounding) {
+            if (std::abs(distance - span.limit) < kDistanceRounding) {
                 either.insert(i);
             } else if (distance < span.limit) {
                 expected.insert(i);
