@@ -43,5 +43,16 @@ inline Vector3 Right() {
     return {1, 0, 0};
 }
 
+// `above` * `local`, written in place: the same sums in the same order as glm's product (so the
+// same bits), without the product's copy on the way. A playfield asks for a few hundred of these
+// a frame.
+inline void MultiplyInto(const Matrix4& above, const Matrix4& local, Matrix4& product) {
+    const Vector4 a0 = above[0], a1 = above[1], a2 = above[2], a3 = above[3];
+    for (int column = 0; column < 4; ++column) {
+        const Vector4 b = local[column];
+        product[column] = a0 * b.x + a1 * b.y + a2 * b.z + a3 * b.w;
+    }
+}
+
 }  // namespace math
 }  // namespace engine

@@ -48,6 +48,11 @@ public:
         return WorldKnown(kLocalToWorld) ? localToWorld_ : WorkOutLocalToWorldMatrix();
     }
     Matrix4 WorldToLocalMatrix() const;
+    // Its placement within its parent's space (the world's without a parent): the world matrix
+    // is the parent's times this one. Kept until its local placement changes.
+    const Matrix4& LocalMatrix() const {
+        return localMatrixKnown_ ? localMatrix_ : WorkOutLocalMatrix();
+    }
     Vector3 TransformPoint(const Vector3& point) const;
     Vector3 InverseTransformPoint(const Vector3& point) const;
     Vector3 TransformDirection(const Vector3& direction) const;
@@ -133,6 +138,7 @@ private:
     void SetWorldKnown(WorldKept part) const { worldKept_ |= part; }
     // The world matrix made anew from the local one and the parent's, and kept.
     const Matrix4& WorkOutLocalToWorldMatrix() const;
+    const Matrix4& WorkOutLocalMatrix() const;
     mutable bool localMatrixKnown_ = false;
     mutable std::uint8_t worldKept_ = 0;
     mutable Quaternion rotation_{1, 0, 0, 0};
