@@ -96,7 +96,7 @@ const Matrix4& Transform::WorkOutLocalMatrix() const {
 
 const Matrix4& Transform::WorkOutLocalToWorldMatrix() const {
     if (parent_) {
-        math::MultiplyInto(parent_->LocalToWorldMatrix(), LocalMatrix(), localToWorld_);
+        math::MultiplyPlacementsInto(parent_->LocalToWorldMatrix(), LocalMatrix(), localToWorld_);
     } else {
         localToWorld_ = LocalMatrix();
     }

@@ -688,7 +688,7 @@ bool RenderSystem::RefreshFamily(KeptFamily& family, const ScreenProjection& scr
         const Transform& transform = *placement.transform;
         if (standInsKept && placement.servesTurned &&
             transform.LocalVersion() == placement.localVersion) {
-            math::MultiplyInto(above, transform.LocalMatrix(), *placement.instance);
+            math::MultiplyPlacementsInto(above, transform.LocalMatrix(), *placement.instance);
         } else if (!RefreshPlacement(placement, family, screen)) {
             return false;
         }
