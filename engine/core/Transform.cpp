@@ -8,6 +8,7 @@
 namespace engine {
 
 Transform::~Transform() {
+    NoteHierarchyChanged();
     // Children are destroyed with their parent; only the link upwards is left to undo.
     DetachFromParent();
     for (Transform* child : children_) {
@@ -196,6 +197,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_) {
         parent_->children_.push_back(this);
     }
+    NoteHierarchyChanged();
     if (worldPositionStays) {
         const Vector3 parentScale = parent_ ? parent_->LossyScale() : Vector3(1.0f);
         localScale_ =
@@ -249,6 +251,7 @@ void Transform::SetSiblingIndex(int index) {
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
+    NoteHierarchyChanged();
     OnParentChanged();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,11 @@ public:
     void SetAsLastSibling();
     Transform* Root();
     bool IsChildOf(const Transform* ancestor) const;
+    // Changes whenever a transform is put under another parent or in another place among its
+    // siblings, or goes: while it stands still, every tree of transforms is as it was.
+    static std::uint64_t HierarchyChanges() {
+        return hierarchyChanges_.load(std::memory_order_relaxed);
+    }
 
     // Set on any change of this transform or an ancestor's; cleared by whoever consumes it.
     bool HasChanged() const { return hasChanged_; }
@@ -118,6 +124,11 @@ private:
     void ForgetWorldMatrices();
     static std::uint64_t NextVersion();
     void DetachFromParent();
+    static void NoteHierarchyChanged() {
+        hierarchyChanges_.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    static inline std::atomic<std::uint64_t> hierarchyChanges_{0};
 
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
