@@ -129,6 +129,11 @@ void Mesh::SetDetails(std::vector<Detail> details) {
     Changed();
 }
 
+void Mesh::SetSphere(bool sphere) {
+    sphere_ = sphere;
+    Changed();
+}
+
 const Mesh& Mesh::ForScreenSize(float pixels) const {
     for (const Detail& detail : details_) {
         if (pixels <= detail.upToPixels) {

@@ -63,6 +63,11 @@ public:
     void SetClosed(bool closed) { closed_ = closed; }
     bool IsClosed() const { return closed_; }
 
+    // The mesh stands for the sphere of diameter 1 around its origin (the primitive sphere
+    // does): a shader that draws spheres as impostors may draw that sphere in its place.
+    void SetSphere(bool sphere);
+    bool IsSphere() const { return sphere_; }
+
     // Changes with every change of the mesh, details included, and is never the same for two
     // meshes.
     std::uint64_t Version() const { return version_; }
@@ -85,6 +90,7 @@ private:
     std::vector<Detail> details_;
     float detailRadius_ = 0;
     bool closed_ = false;
+    bool sphere_ = false;
 };
 
 }  // namespace engine

@@ -68,6 +68,7 @@ std::shared_ptr<Mesh> MakeDetailedSphere() {
     std::shared_ptr<Mesh> sphere = MakeSphere(24, 16);
     sphere->SetDetails(
         {{26.0f, MakeSphere(8, 6)}, {58.0f, MakeSphere(12, 8)}, {104.0f, MakeSphere(16, 10)}});
+    sphere->SetSphere(true);
     return sphere;
 }
 
@@ -137,7 +138,24 @@ std::shared_ptr<Mesh> MakeQuad() {
     return data.Build("Quad", false);
 }
 
+// Corners a shader that draws sphere impostors spreads over the sphere's outline: zero normals
+// tell them from a mesh's vertices.
+std::shared_ptr<Mesh> MakeSphereImpostorQuad() {
+    MeshData data;
+    const std::uint32_t a = data.Add({-1, -1, 0}, {0, 0, 0}, {0, 0});
+    const std::uint32_t b = data.Add({-1, 1, 0}, {0, 0, 0}, {0, 1});
+    const std::uint32_t c = data.Add({1, 1, 0}, {0, 0, 0}, {1, 1});
+    const std::uint32_t d = data.Add({1, -1, 0}, {0, 0, 0}, {1, 0});
+    data.AddQuad(a, b, c, d);
+    return data.Build("SphereImpostor", false);
+}
+
 }  // namespace
+
+const Mesh& SphereImpostorQuad() {
+    static const std::shared_ptr<Mesh> quad = MakeSphereImpostorQuad();
+    return *quad;
+}
 
 std::shared_ptr<Mesh> GetPrimitiveMesh(PrimitiveType type) {
     static const std::array<std::shared_ptr<Mesh>, 4> meshes{MakeDetailedSphere(), MakeCube(),

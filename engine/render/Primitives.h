@@ -17,6 +17,9 @@ std::optional<PrimitiveType> PrimitiveTypeNamed(std::string_view name);
 
 // One shared mesh per shape, made at the first call.
 std::shared_ptr<Mesh> GetPrimitiveMesh(PrimitiveType type);
+// What a shader that draws spheres as impostors is given for a sphere mesh: a square of corners
+// (+-1, +-1, 0) with zero normals (see Shader).
+const Mesh& SphereImpostorQuad();
 // The lit white material new primitives share.
 std::shared_ptr<Material> DefaultMaterial();
 

@@ -20,6 +20,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PostEffect.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/detail/NextUniqueVersion.h"
@@ -197,10 +198,28 @@ struct StandIn {
     bool servesTurned;
 };
 
-// Measured across the sphere around the mesh's vertices, about the object's origin (where
-// `placement`, its object-to-world matrix, puts it).
-StandIn StandInForScreen(const Mesh& mesh, const Matrix4& placement,
+// Axes of equal length at right angles: a sphere placed so stays a sphere. Within rounding: a
+// turn changes the lengths by a few parts in ten million.
+bool IsEvenlyScaled(const Matrix4& placement) {
+    const Vector3 x(placement[0]);
+    const Vector3 y(placement[1]);
+    const Vector3 z(placement[2]);
+    const float xx = glm::dot(x, x);
+    const float tolerance = 1e-4f * xx;
+    return xx > 0 && std::abs(glm::dot(y, y) - xx) <= tolerance &&
+           std::abs(glm::dot(z, z) - xx) <= tolerance && std::abs(glm::dot(x, y)) <= tolerance &&
+           std::abs(glm::dot(y, z)) <= tolerance && std::abs(glm::dot(z, x)) <= tolerance;
+}
+
+// A sphere drawn by a shader that draws spheres itself is the impostor quad whatever its size;
+// other meshes are measured across the sphere around their vertices, about the object's origin
+// (where `placement`, its object-to-world matrix, puts it). Turns keep an even scale even (an
+// uneven one changes the world scale's version).
+StandIn StandInForScreen(const Mesh& mesh, const Shader& shader, const Matrix4& placement,
                          const ScreenProjection& screen) {
+    if (mesh.IsSphere() && shader.DrawsSphereImpostors() && IsEvenlyScaled(placement)) {
+        return {&SphereImpostorQuad(), true};
+    }
     if (!mesh.HasDetails()) {
         return {&mesh, true};
     }
@@ -756,7 +775,8 @@ inline bool RenderSystem::KeepPlacement(PlayfieldSlot& slot, const ScreenProject
     // everywhere), so they keep the stand-in.
     if (!sizesKept || !slot.detailServesTurned ||
         transform.WorldScaleVersion() != slot.worldScaleVersion) {
-        const StandIn standIn = StandInForScreen(*slot.inputs.mesh, placement, screen);
+        const StandIn standIn =
+            StandInForScreen(*slot.inputs.mesh, *slot.inputs.shader, placement, screen);
         // Another stand-in means another group.
         if (standIn.mesh != slot.detail) {
             return false;
@@ -781,7 +801,8 @@ void RenderSystem::AddOpaque(const MeshRenderer& renderer, PlayfieldSlot& slot,
     const Transform& transform = *renderer.GetTransform();
     slot.transform = &transform;
     const Matrix4& placement = transform.LocalToWorldMatrix();
-    const StandIn standIn = StandInForScreen(*slot.inputs.mesh, placement, screen);
+    const StandIn standIn =
+        StandInForScreen(*slot.inputs.mesh, *slot.inputs.shader, placement, screen);
     const Mesh* mesh = standIn.mesh;
     slot.detail = mesh;
     slot.detailServesTurned = standIn.servesTurned;

@@ -19,21 +19,25 @@ Shader::Shader(std::string name, std::string source)
         source_.find("FRAGMENT") == std::string::npos) {
         MarkFailed("it needs both an #ifdef VERTEX and an #ifdef FRAGMENT section");
     }
-    ReadPerInstanceProperties();
+    ReadPragmas();
 }
 
-void Shader::ReadPerInstanceProperties() {
+void Shader::ReadPragmas() {
     std::istringstream lines(source_);
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream words(line);
         std::string hash;
         std::string pragma;
-        if (!(words >> hash >> pragma) || hash != "#pragma" || pragma != "per_instance") {
+        if (!(words >> hash >> pragma) || hash != "#pragma") {
             continue;
         }
-        for (std::string name; words >> name;) {
-            perInstance_.push_back(name);
+        if (pragma == "sphere_impostor") {
+            drawsSphereImpostors_ = true;
+        } else if (pragma == "per_instance") {
+            for (std::string name; words >> name;) {
+                perInstance_.push_back(name);
+            }
         }
     }
     if (perInstance_.size() > kMaxPerInstanceProperties) {

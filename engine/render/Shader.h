@@ -27,6 +27,15 @@ namespace engine {
 // renderer binds it), which the vertex stage hands on to the fragment stage as it needs.
 // Renderers whose materials differ only in those values (same shader, mesh and every other
 // value) are drawn together in one instanced draw, each instance with its own material's values.
+//
+// A line `#pragma sphere_impostor` says the shader can draw a sphere as an impostor: a quad the
+// fragment stage cuts the sphere out of, finding where each pixel's view ray meets it and
+// writing that depth. A sphere mesh (Mesh::IsSphere) the shader draws at an even scale is then
+// handed to it as the engine's impostor quad (SphereImpostorQuad) instead of triangles: four
+// corners at positions (+-1, +-1, 0) with a zero normal, which no mesh vertex has, so the
+// vertex stage tells them from a mesh's vertices (it still draws the mesh under an uneven
+// scale). The sphere is the one of diameter 1 around the object's origin, as `_InstanceMatrix`
+// places it.
 class Shader : public Asset {
 public:
     static constexpr std::size_t kMaxPerInstanceProperties = 4;
@@ -52,6 +61,8 @@ public:
 
     // The material values taken per instance, in the order the pragma names them.
     const std::vector<std::string>& PerInstanceProperties() const { return perInstance_; }
+    // Whether the shader draws spheres as impostors.
+    bool DrawsSphereImpostors() const { return drawsSphereImpostors_; }
 
     // One of the engine's own shaders by name ("Standard", "Unlit/Texture", "Sprites/Default",
     // "UI/Default", "Hidden/BlitCopy"); null, with a warning, for any other name.
@@ -61,10 +72,11 @@ public:
 
 private:
     std::string StageSource(const char* stageDefine) const;
-    void ReadPerInstanceProperties();
+    void ReadPragmas();
 
     std::string source_;
     std::vector<std::string> perInstance_;
+    bool drawsSphereImpostors_ = false;
     std::map<std::string, float, std::less<>> defaultFloats_;
     bool failed_ = false;
     mutable GpuCache gpu_;
