@@ -39,8 +39,9 @@ public:
     static std::uint64_t ShownChanges() { return shownChanges_.load(std::memory_order_relaxed); }
 
 protected:
-    void OnEnable() override { NoteShownChanged(); }
-    void OnDisable() override { NoteShownChanged(); }
+    // Final, so that no kind of renderer can leave the count behind.
+    void OnEnable() final { NoteShownChanged(); }
+    void OnDisable() final { NoteShownChanged(); }
 
 private:
     static void NoteShownChanged() { shownChanges_.fetch_add(1, std::memory_order_relaxed); }
