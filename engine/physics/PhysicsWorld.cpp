@@ -213,6 +213,9 @@ struct PhysicsWorld::State {
     // In the order they joined, as the components' list in the world's header.
     std::vector<BodyRecord*> bodies;
     std::vector<ColliderRecord*> colliders;
+    // Those of them that belong to no body (static solids and triggers), in the same order, as
+    // of the last time owners were resolved: each step looks through them, not the many balls.
+    std::vector<ColliderRecord*> standalone;
     // Those of them that have a trigger in the broadphase, in no particular order: the few that
     // trigger tracking looks at each step.
     std::vector<ColliderRecord*> triggerObjects;
@@ -319,6 +322,7 @@ void PhysicsWorld::Unregister(Collider& collider, bool deliverExits) {
     }
     std::erase(colliders_, &collider);
     std::erase(state_->colliders, record);
+    std::erase(state_->standalone, record);
     if (record->owner) {
         DetachSolid(*record->owner, *record);
     }
@@ -398,8 +402,8 @@ void PhysicsWorld::PrepareStep() {
     for (BodyRecord* body : state_->bodies) {
         PlaceBody(*body);
     }
-    for (ColliderRecord* collider : state_->colliders) {
-        if (!collider->owner && (collider->shapeChanged || !collider->object)) {
+    for (ColliderRecord* collider : state_->standalone) {
+        if (collider->shapeChanged || !collider->object) {
             BuildStandalone(*collider);
         }
     }
@@ -438,6 +442,12 @@ void PhysicsWorld::ResolveOwners() {
         collider->owner = owner;
         collider->shapeChanged = true;
     }
+    state_->standalone.clear();
+    for (ColliderRecord* collider : state_->colliders) {
+        if (!collider->owner) {
+            state_->standalone.push_back(collider);
+        }
+    }
 }
 
 void PhysicsWorld::DetectColliderChanges() {
@@ -446,10 +456,8 @@ void PhysicsWorld::DetectColliderChanges() {
             DetectLinkChanges(*body);
         }
     }
-    for (ColliderRecord* collider : state_->colliders) {
-        if (!collider->owner) {
-            DetectPlacementChange(*collider);
-        }
+    for (ColliderRecord* collider : state_->standalone) {
+        DetectPlacementChange(*collider);
     }
 }
 
@@ -739,7 +747,7 @@ void PhysicsWorld::FixedStep(float step) {
     state_->world.stepSimulation(step, 0, step);
     WriteBackPoses();
     MoveBodyTriggers();
-    state_->triggers.Step(state_->broadphase, state_->triggerObjects);
+    state_->triggers.Step(state_->world.getCollisionObjectArray(), state_->triggerObjects);
 }
 
 // The water is part of the step, as a body's own drag is: what it sets is what Bullet integrates.

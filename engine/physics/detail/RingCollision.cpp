@@ -34,7 +34,7 @@ public:
 
     void Clear() {
         count_ = 0;
-        shallowest_ = nullptr;
+        ranked_ = false;
     }
     bool Empty() const { return count_ == 0; }
     // Where the next touch is worked out, in place: a touch built elsewhere and copied in
@@ -46,15 +46,17 @@ public:
             ++count_;
             return;
         }
-        // Full (rings crossing each other in many places): the shallowest gives way. It is
-        // looked for again only once it has: rings lying on each other bring many more touches
-        // than the set holds, most of them no deeper than the shallowest kept.
-        if (!shallowest_) {
-            shallowest_ = Shallowest();
+        // Full (rings crossing each other in many places): the first of the shallowest gives
+        // way. Rings lying on each other bring many more touches than the set holds, so the
+        // shallowest is kept at the top of a tree of the touches, ranked once the set fills and
+        // mended along one branch when a touch gives way.
+        if (!ranked_) {
+            Rank();
         }
-        if (spare_.depth < shallowest_->depth) {
-            *shallowest_ = spare_;
-            shallowest_ = Shallowest();
+        const int shallowest = ranking_[1];
+        if (spare_.depth < touches_[shallowest].depth) {
+            touches_[shallowest] = spare_;
+            Rerank(shallowest);
         }
     }
 
@@ -99,10 +101,26 @@ public:
 
 private:
     static constexpr int kCapacity = 32;
+    static_assert((kCapacity & (kCapacity - 1)) == 0, "the ranking tree pairs touches in halves");
 
-    Touch* Shallowest() {
-        return std::max_element(touches_, touches_ + count_,
-                                [](const Touch& a, const Touch& b) { return a.depth < b.depth; });
+    // Of two touches, the shallower; the first of them when they are as deep.
+    int Shallower(int a, int b) const { return touches_[b].depth > touches_[a].depth ? b : a; }
+
+    // ranking_[n] holds the shallower of its two children's touches; leaf kCapacity + i holds
+    // touch i, and the root (n = 1) the first of the shallowest of them all.
+    void Rank() {
+        for (int i = 0; i < kCapacity; ++i) {
+            ranking_[kCapacity + i] = i;
+        }
+        for (int n = kCapacity - 1; n >= 1; --n) {
+            ranking_[n] = Shallower(ranking_[2 * n], ranking_[2 * n + 1]);
+        }
+        ranked_ = true;
+    }
+    void Rerank(int touch) {
+        for (int n = (kCapacity + touch) / 2; n >= 1; n /= 2) {
+            ranking_[n] = Shallower(ranking_[2 * n], ranking_[2 * n + 1]);
+        }
     }
 
     template <class Score>
@@ -122,8 +140,9 @@ private:
     Touch touches_[kCapacity];
     Touch spare_;
     int count_ = 0;
-    // Once the set is full: the first of its shallowest touches, or null until looked for.
-    Touch* shallowest_ = nullptr;
+    // Once the set is full and ranked (see Rank).
+    int ranking_[2 * kCapacity];
+    bool ranked_ = false;
 };
 
 bool SphereOnSphere(const btVector3& ball, btScalar radius, const btVector3& other,

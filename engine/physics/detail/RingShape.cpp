@@ -105,11 +105,19 @@ RingShape::RingShape(const btVector3& centre, const btVector3& u, const btVector
 RingShape::Span RingShape::SpanOf(btScalar reach) const {
     const btScalar limit = reach + radius_;
     int half = Count();
+    // Rounding of the root and the difference stays far inside this share of the distances.
+    constexpr btScalar kWider = btScalar(1e-3);
     if (limit < mid_) {
         // A ball an angle a away along the circle is at least mid * sin(a) from the point.
         half = static_cast<int>(std::ceil(std::asin(limit / mid_) / step_));
     }
-    return {limit, limit * limit, half};
+    // Close to the axis only where the hole is wide enough for the margin to tell.
+    btScalar inner2 = -1;
+    if (mid_ - limit > kWider * mid_) {
+        inner2 = (mid_ - limit) * (mid_ - limit) * (1 - kWider);
+    }
+    const btScalar outer2 = (mid_ + limit) * (mid_ + limit) * (1 + kWider);
+    return {limit, limit * limit, half, inner2, outer2};
 }
 
 btScalar RingShape::AngleOf(btScalar x, btScalar y) {

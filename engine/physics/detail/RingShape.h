@@ -53,6 +53,10 @@ public:
         btScalar limit;
         btScalar limit2;
         int half;
+        // Squared distances from the axis within which a point may lie near the circle, a
+        // little wider than exact so that what they turn away is surely out of reach.
+        btScalar inner2;
+        btScalar outer2;
     };
     Span SpanOf(btScalar reach) const;
 
@@ -65,9 +69,14 @@ public:
         const btScalar x = offset.dot(u_);
         const btScalar y = offset.dot(v_);
         const btScalar z = offset.dot(w_);
-        const btScalar offCircle = std::sqrt(x * x + y * y) - mid_;
-        if (offCircle * offCircle + z * z > span.limit2) {
+        const btScalar fromAxis2 = x * x + y * y;
+        // Most points far off are turned away before the root is taken.
+        if (z * z > span.limit2 || fromAxis2 > span.outer2 || fromAxis2 < span.inner2) {
             return;
+        }
+        const btScalar offCircle = std::sqrt(fromAxis2) - mid_;
+        if (!(offCircle * offCircle + z * z <= span.limit2)) {
+            return;  // out of reach, or not a point at all
         }
         const int count = Count();
         const auto visitIfNear = [&](int i) {
@@ -81,7 +90,7 @@ public:
             }
             return;
         }
-        int i = static_cast<int>(std::lround(AngleOf(x, y) / step_)) - span.half;
+        int i = Nearest(AngleOf(x, y) / step_) - span.half;
         while (i < 0) {
             i += count;
         }
@@ -103,6 +112,17 @@ private:
     // The angle of (x, y) from u towards v, to within 1e-5 radians: the search needs only the
     // nearest ball, and any error under half the angle between two balls finds it.
     static btScalar AngleOf(btScalar x, btScalar y);
+    // std::lround for the few places around a circle, without the library call.
+    static int Nearest(btScalar place) {
+        int whole = static_cast<int>(place);
+        const btScalar rest = place - static_cast<btScalar>(whole);
+        if (rest >= btScalar(0.5)) {
+            ++whole;
+        } else if (rest <= btScalar(-0.5)) {
+            --whole;
+        }
+        return whole;
+    }
 
     RingShape(const btVector3& centre, const btVector3& u, const btVector3& v,
               std::vector<Sphere> spheres);

@@ -36,19 +36,6 @@ void GuardedCall(Component& component, const char* hook, F&& call) {
     }
 }
 
-// Gathers the collision objects whose bounds touch a box.
-class CandidateCollector final : public btBroadphaseAabbCallback {
-public:
-    explicit CandidateCollector(std::vector<btCollisionObject*>& found) : found_(found) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-        found_.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        return true;
-    }
-
-private:
-    std::vector<btCollisionObject*>& found_;
-};
-
 // Calls `visit` with the index of every child of a compound whose bounds meet a box given in
 // world axes, found by walking the compound's own tree of child bounds (with `stack`, kept by
 // the caller so that the walk allocates nothing once it has grown); with no tree, every child.
@@ -122,9 +109,9 @@ private:
 
 }  // namespace
 
-void TriggerTracker::Step(btBroadphaseInterface& broadphase,
+void TriggerTracker::Step(const btAlignedObjectArray<btCollisionObject*>& objects,
                           const std::vector<ColliderRecord*>& triggers) {
-    FindOverlaps(broadphase, triggers);
+    FindOverlaps(objects, triggers);
     UpdateContacts(true);
 }
 
@@ -142,11 +129,15 @@ void TriggerTracker::Forget(const Collider& collider, bool deliverExits) {
 
 // ---- Overlaps -------------------------------------------------------------------------------
 
-void TriggerTracker::FindOverlaps(btBroadphaseInterface& broadphase,
+void TriggerTracker::FindOverlaps(const btAlignedObjectArray<btCollisionObject*>& objects,
                                   const std::vector<ColliderRecord*>& triggers) {
     pairs_.clear();
+    if (triggers.empty()) {
+        return;
+    }
+    GatherBounds(objects);
     for (ColliderRecord* trigger : triggers) {
-        CollectOverlapsOf(broadphase, *trigger);
+        CollectOverlapsOf(*trigger);
     }
     const auto order = [](const OverlapPair& x, const OverlapPair& y) {
         return std::pair(x.a.collider->InstanceId(), x.b.collider->InstanceId()) <
@@ -161,11 +152,26 @@ void TriggerTracker::FindOverlaps(btBroadphaseInterface& broadphase,
                  pairs_.end());
 }
 
-void TriggerTracker::CollectOverlapsOf(btBroadphaseInterface& broadphase, ColliderRecord& trigger) {
+// The candidates for a trigger are the objects whose bounds meet its own, looked for one by one:
+// a level holds a few dozen, and the broadphase's tree, whose boxes it widens ahead of motion,
+// would hand over more of them to be tested exactly for the same overlaps.
+void TriggerTracker::GatherBounds(const btAlignedObjectArray<btCollisionObject*>& objects) {
+    bounds_.clear();
+    for (int i = 0; i < objects.size(); ++i) {
+        if (const btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle()) {
+            bounds_.push_back({proxy->m_aabbMin, proxy->m_aabbMax, objects[i]});
+        }
+    }
+}
+
+void TriggerTracker::CollectOverlapsOf(ColliderRecord& trigger) {
     candidates_.clear();
     const btBroadphaseProxy* proxy = trigger.object->getBroadphaseHandle();
-    CandidateCollector collector(candidates_);
-    broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, collector);
+    for (const Bounds& bounds : bounds_) {
+        if (TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, bounds.min, bounds.max)) {
+            candidates_.push_back(bounds.object);
+        }
+    }
     const ColliderVolume triggerVolume =
         VolumeOf(*trigger.shape, trigger.object->getWorldTransform());
     const Side triggerSide = SideOf(trigger);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <LinearMath/btAlignedObjectArray.h>
+#include <LinearMath/btVector3.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <typeinfo>
@@ -8,7 +11,6 @@
 
 #include "engine/core/Object.h"
 
-class btBroadphaseInterface;
 class btCollisionObject;
 class btTransform;
 struct btDbvtNode;
@@ -30,8 +32,10 @@ class TriggerListener;
 // followed them, and Forget when a collider leaves.
 class TriggerTracker {
 public:
-    // `triggers`: the colliders with a trigger object in the broadphase, in any order.
-    void Step(btBroadphaseInterface& broadphase, const std::vector<ColliderRecord*>& triggers);
+    // `objects`: every collision object in the world; `triggers`: the colliders among them
+    // with a trigger object, in any order.
+    void Step(const btAlignedObjectArray<btCollisionObject*>& objects,
+              const std::vector<ColliderRecord*>& triggers);
     // With `deliverExits`, those that overlapped the collider hear it leave (at once, or after
     // the calls being delivered when it leaves during one of them).
     void Forget(const Collider& collider, bool deliverExits);
@@ -70,9 +74,18 @@ private:
         Collider* other;
     };
 
-    void FindOverlaps(btBroadphaseInterface& broadphase,
+    // An object's bounds as the broadphase holds them, gathered once a step for every trigger
+    // to look through.
+    struct Bounds {
+        btVector3 min;
+        btVector3 max;
+        btCollisionObject* object;
+    };
+
+    void FindOverlaps(const btAlignedObjectArray<btCollisionObject*>& objects,
                       const std::vector<ColliderRecord*>& triggers);
-    void CollectOverlapsOf(btBroadphaseInterface& broadphase, ColliderRecord& trigger);
+    void GatherBounds(const btAlignedObjectArray<btCollisionObject*>& objects);
+    void CollectOverlapsOf(ColliderRecord& trigger);
     // A ring of spheres meets a trigger with a few of them at most: only the balls near the
     // trigger are tested exactly.
     void CollectRingBalls(const Side& trigger, const ColliderVolume& triggerVolume,
@@ -97,6 +110,7 @@ private:
     bool Listens(const GameObject& receiver, ListeningMemo& memo);
     Side SideOf(ColliderRecord& collider);
 
+    std::vector<Bounds> bounds_;
     std::vector<btCollisionObject*> candidates_;
     std::vector<const btDbvtNode*> childStack_;
     std::vector<OverlapPair> pairs_;
