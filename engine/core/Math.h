@@ -43,5 +43,18 @@ inline Vector3 Right() {
     return {1, 0, 0};
 }
 
+// `above` * `local` for two placements (matrices whose last row is 0 0 0 1: moves, turns and
+// scales), written in place. The sums are glm's, in glm's order, but for the terms of that last
+// row, which add nothing (a zero may come out with the other sign); without the product's copy on
+// the way. A playfield asks for a few hundred of these a frame.
+inline void MultiplyPlacementsInto(const Matrix4& above, const Matrix4& local, Matrix4& product) {
+    const Vector4 a0 = above[0], a1 = above[1], a2 = above[2], a3 = above[3];
+    const Vector4 b0 = local[0], b1 = local[1], b2 = local[2], b3 = local[3];
+    product[0] = a0 * b0.x + a1 * b0.y + a2 * b0.z;
+    product[1] = a0 * b1.x + a1 * b1.y + a2 * b1.z;
+    product[2] = a0 * b2.x + a1 * b2.y + a2 * b2.z;
+    product[3] = a0 * b3.x + a1 * b3.y + a2 * b3.z + a3;
+}
+
 }  // namespace math
 }  // namespace engine

@@ -135,6 +135,8 @@ public:
     std::uint64_t StructureVersion() const { return structureVersion_; }
     // A component of the scene was destroyed this frame and goes at its end.
     bool HasPendingComponentDestroy() const { return hasPendingComponentDestroy_; }
+    // An object of the scene was destroyed this frame and goes at its end.
+    bool HasPendingObjectDestroy() const { return pendingDestroy_ > 0; }
 
     // Deferred destruction: takes effect in EndFrame.
     void Destroy(Object* object);

@@ -8,6 +8,7 @@
 namespace engine {
 
 Transform::~Transform() {
+    NoteHierarchyChanged();
     // Children are destroyed with their parent; only the link upwards is left to undo.
     DetachFromParent();
     for (Transform* child : children_) {
@@ -87,31 +88,18 @@ void Transform::SetLocalScale(const Vector3& scale) {
     LocalChanged();
 }
 
-namespace {
-
-// `above` * `local`, written in place: the same sums in the same order as glm's product (so the
-// same bits), without the product's copy on the way. A playfield asks for a few hundred of these
-// a frame.
-void MultiplyInto(const Matrix4& above, const Matrix4& local, Matrix4& product) {
-    const Vector4 a0 = above[0], a1 = above[1], a2 = above[2], a3 = above[3];
-    for (int column = 0; column < 4; ++column) {
-        const Vector4 b = local[column];
-        product[column] = a0 * b.x + a1 * b.y + a2 * b.z + a3 * b.w;
-    }
+const Matrix4& Transform::WorkOutLocalMatrix() const {
+    localMatrix_ = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                   glm::scale(Matrix4(1.0f), localScale_);
+    localMatrixKnown_ = true;
+    return localMatrix_;
 }
 
-}  // namespace
-
 const Matrix4& Transform::WorkOutLocalToWorldMatrix() const {
-    if (!localMatrixKnown_) {
-        localMatrix_ = glm::translate(Matrix4(1.0f), localPosition_) *
-                       glm::mat4_cast(localRotation_) * glm::scale(Matrix4(1.0f), localScale_);
-        localMatrixKnown_ = true;
-    }
     if (parent_) {
-        MultiplyInto(parent_->LocalToWorldMatrix(), localMatrix_, localToWorld_);
+        math::MultiplyPlacementsInto(parent_->LocalToWorldMatrix(), LocalMatrix(), localToWorld_);
     } else {
-        localToWorld_ = localMatrix_;
+        localToWorld_ = LocalMatrix();
     }
     SetWorldKnown(kLocalToWorld);
     return localToWorld_;
@@ -209,6 +197,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_) {
         parent_->children_.push_back(this);
     }
+    NoteHierarchyChanged();
     if (worldPositionStays) {
         const Vector3 parentScale = parent_ ? parent_->LossyScale() : Vector3(1.0f);
         localScale_ =
@@ -262,6 +251,7 @@ void Transform::SetSiblingIndex(int index) {
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
+    NoteHierarchyChanged();
     OnParentChanged();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,11 @@ public:
         return WorldKnown(kLocalToWorld) ? localToWorld_ : WorkOutLocalToWorldMatrix();
     }
     Matrix4 WorldToLocalMatrix() const;
+    // Its placement within its parent's space (the world's without a parent): the world matrix
+    // is the parent's times this one. Kept until its local placement changes.
+    const Matrix4& LocalMatrix() const {
+        return localMatrixKnown_ ? localMatrix_ : WorkOutLocalMatrix();
+    }
     Vector3 TransformPoint(const Vector3& point) const;
     Vector3 InverseTransformPoint(const Vector3& point) const;
     Vector3 TransformDirection(const Vector3& direction) const;
@@ -79,6 +85,11 @@ public:
     void SetAsLastSibling();
     Transform* Root();
     bool IsChildOf(const Transform* ancestor) const;
+    // Changes whenever a transform is put under another parent or in another place among its
+    // siblings, or goes: while it stands still, every tree of transforms is as it was.
+    static std::uint64_t HierarchyChanges() {
+        return hierarchyChanges_.load(std::memory_order_relaxed);
+    }
 
     // Set on any change of this transform or an ancestor's; cleared by whoever consumes it.
     bool HasChanged() const { return hasChanged_; }
@@ -113,6 +124,11 @@ private:
     void ForgetWorldMatrices();
     static std::uint64_t NextVersion();
     void DetachFromParent();
+    static void NoteHierarchyChanged() {
+        hierarchyChanges_.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    static inline std::atomic<std::uint64_t> hierarchyChanges_{0};
 
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
@@ -133,6 +149,7 @@ private:
     void SetWorldKnown(WorldKept part) const { worldKept_ |= part; }
     // The world matrix made anew from the local one and the parent's, and kept.
     const Matrix4& WorkOutLocalToWorldMatrix() const;
+    const Matrix4& WorkOutLocalMatrix() const;
     mutable bool localMatrixKnown_ = false;
     mutable std::uint8_t worldKept_ = 0;
     mutable Quaternion rotation_{1, 0, 0, 0};

@@ -576,7 +576,10 @@ void RenderSystem::CollectPlayfield(Scene& scene, const ScreenProjection& screen
     kept_.collection = NextUniqueVersion();
     kept_.epoch = PlayfieldEpoch::Now();
     kept_.pixelsPerUnit = screen.pixelsPerUnit;
+    kept_.shownChanges = Renderer::ShownChanges();
     kept_.renderers.clear();
+    kept_.placements.clear();
+    kept_.blended.clear();
     scene.ForEachKnownObjectOfType<Renderer>([&](Renderer& renderer) {
         kept_.renderers.push_back(&renderer);
         switch (KindOf(renderer)) {
@@ -585,6 +588,7 @@ void RenderSystem::CollectPlayfield(Scene& scene, const ScreenProjection& screen
                 break;
             case PlayfieldSlot::Kind::Sprite:
                 if (renderer.IsActiveAndEnabled()) {
+                    kept_.blended.push_back(&renderer);
                     AddBlended(renderer, screen);
                 }
                 break;
@@ -592,6 +596,27 @@ void RenderSystem::CollectPlayfield(Scene& scene, const ScreenProjection& screen
                 break;
         }
     });
+    KeepFamilies();
+}
+
+void RenderSystem::KeepFamilies() {
+    std::sort(kept_.placements.begin(), kept_.placements.end(),
+              [](const KeptPlacement& a, const KeptPlacement& b) {
+                  return std::less<const Transform*>()(a.transform->Parent(),
+                                                       b.transform->Parent());
+              });
+    kept_.families.clear();
+    for (std::size_t i = 0; i < kept_.placements.size(); ++i) {
+        KeptPlacement& placement = kept_.placements[i];
+        const PlayfieldSlot& slot = *placement.slot;
+        placement.instance = &opaqueGroups_[slot.group].instances[slot.instance];
+        const Transform* parent = placement.transform->Parent();
+        if (kept_.families.empty() || kept_.families.back().parent != parent) {
+            kept_.families.push_back({parent, parent ? parent->WorldVersion() : 0,
+                                      parent ? parent->WorldScaleVersion() : 0, i, i});
+        }
+        kept_.families.back().end = i + 1;
+    }
 }
 
 void RenderSystem::CollectMesh(MeshRenderer& renderer, const Scene& scene,
@@ -610,7 +635,10 @@ void RenderSystem::CollectMesh(MeshRenderer& renderer, const Scene& scene,
     }
     if (slot.drawn == PlayfieldSlot::Drawn::Opaque) {
         AddOpaque(renderer, slot, screen);
+        kept_.placements.push_back({&slot, slot.transform, nullptr, slot.transform->LocalVersion(),
+                                    slot.detailServesTurned});
     } else if (slot.drawn == PlayfieldSlot::Drawn::Blended) {
+        kept_.blended.push_back(&renderer);
         AddBlended(renderer, screen);
     }
 }
@@ -625,6 +653,10 @@ bool RenderSystem::RefreshKeptPlayfield(Scene& scene, const ScreenProjection& sc
     // on its way out, each renderer's inputs but whether it is enabled are as they were.
     const std::uint64_t epoch = PlayfieldEpoch::Now();
     const bool inputsKept = epoch == kept_.epoch && !scene.HasPendingComponentDestroy();
+    if (sizesKept && inputsKept && !scene.HasPendingObjectDestroy() &&
+        Renderer::ShownChanges() == kept_.shownChanges) {
+        return RefreshKeptPlacements(screen);
+    }
     blended_.clear();
     std::size_t next = 0;
     bool kept = true;
@@ -637,8 +669,66 @@ bool RenderSystem::RefreshKeptPlayfield(Scene& scene, const ScreenProjection& sc
     kept = kept && next == kept_.renderers.size();
     if (kept) {
         kept_.epoch = epoch;
+        kept_.shownChanges = Renderer::ShownChanges();
     }
     return kept;
+}
+
+bool RenderSystem::RefreshKeptPlacements(const ScreenProjection& screen) {
+    for (KeptFamily& family : kept_.families) {
+        if (!RefreshFamily(family, screen)) {
+            return false;
+        }
+    }
+    blended_.clear();
+    for (Renderer* renderer : kept_.blended) {
+        AddBlended(*renderer, screen);
+    }
+    return true;
+}
+
+bool RenderSystem::RefreshFamily(KeptFamily& family, const ScreenProjection& screen) {
+    const std::span<KeptPlacement> members =
+        std::span(kept_.placements).subspan(family.first, family.end - family.first);
+    const Transform* parent = family.parent;
+    if (!parent || parent->WorldVersion() == family.worldVersion) {
+        for (KeptPlacement& placement : members) {
+            if (placement.transform->LocalVersion() != placement.localVersion &&
+                !RefreshPlacement(placement, family, screen)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // Moves and turns of the parent keep its children's sizes on screen, so their stand-ins.
+    const bool standInsKept = parent->WorldScaleVersion() == family.worldScaleVersion;
+    const Matrix4& above = parent->LocalToWorldMatrix();
+    for (KeptPlacement& placement : members) {
+        const Transform& transform = *placement.transform;
+        if (standInsKept && placement.servesTurned &&
+            transform.LocalVersion() == placement.localVersion) {
+            math::MultiplyPlacementsInto(above, transform.LocalMatrix(), *placement.instance);
+        } else if (!RefreshPlacement(placement, family, screen)) {
+            return false;
+        }
+    }
+    family.worldVersion = parent->WorldVersion();
+    family.worldScaleVersion = parent->WorldScaleVersion();
+    return true;
+}
+
+bool RenderSystem::RefreshPlacement(KeptPlacement& placement, const KeptFamily& family,
+                                    const ScreenProjection& screen) {
+    PlayfieldSlot& slot = *placement.slot;
+    // Another render system's collection may have taken the slot over since, and a renderer put
+    // under another parent belongs to another family.
+    if (slot.collection != kept_.collection || placement.transform->Parent() != family.parent ||
+        !KeepPlacement(slot, screen, /*sizesKept=*/true)) {
+        return false;
+    }
+    placement.localVersion = placement.transform->LocalVersion();
+    placement.servesTurned = slot.detailServesTurned;
+    return true;
 }
 
 inline bool RenderSystem::KeepDrawing(Renderer& renderer, const Scene& scene,

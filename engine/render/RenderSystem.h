@@ -22,6 +22,7 @@ class PostEffect;
 class Renderer;
 class Scene;
 class Shader;
+class Transform;
 struct PlayfieldSlot;
 struct QualityLevel;
 struct ScreenProjection;
@@ -141,6 +142,25 @@ private:
         float distance;
         std::size_t serial;
     };
+    // An opaque renderer's placement in the frame's groups, written there last for the local
+    // version of its transform named here.
+    struct KeptPlacement {
+        PlayfieldSlot* slot;
+        const Transform* transform;
+        Matrix4* instance;
+        std::uint64_t localVersion;
+        bool servesTurned;  // its stand-in serves it turned
+    };
+    // Placements of renderers under one parent (or of root objects, without one), written last
+    // for the parent's world and world scale versions named here: when only the parent moved,
+    // each is the parent's world matrix times the renderer's local one.
+    struct KeptFamily {
+        const Transform* parent;
+        std::uint64_t worldVersion;
+        std::uint64_t worldScaleVersion;
+        std::size_t first;
+        std::size_t end;
+    };
 
     void RenderCamera(Camera& camera, bool isMain);
     // Draws the camera's picture off screen (post effects, a render scale or multisampling),
@@ -165,6 +185,15 @@ private:
     // false, with nothing decided, when anything else about it changed: a renderer came, went,
     // was shown or hidden, or its material, shader, mesh or mesh detail is another.
     bool RefreshKeptPlayfield(Scene& scene, const ScreenProjection& screen);
+    // The same without a visit of the scene, when nothing but placements can have changed since
+    // the last frame: no renderer shown or hidden, nothing on its way out, no input changed, the
+    // sizes on screen as they were.
+    bool RefreshKeptPlacements(const ScreenProjection& screen);
+    bool RefreshFamily(KeptFamily& family, const ScreenProjection& screen);
+    bool RefreshPlacement(KeptPlacement& placement, const KeptFamily& family,
+                          const ScreenProjection& screen);
+    // Sorts the collected placements by parent, once the groups are complete.
+    void KeepFamilies();
     bool KeepDrawing(Renderer& renderer, const Scene& scene, const ScreenProjection& screen,
                      bool sizesKept, bool inputsKept);
     bool KeepPlacement(PlayfieldSlot& slot, const ScreenProjection& screen, bool sizesKept);
@@ -216,10 +245,16 @@ private:
     struct KeptPlayfield {
         const Scene* scene = nullptr;
         std::uint64_t structureVersion = 0;
-        std::uint64_t collection = 0;  // names it in the slots it wrote
-        float pixelsPerUnit = 0;       // the screen's, for the sizes of stand-ins
-        std::uint64_t epoch = 0;       // the PlayfieldEpoch its inputs are known to hold at
+        std::uint64_t collection = 0;    // names it in the slots it wrote
+        float pixelsPerUnit = 0;         // the screen's, for the sizes of stand-ins
+        std::uint64_t epoch = 0;         // the PlayfieldEpoch its inputs are known to hold at
+        std::uint64_t shownChanges = 0;  // Renderer::ShownChanges() its renderers are shown at
         std::vector<Renderer*> renderers;
+        // Of those, the opaque ones' placements, by parent, and the blended ones in the order
+        // found.
+        std::vector<KeptPlacement> placements;
+        std::vector<KeptFamily> families;
+        std::vector<Renderer*> blended;
     };
     KeptPlayfield kept_;
     Batcher2D batcher_;

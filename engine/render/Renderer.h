@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -31,7 +33,21 @@ public:
     // What the render system keeps of this renderer between frames; its own business.
     PlayfieldSlot& Slot() const { return slot_; }
 
+    // Changes whenever a renderer of a live scene is shown or hidden: enabled or disabled, its
+    // object activated or deactivated, or destroyed. While it stands still, every renderer
+    // drawn last frame is still shown and no other one is.
+    static std::uint64_t ShownChanges() { return shownChanges_.load(std::memory_order_relaxed); }
+
+protected:
+    // Final, so that no kind of renderer can leave the count behind.
+    void OnEnable() final { NoteShownChanged(); }
+    void OnDisable() final { NoteShownChanged(); }
+
 private:
+    static void NoteShownChanged() { shownChanges_.fetch_add(1, std::memory_order_relaxed); }
+
+    static inline std::atomic<std::uint64_t> shownChanges_{0};
+
     std::shared_ptr<Material> sharedMaterial_;
     // Set only by GetMaterial/SetMaterial; a copy made by Instantiate starts without one, so its
     // first GetMaterial copies again instead of writing into the original's material.

@@ -1,6 +1,7 @@
 #include "engine/ui/detail/CanvasDrawing.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/detail/CanvasContentEpoch.h"
@@ -8,7 +9,7 @@
 namespace engine {
 
 void CanvasDrawing::Draw(const Canvas& canvas, Batcher2D& batcher) {
-    if (!collected_ || epoch_ != CanvasContentEpoch::Now() || !TreeAsWalked(canvas)) {
+    if (!collected_ || epoch_ != CanvasContentEpoch::Now() || !TreeAsKept(canvas)) {
         Collect(canvas);
     }
     if (batchesKept_ && batcher.Clip() == clip_ && RewriteChangedPieces()) {
@@ -16,6 +17,21 @@ void CanvasDrawing::Draw(const Canvas& canvas, Batcher2D& batcher) {
         return;
     }
     MakeBatches(batcher);
+}
+
+// No transform anywhere put elsewhere in its tree or gone, and nothing on its way out: no tree is
+// other than it was, and none needs a walk.
+bool CanvasDrawing::TreeAsKept(const Canvas& canvas) {
+    const std::uint64_t hierarchy = Transform::HierarchyChanges();
+    const Scene* scene = canvas.GetGameObject()->GetScene();
+    if (hierarchy == hierarchy_ && scene && !scene->HasPendingObjectDestroy()) {
+        return true;
+    }
+    if (!TreeAsWalked(canvas)) {
+        return false;
+    }
+    hierarchy_ = hierarchy;
+    return true;
 }
 
 bool CanvasDrawing::TreeAsWalked(const Canvas& canvas) const {
@@ -53,6 +69,7 @@ void CanvasDrawing::Collect(const Canvas& canvas) {
     nodes_.clear();
     pieces_.clear();
     epoch_ = CanvasContentEpoch::Now();
+    hierarchy_ = Transform::HierarchyChanges();
     canvas.WalkTree(
         [this](const Transform& node, bool walked) {
             nodes_.push_back({&node, walked ? node.Children().size() : 0,

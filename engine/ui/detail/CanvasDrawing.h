@@ -17,7 +17,8 @@ class Transform;
 // What a canvas drew in its last pass, kept so that the next pass, when nothing that shaped it
 // changed, hands the renderer the same batches again: the graphics drawn, in order, found by a
 // walk of the canvas's tree, and the batches made of their vertices. The tree is compared as it
-// was walked (each node, its children in order, whether it is on its way out), the
+// was walked (each node, its children in order, whether it is on its way out) after any change
+// of any tree or while anything waits to be destroyed, the
 // graphics and canvases that came, went or were switched on or off show in the
 // CanvasContentEpoch, and each graphic's mesh, placement, tint and texture are asked of it;
 // a graphic whose vertices changed is written anew in place, and anything more makes the
@@ -42,6 +43,7 @@ private:
         std::optional<Batcher2D::PiecePlace> place;
     };
 
+    bool TreeAsKept(const Canvas& canvas);
     bool TreeAsWalked(const Canvas& canvas) const;
     bool SameNodes(const Transform& node, std::size_t& next) const;
     void Collect(const Canvas& canvas);
@@ -52,6 +54,7 @@ private:
     std::vector<Node> nodes_;
     std::vector<Piece> pieces_;
     std::uint64_t epoch_ = 0;
+    std::uint64_t hierarchy_ = 0;  // Transform::HierarchyChanges() the tree was last seen at
     bool collected_ = false;
     Batcher2D::Kept batches_;
     std::optional<IntRect> clip_;

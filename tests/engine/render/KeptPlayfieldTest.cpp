@@ -129,6 +129,8 @@ TEST_F(KeptPlayfieldTest, AChangeBetweenFramesDrawsAsAFirstLookAtTheSceneWould) 
         const char* what;
         std::function<void(Playfield&)> change;
         std::function<void(Playfield&)> before = [](Playfield&) {};
+        // A second change, a frame after the first.
+        std::function<void(Playfield&)> then = nullptr;
     };
     // Turned a quarter about z, a needle under a base flattened the same way lies across it.
     const auto needleUnderFlatBase = [](Playfield& p) {
@@ -162,6 +164,17 @@ TEST_F(KeptPlayfieldTest, AChangeBetweenFramesDrawsAsAFirstLookAtTheSceneWould) 
              p.holder->GetTransform()->SetLocalEulerAngles({0, 0, 90});
          },
          needleUnderFlatBase},
+        {"the holder moved, and its ball shrank to a coarser detail",
+         [](Playfield& p) {
+             p.holder->GetTransform()->SetPosition({0, -2, 0});
+             p.balls[1]->GetTransform()->SetLocalScale({0.2f, 0.2f, 0.2f});
+         }},
+        {"a ball put under the holder, which moved a frame later",
+         [](Playfield& p) { p.balls[0]->GetTransform()->SetParent(p.holder->GetTransform()); },
+         [](Playfield&) {},
+         [](Playfield& p) {
+             p.holder->GetTransform()->SetPosition({0, -2, 0});
+         }},
         {"a ball put under a smaller holder",
          [](Playfield& p) {
              p.balls[0]->GetTransform()->SetParent(p.holder->GetTransform(), false);
@@ -216,6 +229,10 @@ TEST_F(KeptPlayfieldTest, AChangeBetweenFramesDrawsAsAFirstLookAtTheSceneWould) 
             const Frame before = LastFrame(renders_, *keeper_);
 
             c.change(playfield);
+            if (c.then) {
+                engine_.RunFrame();
+                c.then(playfield);
+            }
             auto* freshKeeper = new MeshDrawKeeper;
             RenderSystem fresh(engine_, std::unique_ptr<RenderBackend>(freshKeeper));
             engine_.RunFrame();
