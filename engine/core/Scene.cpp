@@ -196,7 +196,7 @@ void Scene::ForEachRunnable(HookMask overriding, Hook hook) {
     const GameObject* current = nullptr;
     bool currentRuns = false;
     for (const HookedComponent& at : ComponentsWithHooks(overriding)) {
-        GameObject& object = *objects_[at.object];
+        GameObject& object = *at.owner;
         if (&object != current) {
             current = &object;
             currentRuns = runnable(object);
@@ -204,7 +204,7 @@ void Scene::ForEachRunnable(HookMask overriding, Hook hook) {
         if (!currentRuns || !object.activeInHierarchy_) {
             continue;
         }
-        call(*object.components_[at.component]);
+        call(*at.target);
         if (structureVersion_ != version) {
             callFrom(object, at.component + 1);
             for (std::size_t i = at.object + 1; i < objectCount; ++i) {
@@ -221,13 +221,14 @@ void Scene::ForEachRunnable(HookMask overriding, Hook hook) {
 const std::vector<Scene::HookedComponent>& Scene::ComponentsWithHooks(HookMask hooks) {
     return hooked_.Get(hooks, structureVersion_, [&](std::vector<HookedComponent>& list) {
         for (std::size_t i = 0; i < objects_.size(); ++i) {
-            const GameObject& object = *objects_[i];
+            GameObject& object = *objects_[i];
             if (!object.HasHook(hooks)) {
                 continue;
             }
             for (std::size_t c = 0; c < object.components_.size(); ++c) {
-                if ((object.components_[c]->hooks_ & hooks) != 0) {
-                    list.push_back({i, c});
+                Component& component = *object.components_[c];
+                if ((component.hooks_ & hooks) != 0) {
+                    list.push_back({i, c, &object, &component});
                 }
             }
         }

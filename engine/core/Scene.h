@@ -167,10 +167,14 @@ private:
     // one of the hooks in `overriding`, in creation order.
     template <class Hook>
     void ForEachRunnable(HookMask overriding, Hook hook);
-    // A component by its place: the index of its object in objects_ and its own index there.
+    // A component by its place (the index of its object in objects_ and its own index there)
+    // and by address, so that a pass reaches it without reading the scene's lists on the way.
+    // The addresses hold as long as the structure version the list was made at.
     struct HookedComponent {
         std::size_t object;
         std::size_t component;
+        GameObject* owner;
+        Component* target;
     };
     // The components whose class overrides one of `hooks`, in object and component order, as
     // of the scene's structure: the passes over a hook visit only those.
