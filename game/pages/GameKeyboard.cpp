@@ -51,14 +51,19 @@ void GameKeyboard::Update() {
             back->Click();
         }
     }
+    const bool left = LeftPressed();
+    const bool right = RightPressed();
+    if (!left && !right) {
+        return;  // most frames: the page's buttons are not looked up
+    }
     const auto* page = GetGameObject()->GetComponent<GameUIPage>();
     if (!page) {
         return;
     }
-    if (LeftPressed()) {
+    if (left) {
         PressJet(page->left_btn.Get());
     }
-    if (RightPressed()) {
+    if (right) {
         PressJet(page->right_Btn.Get());
     }
 }
