@@ -5,15 +5,17 @@ namespace engine {
 void MainThreadQueue::Post(std::function<void()> work) {
     std::lock_guard lock(mutex_);
     pending_.push_back(std::move(work));
+    hasPending_.store(true, std::memory_order_release);
 }
 
 void MainThreadQueue::RunPending() {
+    if (!hasPending_.load(std::memory_order_acquire)) {
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
-        if (pending_.empty()) {
-            return;
-        }
         running_.swap(pending_);
+        hasPending_.store(false, std::memory_order_relaxed);
     }
     for (auto& work : running_) {
         work();
@@ -22,8 +24,7 @@ void MainThreadQueue::RunPending() {
 }
 
 bool MainThreadQueue::HasPending() const {
-    std::lock_guard lock(mutex_);
-    return !pending_.empty();
+    return hasPending_.load(std::memory_order_acquire);
 }
 
 }  // namespace engine

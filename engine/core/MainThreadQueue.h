@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -17,6 +18,9 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> pending_;
+    // Whether pending_ holds work, written under the lock: a frame with nothing posted looks
+    // at this alone and takes no lock.
+    std::atomic<bool> hasPending_{false};
     std::vector<std::function<void()>> running_;
 };
 
