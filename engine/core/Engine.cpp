@@ -40,16 +40,35 @@ Engine::~Engine() {
 }
 
 void Engine::AddSystem(FrameSystem* system) {
-    for (std::vector<FrameSystem*>& systems : phases_) {
-        if (std::find(systems.begin(), systems.end(), system) == systems.end()) {
-            systems.push_back(system);
+    for (std::size_t phase = 0; phase < kFramePhaseCount; ++phase) {
+        const auto first = systems_.begin() + static_cast<std::ptrdiff_t>(phaseStart_[phase]);
+        const auto last = systems_.begin() + static_cast<std::ptrdiff_t>(phaseStart_[phase + 1]);
+        if (std::find(first, last, system) != last) {
+            continue;
+        }
+        systems_.insert(last, system);
+        for (std::size_t later = phase + 1; later <= kFramePhaseCount; ++later) {
+            ++phaseStart_[later];
         }
     }
 }
 
+void Engine::LeavePhase(FrameSystem* system, std::size_t phase) {
+    const auto first = systems_.begin() + static_cast<std::ptrdiff_t>(phaseStart_[phase]);
+    const auto last = systems_.begin() + static_cast<std::ptrdiff_t>(phaseStart_[phase + 1]);
+    const auto found = std::find(first, last, system);
+    if (found == last) {
+        return;
+    }
+    systems_.erase(found);
+    for (std::size_t later = phase + 1; later <= kFramePhaseCount; ++later) {
+        --phaseStart_[later];
+    }
+}
+
 void Engine::RemoveSystem(FrameSystem* system) {
-    for (std::vector<FrameSystem*>& systems : phases_) {
-        std::erase(systems, system);
+    for (std::size_t phase = 0; phase < kFramePhaseCount; ++phase) {
+        LeavePhase(system, phase);
     }
     std::erase_if(passedOver_, [system](const auto& passed) { return passed.first == system; });
 }
@@ -60,11 +79,12 @@ void Engine::PassOver(FrameSystem* system, FramePhase phase) {
 
 template <class Call>
 void Engine::RunPhase(FramePhase phase, Call call) {
-    for (FrameSystem* system : phases_[static_cast<std::size_t>(phase)]) {
-        call(*system);
+    const auto index = static_cast<std::size_t>(phase);
+    for (std::size_t i = phaseStart_[index]; i < phaseStart_[index + 1]; ++i) {
+        call(*systems_[i]);
     }
     for (const auto& [system, from] : passedOver_) {
-        std::erase(phases_[static_cast<std::size_t>(from)], system);
+        LeavePhase(system, static_cast<std::size_t>(from));
     }
     passedOver_.clear();
 }

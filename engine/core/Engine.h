@@ -75,8 +75,14 @@ private:
     EngineOptions options_;
     std::shared_ptr<Clock> clock_;
     std::unique_ptr<Scene> scene_;
-    // The systems taking part in each phase, in the order they joined.
-    std::array<std::vector<FrameSystem*>, kFramePhaseCount> phases_;
+    // Takes `system` out of `phase`, if it takes part there.
+    void LeavePhase(FrameSystem* system, std::size_t phase);
+
+    // The systems taking part in each phase, in the order they joined, phase after phase in one
+    // block: phase p's are systems_[phaseStart_[p]] up to systems_[phaseStart_[p + 1]]. A frame
+    // then reads one short list rather than one list for each phase.
+    std::vector<FrameSystem*> systems_;
+    std::array<std::size_t, kFramePhaseCount + 1> phaseStart_{};
     // Those found to do nothing at a phase during its pass, to leave it after the pass.
     std::vector<std::pair<FrameSystem*, FramePhase>> passedOver_;
     MainThreadQueue mainThread_;
