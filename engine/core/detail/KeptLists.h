@@ -18,14 +18,14 @@ public:
     // kept one is older or there is none.
     template <class Lookup, class Fill>
     const std::vector<Item>& Get(const Lookup& key, std::uint64_t version, Fill&& fill) {
-        const auto found =
-            std::find_if(keys_.begin(), keys_.end(), [&](const Key& kept) { return kept == key; });
+        const auto found = std::find_if(keys_.begin(), keys_.end(),
+                                        [&](const KeySlot& kept) { return kept.key == key; });
         Entry* entry = nullptr;
         if (found == keys_.end()) {
-            keys_.emplace_back(key);
             entry = entries_.emplace_back(std::make_unique<Entry>(Entry{version - 1, {}})).get();
+            keys_.push_back(KeySlot{Key(key), entry});
         } else {
-            entry = entries_[static_cast<std::size_t>(found - keys_.begin())].get();
+            entry = found->entry;
         }
         if (entry->version != version) {
             entry->version = version;
@@ -40,8 +40,13 @@ private:
         std::uint64_t version;
         std::vector<Item> items;
     };
-    std::vector<Key> keys_;
-    std::vector<std::unique_ptr<Entry>> entries_;  // in the order of keys_
+    // A key with its entry at hand: a lookup reads the keys and then the one entry it found.
+    struct KeySlot {
+        Key key;
+        Entry* entry;
+    };
+    std::vector<KeySlot> keys_;
+    std::vector<std::unique_ptr<Entry>> entries_;  // owns what keys_ points at
 };
 
 }  // namespace engine
