@@ -25,8 +25,10 @@ std::uint64_t g_liveEpoch = 0;
 std::uint64_t g_lastEpoch = 0;
 
 constexpr GLuint kPosition = 0, kNormal = 1, kUv = 2, kColor = 3, kInstance = 4;
-// A shader's per-instance values follow the placement's four columns.
+// A shader's per-instance values follow the placement's four columns, and the instance's parent
+// follows them (as the shaders' prelude has it: see Shader).
 constexpr GLuint kPerInstance = 8;
+constexpr GLuint kParent = kPerInstance + Shader::kMaxPerInstanceProperties;
 
 struct GlObject : GpuResource {
     std::uint64_t epoch = g_liveEpoch;
@@ -129,12 +131,16 @@ struct GlMesh final : GlObject {
     // Per-instance values, and how many a record of it holds as the array reads it.
     GLuint instanceValues = 0;
     std::size_t valuesPerInstance = 0;
+    // Each instance's parent, and whether the array reads it (or the one parent of every draw
+    // that brings none).
+    GLuint parentOf = 0;
+    bool readsParents = false;
     GLsizei indexCount = 0;
     ~GlMesh() override {
         if (Live()) {
             DeleteVertexArray(array);
-            const GLuint buffers[] = {instances, instanceValues};
-            glDeleteBuffers(2, buffers);
+            const GLuint buffers[] = {instances, instanceValues, parentOf};
+            glDeleteBuffers(3, buffers);
         }
     }
 };
@@ -454,6 +460,32 @@ void SetUpInstanceValues(GlMesh& mesh, std::size_t count) {
     mesh.valuesPerInstance = count;
 }
 
+void SetUpParents(GLuint buffer) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glVertexAttribIPointer(kParent, 1, GL_UNSIGNED_INT, sizeof(std::uint32_t), nullptr);
+    glVertexAttribDivisor(kParent, 1);
+}
+
+// The draw's parents and each instance's among them; a draw without parents has its instances
+// on the identity (ApplyUniforms).
+void UploadParents(GlProgram& program, GlMesh& mesh, const MeshDraw& draw) {
+    const bool given = !draw.parents.empty();
+    if (given != mesh.readsParents) {
+        given ? glEnableVertexAttribArray(kParent) : glDisableVertexAttribArray(kParent);
+        mesh.readsParents = given;
+    }
+    if (!given) {
+        return;
+    }
+    if (const GLint location = program.Location("_InstanceParents"); location >= 0) {
+        glUniformMatrix4fv(location, static_cast<GLsizei>(draw.parents.size()), GL_FALSE,
+                           glm::value_ptr(draw.parents.front()));
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.parentOf);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(draw.parentOf.size_bytes()),
+                 draw.parentOf.data(), GL_STREAM_DRAW);
+}
+
 struct MeshVertex {
     Vector3 position;
     Vector3 normal;
@@ -476,7 +508,9 @@ GlMesh& UploadMesh(const Mesh& mesh) {
         EnableFloatAttribute(kColor, 4, sizeof(MeshVertex), offsetof(MeshVertex, color));
         glGenBuffers(1, &created->instances);
         glGenBuffers(1, &created->instanceValues);
+        glGenBuffers(1, &created->parentOf);
         SetUpInstanceAttributes(created->instances);
+        SetUpParents(created->parentOf);
         existing = created.get();
         cache.resource = std::move(created);
     }
@@ -681,6 +715,8 @@ static void ApplyUniforms(GlProgram& program, const ViewState& view, const IntRe
     SetVector(program, "_Time", Vector4(view.time / 20, view.time, view.time * 2, view.time * 3));
     SetVector(program, "_ScreenParams", Vector4(viewport.width, viewport.height, 0, 0));
     SetVector(program, "_Color", Vector4(1));
+    SetMatrix(program, "_InstanceParents", Matrix4(1));
+    glVertexAttribI4ui(kParent, 0, 0, 0, 0);
     // Shaders of one text share the program: a shader's defaults go back to 0 as a material's
     // values do.
     for (const auto& [name, value] : shader.DefaultFloats()) {
@@ -747,12 +783,15 @@ static void CullFacesTurnedAway(const MeshDraw& draw, const ViewState& view) {
     }
     const float viewSide =
         glm::determinant(glm::mat3(view.projection)) * glm::determinant(glm::mat3(view.view));
-    const auto mirrors = [viewSide](const Matrix4& instance) {
-        return viewSide * glm::determinant(glm::mat3(instance)) < 0;
+    // An instance on a parent mirrors when exactly one of the two does.
+    const auto mirrors = [&draw, viewSide](std::size_t i) {
+        const float parentSide =
+            draw.parents.empty() ? 1 : glm::determinant(glm::mat3(draw.parents[draw.parentOf[i]]));
+        return viewSide * parentSide * glm::determinant(glm::mat3(draw.instances[i])) < 0;
     };
-    const bool firstMirrors = mirrors(draw.instances.front());
-    for (const Matrix4& instance : draw.instances) {
-        if (mirrors(instance) != firstMirrors) {
+    const bool firstMirrors = mirrors(0);
+    for (std::size_t i = 1; i < draw.instances.size(); ++i) {
+        if (mirrors(i) != firstMirrors) {
             return;
         }
     }
@@ -775,6 +814,7 @@ void GlRenderer::DrawMesh(const MeshDraw& draw) {
     glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(draw.instances.size_bytes()),
                  draw.instances.data(), GL_STREAM_DRAW);
+    UploadParents(*program, mesh, draw);
     // Without a value for every instance, each reads its material's (set with the uniforms).
     const std::size_t perInstance = draw.shader.PerInstanceProperties().size();
     const bool valuesGiven =

@@ -41,11 +41,12 @@ public:
     };
     void BeginFrame(int, int) override { draws.clear(); }
     void DrawMesh(const MeshDraw& draw) override {
-        draws.push_back({&draw.mesh,
-                         &draw.material,
-                         &draw.shader,
-                         draw.blended,
-                         {draw.instances.begin(), draw.instances.end()},
+        std::vector<Matrix4> placements;
+        for (std::size_t i = 0; i < draw.instances.size(); ++i) {
+            placements.push_back(InstanceMatrix(draw, i));
+        }
+        draws.push_back({&draw.mesh, &draw.material, &draw.shader, draw.blended,
+                         std::move(placements),
                          {draw.instanceValues.begin(), draw.instanceValues.end()}});
     }
 

@@ -38,7 +38,6 @@ constexpr const char* kInvertSource = R"(
 #ifdef VERTEX
 layout(location = 0) in vec3 position;
 layout(location = 2) in vec2 uv;
-layout(location = 4) in mat4 _InstanceMatrix;
 uniform mat4 _MatrixVP;
 out vec2 vUv;
 void main() {
@@ -64,7 +63,6 @@ constexpr const char* kTintPerInstanceSource = R"(
 #pragma per_instance _Tint
 #ifdef VERTEX
 layout(location = 0) in vec3 position;
-layout(location = 4) in mat4 _InstanceMatrix;
 in vec4 _Tint;
 uniform mat4 _MatrixVP;
 flat out vec4 vTint;
@@ -86,7 +84,6 @@ void main() {
 constexpr const char* kTintUniformSource = R"(
 #ifdef VERTEX
 layout(location = 0) in vec3 position;
-layout(location = 4) in mat4 _InstanceMatrix;
 uniform mat4 _MatrixVP;
 void main() {
     gl_Position = _MatrixVP * _InstanceMatrix * vec4(position, 1.0);
