@@ -135,6 +135,9 @@ struct GlMesh final : GlObject {
     // that brings none).
     GLuint parentOf = 0;
     bool readsParents = false;
+    // The MeshDraw::instancesVersion of the instances and parents the buffers hold; 0: unknown.
+    std::uint64_t instancesVersion = 0;
+    std::size_t instanceCount = 0;
     GLsizei indexCount = 0;
     ~GlMesh() override {
         if (Live()) {
@@ -466,24 +469,45 @@ void SetUpParents(GLuint buffer) {
     glVertexAttribDivisor(kParent, 1);
 }
 
-// The draw's parents and each instance's among them; a draw without parents has its instances
-// on the identity (ApplyUniforms).
-void UploadParents(GlProgram& program, GlMesh& mesh, const MeshDraw& draw) {
-    const bool given = !draw.parents.empty();
-    if (given != mesh.readsParents) {
-        given ? glEnableVertexAttribArray(kParent) : glDisableVertexAttribArray(kParent);
-        mesh.readsParents = given;
-    }
-    if (!given) {
+// The draw's parents' matrices; a draw without parents has its instances on the identity
+// (ApplyUniforms).
+void SetParents(GlProgram& program, const MeshDraw& draw) {
+    if (draw.parents.empty()) {
         return;
     }
     if (const GLint location = program.Location("_InstanceParents"); location >= 0) {
         glUniformMatrix4fv(location, static_cast<GLsizei>(draw.parents.size()), GL_FALSE,
                            glm::value_ptr(draw.parents.front()));
     }
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.parentOf);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(draw.parentOf.size_bytes()),
-                 draw.parentOf.data(), GL_STREAM_DRAW);
+}
+
+// Each instance's placement, and its parent among the draw's when it brings parents.
+void UploadPlacements(GlMesh& mesh, const MeshDraw& draw) {
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(draw.instances.size_bytes()),
+                 draw.instances.data(), GL_STREAM_DRAW);
+    const bool onParents = !draw.parents.empty();
+    if (onParents != mesh.readsParents) {
+        onParents ? glEnableVertexAttribArray(kParent) : glDisableVertexAttribArray(kParent);
+        mesh.readsParents = onParents;
+    }
+    if (onParents) {
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.parentOf);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(draw.parentOf.size_bytes()),
+                     draw.parentOf.data(), GL_STREAM_DRAW);
+    }
+    mesh.instancesVersion = draw.instancesVersion;
+    mesh.instanceCount = draw.instances.size();
+}
+
+// Instances on parents stay while only their parents move: the buffers keep them from the last
+// draw of the mesh when that drew the same ones.
+void UploadInstances(GlProgram& program, GlMesh& mesh, const MeshDraw& draw) {
+    SetParents(program, draw);
+    if (draw.instancesVersion == 0 || draw.instancesVersion != mesh.instancesVersion ||
+        draw.instances.size() != mesh.instanceCount) {
+        UploadPlacements(mesh, draw);
+    }
 }
 
 struct MeshVertex {
@@ -811,10 +835,7 @@ void GlRenderer::DrawMesh(const MeshDraw& draw) {
     GlMesh& mesh = UploadMesh(draw.mesh);
     CullFacesTurnedAway(draw, state_->view);
     glBindVertexArray(mesh.array.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(draw.instances.size_bytes()),
-                 draw.instances.data(), GL_STREAM_DRAW);
-    UploadParents(*program, mesh, draw);
+    UploadInstances(*program, mesh, draw);
     // Without a value for every instance, each reads its material's (set with the uniforms).
     const std::size_t perInstance = draw.shader.PerInstanceProperties().size();
     const bool valuesGiven =

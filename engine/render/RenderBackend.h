@@ -48,6 +48,9 @@ struct MeshDraw {
     std::span<const Vector4> instanceValues = {};
     std::span<const Matrix4> parents = {};
     std::span<const std::uint32_t> parentOf = {};
+    // For a draw on parents: changes whenever `instances` or `parentOf` do, so that a backend
+    // still holding them from an earlier draw need not take them again. 0: taken as changed.
+    std::uint64_t instancesVersion = 0;
 };
 
 // Instance `i`'s object-to-world matrix.

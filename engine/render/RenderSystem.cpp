@@ -627,6 +627,7 @@ void RenderSystem::PlaceOnParents() {
         }
     }
     for (OpaqueGroup& group : groups) {
+        group.instancesVersion = 0;
         if (group.parentOf.empty() ||
             std::find_if(group.parentTransforms.begin(), group.parentTransforms.end(),
                          [](const Transform* parent) { return parent != nullptr; }) ==
@@ -638,6 +639,7 @@ void RenderSystem::PlaceOnParents() {
         for (const Transform* parent : group.parentTransforms) {
             group.parents.push_back(parent ? parent->LocalToWorldMatrix() : Matrix4(1));
         }
+        group.instancesVersion = NextUniqueVersion();
     }
     for (const KeptPlacement& placement : kept_.placements) {
         OpaqueGroup& group = opaqueGroups_[placement.slot->group];
@@ -882,7 +884,10 @@ inline bool RenderSystem::WritePlacement(const PlayfieldSlot& slot, const Transf
     if (group.parentTransforms[parentIndex] != parent) {
         return false;
     }
-    CopyPlacement(transform.LocalMatrix(), instance);
+    if (instance != transform.LocalMatrix()) {
+        CopyPlacement(transform.LocalMatrix(), instance);
+        group.instancesVersion = NextUniqueVersion();
+    }
     if (parent) {
         CopyPlacement(parent->LocalToWorldMatrix(), group.parents[parentIndex]);
     }
@@ -942,7 +947,8 @@ void RenderSystem::AddOpaque(const MeshRenderer& renderer, PlayfieldSlot& slot,
 void RenderSystem::DrawOpaqueGroups() {
     for (const OpaqueGroup& group : std::span(opaqueGroups_).first(opaqueGroupCount_)) {
         backend_->DrawMesh({*group.mesh, *group.material, *group.shader, group.instances, false,
-                            group.instanceValues, group.parents, group.parentOf});
+                            group.instanceValues, group.parents, group.parentOf,
+                            group.instancesVersion});
         Record(DrawRecord::Kind::Mesh, group.first->GetGameObject()->Name(),
                static_cast<int>(group.instances.size()));
     }
