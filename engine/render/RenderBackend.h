@@ -38,7 +38,7 @@ struct ViewState {
 // parent, which stays as it was while the child does not move on its parent. With no parents,
 // `instances` are object-to-world matrices. InstanceMatrix gives an instance's either way.
 struct MeshDraw {
-    static constexpr std::size_t kMaxParents = 16;
+    static constexpr std::size_t kMaxParents = Shader::kMaxInstanceParents;
 
     const Mesh& mesh;
     const Material& material;

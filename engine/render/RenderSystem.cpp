@@ -601,45 +601,9 @@ void RenderSystem::CollectPlayfield(Scene& scene, const ScreenProjection& screen
 }
 
 void RenderSystem::PlaceOnParents() {
-    const std::span<OpaqueGroup> groups = std::span(opaqueGroups_).first(opaqueGroupCount_);
-    for (OpaqueGroup& group : groups) {
-        group.parents.clear();
-        group.parentTransforms.clear();
-        group.parentOf.assign(group.instances.size(), 0);
-    }
-    // A group of more parents than a draw takes, or of root objects only, keeps world placements.
-    for (const KeptPlacement& placement : kept_.placements) {
-        OpaqueGroup& group = opaqueGroups_[placement.slot->group];
-        if (group.parentOf.empty()) {
-            continue;
-        }
-        std::vector<const Transform*>& parents = group.parentTransforms;
-        const Transform* parent = placement.transform->Parent();
-        const auto found = std::find(parents.begin(), parents.end(), parent);
-        if (found != parents.end()) {
-            group.parentOf[placement.slot->instance] =
-                static_cast<std::uint32_t>(found - parents.begin());
-        } else if (parents.size() == MeshDraw::kMaxParents) {
-            group.parentOf.clear();
-        } else {
-            group.parentOf[placement.slot->instance] = static_cast<std::uint32_t>(parents.size());
-            parents.push_back(parent);
-        }
-    }
-    for (OpaqueGroup& group : groups) {
-        group.instancesVersion = 0;
-        if (group.parentOf.empty() ||
-            std::find_if(group.parentTransforms.begin(), group.parentTransforms.end(),
-                         [](const Transform* parent) { return parent != nullptr; }) ==
-                group.parentTransforms.end()) {
-            group.parentTransforms.clear();
-            group.parentOf.clear();
-            continue;
-        }
-        for (const Transform* parent : group.parentTransforms) {
-            group.parents.push_back(parent ? parent->LocalToWorldMatrix() : Matrix4(1));
-        }
-        group.instancesVersion = NextUniqueVersion();
+    FindParents();
+    for (OpaqueGroup& group : std::span(opaqueGroups_).first(opaqueGroupCount_)) {
+        TakeParentMatrices(group);
     }
     for (const KeptPlacement& placement : kept_.placements) {
         OpaqueGroup& group = opaqueGroups_[placement.slot->group];
@@ -648,6 +612,50 @@ void RenderSystem::PlaceOnParents() {
                           group.instances[placement.slot->instance]);
         }
     }
+}
+
+// Each group's parents and each instance's among them; none for a group of more parents than a
+// draw takes.
+void RenderSystem::FindParents() {
+    for (OpaqueGroup& group : std::span(opaqueGroups_).first(opaqueGroupCount_)) {
+        group.parentTransforms.clear();
+        group.parentOf.assign(group.instances.size(), 0);
+    }
+    for (const KeptPlacement& placement : kept_.placements) {
+        OpaqueGroup& group = opaqueGroups_[placement.slot->group];
+        if (group.parentOf.empty()) {
+            continue;
+        }
+        std::vector<const Transform*>& parents = group.parentTransforms;
+        const Transform* parent = placement.transform->Parent();
+        const auto found = std::find(parents.begin(), parents.end(), parent);
+        if (found == parents.end() && parents.size() == MeshDraw::kMaxParents) {
+            group.parentOf.clear();
+            continue;
+        }
+        group.parentOf[placement.slot->instance] =
+            static_cast<std::uint32_t>(found - parents.begin());
+        if (found == parents.end()) {
+            parents.push_back(parent);
+        }
+    }
+}
+
+// A group of root objects only keeps world placements, as does one with too many parents.
+void RenderSystem::TakeParentMatrices(OpaqueGroup& group) {
+    group.parents.clear();
+    group.instancesVersion = 0;
+    const std::vector<const Transform*>& parents = group.parentTransforms;
+    if (group.parentOf.empty() || std::count(parents.begin(), parents.end(), nullptr) ==
+                                      static_cast<std::ptrdiff_t>(parents.size())) {
+        group.parentTransforms.clear();
+        group.parentOf.clear();
+        return;
+    }
+    for (const Transform* parent : parents) {
+        group.parents.push_back(parent ? parent->LocalToWorldMatrix() : Matrix4(1));
+    }
+    group.instancesVersion = NextUniqueVersion();
 }
 
 void RenderSystem::KeepFamilies() {

@@ -208,6 +208,8 @@ private:
                           const ScreenProjection& screen);
     // Makes the groups whose instances have few parents hold them as placements on those.
     void PlaceOnParents();
+    void FindParents();
+    void TakeParentMatrices(OpaqueGroup& group);
     // Sorts the collected placements by parent, once the groups are complete.
     void KeepFamilies();
     void KeepParentEntries(KeptFamily& family);
