@@ -9,14 +9,14 @@
 namespace engine {
 namespace {
 
-// Shared by every built-in shader: the engine's fixed inputs and the usual transform (the
-// renderer defines _InstanceMatrix).
+// Shared by every built-in shader: the engine's fixed inputs and the usual transform.
 constexpr const char* kCommonVertex = R"(
 #ifdef VERTEX
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 uv;
 layout(location = 3) in vec4 color;
+layout(location = 4) in mat4 _InstanceMatrix;
 uniform mat4 _MatrixVP;
 #endif
 )";

@@ -25,10 +25,8 @@ std::uint64_t g_liveEpoch = 0;
 std::uint64_t g_lastEpoch = 0;
 
 constexpr GLuint kPosition = 0, kNormal = 1, kUv = 2, kColor = 3, kInstance = 4;
-// A shader's per-instance values follow the placement's four columns, and the instance's parent
-// follows them (as the shaders' prelude has it: see Shader).
+// A shader's per-instance values follow the placement's four columns.
 constexpr GLuint kPerInstance = 8;
-constexpr GLuint kParent = kPerInstance + Shader::kMaxPerInstanceProperties;
 
 struct GlObject : GpuResource {
     std::uint64_t epoch = g_liveEpoch;
@@ -131,19 +129,12 @@ struct GlMesh final : GlObject {
     // Per-instance values, and how many a record of it holds as the array reads it.
     GLuint instanceValues = 0;
     std::size_t valuesPerInstance = 0;
-    // Each instance's parent, and whether the array reads it (or the one parent of every draw
-    // that brings none).
-    GLuint parentOf = 0;
-    bool readsParents = false;
-    // The MeshDraw::instancesVersion of the instances and parents the buffers hold; 0: unknown.
-    std::uint64_t instancesVersion = 0;
-    std::size_t instanceCount = 0;
     GLsizei indexCount = 0;
     ~GlMesh() override {
         if (Live()) {
             DeleteVertexArray(array);
-            const GLuint buffers[] = {instances, instanceValues, parentOf};
-            glDeleteBuffers(3, buffers);
+            const GLuint buffers[] = {instances, instanceValues};
+            glDeleteBuffers(2, buffers);
         }
     }
 };
@@ -463,53 +454,6 @@ void SetUpInstanceValues(GlMesh& mesh, std::size_t count) {
     mesh.valuesPerInstance = count;
 }
 
-void SetUpParents(GLuint buffer) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glVertexAttribIPointer(kParent, 1, GL_UNSIGNED_INT, sizeof(std::uint32_t), nullptr);
-    glVertexAttribDivisor(kParent, 1);
-}
-
-// The draw's parents' matrices; a draw without parents has its instances on the identity
-// (ApplyUniforms).
-void SetParents(GlProgram& program, const MeshDraw& draw) {
-    if (draw.parents.empty()) {
-        return;
-    }
-    if (const GLint location = program.Location("_InstanceParents"); location >= 0) {
-        glUniformMatrix4fv(location, static_cast<GLsizei>(draw.parents.size()), GL_FALSE,
-                           glm::value_ptr(draw.parents.front()));
-    }
-}
-
-// Each instance's placement, and its parent among the draw's when it brings parents.
-void UploadPlacements(GlMesh& mesh, const MeshDraw& draw) {
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(draw.instances.size_bytes()),
-                 draw.instances.data(), GL_STREAM_DRAW);
-    const bool onParents = !draw.parents.empty();
-    if (onParents != mesh.readsParents) {
-        onParents ? glEnableVertexAttribArray(kParent) : glDisableVertexAttribArray(kParent);
-        mesh.readsParents = onParents;
-    }
-    if (onParents) {
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.parentOf);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(draw.parentOf.size_bytes()),
-                     draw.parentOf.data(), GL_STREAM_DRAW);
-    }
-    mesh.instancesVersion = draw.instancesVersion;
-    mesh.instanceCount = draw.instances.size();
-}
-
-// Instances on parents stay while only their parents move: the buffers keep them from the last
-// draw of the mesh when that drew the same ones.
-void UploadInstances(GlProgram& program, GlMesh& mesh, const MeshDraw& draw) {
-    SetParents(program, draw);
-    if (draw.instancesVersion == 0 || draw.instancesVersion != mesh.instancesVersion ||
-        draw.instances.size() != mesh.instanceCount) {
-        UploadPlacements(mesh, draw);
-    }
-}
-
 struct MeshVertex {
     Vector3 position;
     Vector3 normal;
@@ -532,9 +476,7 @@ GlMesh& UploadMesh(const Mesh& mesh) {
         EnableFloatAttribute(kColor, 4, sizeof(MeshVertex), offsetof(MeshVertex, color));
         glGenBuffers(1, &created->instances);
         glGenBuffers(1, &created->instanceValues);
-        glGenBuffers(1, &created->parentOf);
         SetUpInstanceAttributes(created->instances);
-        SetUpParents(created->parentOf);
         existing = created.get();
         cache.resource = std::move(created);
     }
@@ -596,6 +538,8 @@ struct GlRenderer::State {
     bool drawingToWindow = true;
     std::shared_ptr<Texture2D> white = std::make_shared<Texture2D>(1, 1);
     VertexArray stream;
+    // The world placements of a draw's instances on parents, kept for the next such draw.
+    std::vector<Matrix4> placements;
 };
 
 std::unique_ptr<GlRenderer> GlRenderer::Create() {
@@ -739,8 +683,6 @@ static void ApplyUniforms(GlProgram& program, const ViewState& view, const IntRe
     SetVector(program, "_Time", Vector4(view.time / 20, view.time, view.time * 2, view.time * 3));
     SetVector(program, "_ScreenParams", Vector4(viewport.width, viewport.height, 0, 0));
     SetVector(program, "_Color", Vector4(1));
-    SetMatrix(program, "_InstanceParents", Matrix4(1));
-    glVertexAttribI4ui(kParent, 0, 0, 0, 0);
     // Shaders of one text share the program: a shader's defaults go back to 0 as a material's
     // values do.
     for (const auto& [name, value] : shader.DefaultFloats()) {
@@ -801,21 +743,19 @@ static void SetBlending(bool blended, bool depthTest) {
 // turned towards the camera wind clockwise on screen under the engine's own view, which mirrors
 // depth; a mirroring placement (or a mirrored camera) reverses that, and a draw whose instances
 // disagree keeps every face.
-static void CullFacesTurnedAway(const MeshDraw& draw, const ViewState& view) {
+static void CullFacesTurnedAway(const MeshDraw& draw, std::span<const Matrix4> placements,
+                                const ViewState& view) {
     if (!draw.mesh.IsClosed() || draw.blended) {
         return;
     }
     const float viewSide =
         glm::determinant(glm::mat3(view.projection)) * glm::determinant(glm::mat3(view.view));
-    // An instance on a parent mirrors when exactly one of the two does.
-    const auto mirrors = [&draw, viewSide](std::size_t i) {
-        const float parentSide =
-            draw.parents.empty() ? 1 : glm::determinant(glm::mat3(draw.parents[draw.parentOf[i]]));
-        return viewSide * parentSide * glm::determinant(glm::mat3(draw.instances[i])) < 0;
+    const auto mirrors = [viewSide](const Matrix4& instance) {
+        return viewSide * glm::determinant(glm::mat3(instance)) < 0;
     };
-    const bool firstMirrors = mirrors(0);
-    for (std::size_t i = 1; i < draw.instances.size(); ++i) {
-        if (mirrors(i) != firstMirrors) {
+    const bool firstMirrors = mirrors(placements.front());
+    for (const Matrix4& instance : placements) {
+        if (mirrors(instance) != firstMirrors) {
             return;
         }
     }
@@ -824,18 +764,37 @@ static void CullFacesTurnedAway(const MeshDraw& draw, const ViewState& view) {
     glFrontFace(firstMirrors ? GL_CCW : GL_CW);
 }
 
+// The instances' world placements, which the shaders read as _InstanceMatrix: worked out here for
+// a draw on parents (a vertex stage that composed them itself would weigh more in a software
+// driver's compiled code than the products weigh here).
+static std::span<const Matrix4> WorldPlacements(const MeshDraw& draw,
+                                                std::vector<Matrix4>& placements) {
+    if (draw.parents.empty()) {
+        return draw.instances;
+    }
+    placements.resize(draw.instances.size());
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+        math::MultiplyPlacementsInto(draw.parents[draw.parentOf[i]], draw.instances[i],
+                                     placements[i]);
+    }
+    return placements;
+}
+
 void GlRenderer::DrawMesh(const MeshDraw& draw) {
     GlProgram* program = ProgramFor(draw.shader);
     if (!program || draw.instances.empty()) {
         return;
     }
+    const std::span<const Matrix4> placements = WorldPlacements(draw, state_->placements);
     ApplyUniforms(*program, state_->view, state_->viewport, &draw.material, draw.shader, nullptr,
                   *state_->white);
     SetBlending(draw.blended, true);
     GlMesh& mesh = UploadMesh(draw.mesh);
-    CullFacesTurnedAway(draw, state_->view);
+    CullFacesTurnedAway(draw, placements, state_->view);
     glBindVertexArray(mesh.array.vao);
-    UploadInstances(*program, mesh, draw);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(placements.size_bytes()),
+                 placements.data(), GL_STREAM_DRAW);
     // Without a value for every instance, each reads its material's (set with the uniforms).
     const std::size_t perInstance = draw.shader.PerInstanceProperties().size();
     const bool valuesGiven =

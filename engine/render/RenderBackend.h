@@ -38,7 +38,8 @@ struct ViewState {
 // parent, which stays as it was while the child does not move on its parent. With no parents,
 // `instances` are object-to-world matrices. InstanceMatrix gives an instance's either way.
 struct MeshDraw {
-    static constexpr std::size_t kMaxParents = Shader::kMaxInstanceParents;
+    // Few enough that finding an instance's parent among them takes a short look.
+    static constexpr std::size_t kMaxParents = 16;
 
     const Mesh& mesh;
     const Material& material;
@@ -48,9 +49,6 @@ struct MeshDraw {
     std::span<const Vector4> instanceValues = {};
     std::span<const Matrix4> parents = {};
     std::span<const std::uint32_t> parentOf = {};
-    // For a draw on parents: changes whenever `instances` or `parentOf` do, so that a backend
-    // still holding them from an earlier draw need not take them again. 0: taken as changed.
-    std::uint64_t instancesVersion = 0;
 };
 
 // Instance `i`'s object-to-world matrix.

@@ -644,7 +644,6 @@ void RenderSystem::FindParents() {
 // A group of root objects only keeps world placements, as does one with too many parents.
 void RenderSystem::TakeParentMatrices(OpaqueGroup& group) {
     group.parents.clear();
-    group.instancesVersion = 0;
     const std::vector<const Transform*>& parents = group.parentTransforms;
     if (group.parentOf.empty() || std::count(parents.begin(), parents.end(), nullptr) ==
                                       static_cast<std::ptrdiff_t>(parents.size())) {
@@ -655,7 +654,6 @@ void RenderSystem::TakeParentMatrices(OpaqueGroup& group) {
     for (const Transform* parent : parents) {
         group.parents.push_back(parent ? parent->LocalToWorldMatrix() : Matrix4(1));
     }
-    group.instancesVersion = NextUniqueVersion();
 }
 
 void RenderSystem::KeepFamilies() {
@@ -892,10 +890,7 @@ inline bool RenderSystem::WritePlacement(const PlayfieldSlot& slot, const Transf
     if (group.parentTransforms[parentIndex] != parent) {
         return false;
     }
-    if (instance != transform.LocalMatrix()) {
-        CopyPlacement(transform.LocalMatrix(), instance);
-        group.instancesVersion = NextUniqueVersion();
-    }
+    CopyPlacement(transform.LocalMatrix(), instance);
     if (parent) {
         CopyPlacement(parent->LocalToWorldMatrix(), group.parents[parentIndex]);
     }
@@ -955,8 +950,7 @@ void RenderSystem::AddOpaque(const MeshRenderer& renderer, PlayfieldSlot& slot,
 void RenderSystem::DrawOpaqueGroups() {
     for (const OpaqueGroup& group : std::span(opaqueGroups_).first(opaqueGroupCount_)) {
         backend_->DrawMesh({*group.mesh, *group.material, *group.shader, group.instances, false,
-                            group.instanceValues, group.parents, group.parentOf,
-                            group.instancesVersion});
+                            group.instanceValues, group.parents, group.parentOf});
         Record(DrawRecord::Kind::Mesh, group.first->GetGameObject()->Name(),
                static_cast<int>(group.instances.size()));
     }

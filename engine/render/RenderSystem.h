@@ -142,9 +142,6 @@ private:
         std::vector<Matrix4> parents;
         std::vector<const Transform*> parentTransforms;
         std::vector<std::uint32_t> parentOf;
-        // On parents, the instances change only when a child moves on its parent: this names
-        // their state then (see MeshDraw). 0 otherwise.
-        std::uint64_t instancesVersion = 0;
     };
     struct BlendedItem {
         Renderer* renderer;

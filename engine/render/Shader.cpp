@@ -11,19 +11,6 @@ namespace {
 
 constexpr const char* kDefaultVersionLine = "#version 330 core\n";
 
-// An instance's object-to-world matrix, for the vertex stage: its parent's matrix (the identity
-// for a draw that brings no parents) times its placement on the parent.
-const std::string& VertexPrelude() {
-    static const std::string prelude =
-        "layout(location = 4) in mat4 _InstancePlacement;\n"
-        "layout(location = 12) in uint _InstanceParent;\n"
-        "uniform mat4 _InstanceParents[" +
-        std::to_string(Shader::kMaxInstanceParents) +
-        "];\n"
-        "#define _InstanceMatrix (_InstanceParents[_InstanceParent] * _InstancePlacement)\n";
-    return prelude;
-}
-
 }  // namespace
 
 Shader::Shader(std::string name, std::string source)
@@ -86,10 +73,8 @@ std::string Shader::StageSource(const char* stageDefine) const {
         body = end == std::string::npos ? std::string() : body.substr(end + 1);
     }
     // Compiler messages then name the lines of the author's text.
-    const std::string& prelude =
-        std::string_view(stageDefine) == "VERTEX" ? VertexPrelude() : std::string();
-    return versionLine + "#define " + stageDefine + " 1\n" + prelude + "#line " +
-           std::to_string(firstBodyLine) + "\n" + body;
+    return versionLine + "#define " + stageDefine + " 1\n#line " + std::to_string(firstBodyLine) +
+           "\n" + body;
 }
 
 }  // namespace engine

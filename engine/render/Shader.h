@@ -16,9 +16,7 @@ namespace engine {
 // on reads as unsupported, and whatever uses it is skipped.
 //
 // What the renderer provides: vertex inputs at fixed locations (0 position, 1 normal, 2 uv,
-// 3 colour); `_InstanceMatrix`, the instance's object-to-world mat4, which the renderer defines
-// for the vertex stage (a shader does not declare it: it is worked out from the instance's
-// placement on its parent, vertex inputs 4-7 and 12, and the parent's matrix); uniforms
+// 3 colour, 4-7 the mat4 `_InstanceMatrix`, object to world, one per instance); uniforms
 // `_MatrixVP`, `_MatrixV`, `_MatrixP`, `_ViewDir` (towards the camera), `_LightDir` (towards the
 // light), `_LightColor`, `_Ambient`, `_Time` (t/20, t, 2t, 3t), `_ScreenParams` (width, height of
 // the target), and every material value under its own name: floats as float, colours and vectors
@@ -41,8 +39,6 @@ namespace engine {
 class Shader : public Asset {
 public:
     static constexpr std::size_t kMaxPerInstanceProperties = 4;
-    // Parents an instanced draw may place its instances on.
-    static constexpr std::size_t kMaxInstanceParents = 16;
 
     Shader(std::string name, std::string source);
 

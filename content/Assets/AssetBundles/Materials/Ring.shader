@@ -18,6 +18,7 @@ layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 uv;
 layout(location = 3) in vec4 color;
+layout(location = 4) in mat4 _InstanceMatrix;
 in vec4 _Color;
 in vec4 _RingCentre;
 in vec4 _RingAxis;

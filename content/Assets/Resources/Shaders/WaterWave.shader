@@ -9,6 +9,7 @@
 #ifdef VERTEX
 layout(location = 0) in vec3 position;
 layout(location = 2) in vec2 uv;
+layout(location = 4) in mat4 _InstanceMatrix;
 uniform mat4 _MatrixVP;
 out vec2 vUv;
 void main() {

@@ -39,6 +39,7 @@ constexpr const char* kInvertSource = R"(
 #ifdef VERTEX
 layout(location = 0) in vec3 position;
 layout(location = 2) in vec2 uv;
+layout(location = 4) in mat4 _InstanceMatrix;
 uniform mat4 _MatrixVP;
 out vec2 vUv;
 void main() {
@@ -64,6 +65,7 @@ constexpr const char* kTintPerInstanceSource = R"(
 #pragma per_instance _Tint
 #ifdef VERTEX
 layout(location = 0) in vec3 position;
+layout(location = 4) in mat4 _InstanceMatrix;
 in vec4 _Tint;
 uniform mat4 _MatrixVP;
 flat out vec4 vTint;
@@ -85,6 +87,7 @@ void main() {
 constexpr const char* kTintUniformSource = R"(
 #ifdef VERTEX
 layout(location = 0) in vec3 position;
+layout(location = 4) in mat4 _InstanceMatrix;
 uniform mat4 _MatrixVP;
 void main() {
     gl_Position = _MatrixVP * _InstanceMatrix * vec4(position, 1.0);
@@ -208,8 +211,7 @@ TEST_F(RenderXvfbTest, InstancedSpheresAllAppearAtTheirOwnPlaces) {
 }
 
 // Balls under two holders and one of their own are drawn on their parents: whatever moves, a
-// holder (which leaves the balls' placements on it as the last draw had them) or a ball on its
-// holder, each shows where its object is and nowhere it was.
+// holder or a ball on its holder, each shows where its object is and nowhere it was.
 TEST_F(RenderXvfbTest, InstancesOnParentsFollowTheirParentsAndTheirOwnMoves) {
     auto material = std::make_shared<Material>(Shader::Find("Unlit/Texture"));
     material->SetColor({0, 1, 0, 1});
