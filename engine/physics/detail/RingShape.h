@@ -74,7 +74,8 @@ public:
         if (z * z > span.limit2 || fromAxis2 > span.outer2 || fromAxis2 < span.inner2) {
             return;
         }
-        const btScalar offCircle = std::sqrt(fromAxis2) - mid_;
+        const btScalar fromAxis = std::sqrt(fromAxis2);
+        const btScalar offCircle = fromAxis - mid_;
         if (!(offCircle * offCircle + z * z <= span.limit2)) {
             return;  // out of reach, or not a point at all
         }
@@ -90,11 +91,12 @@ public:
             }
             return;
         }
-        int i = Nearest(AngleOf(x, y) / step_) - span.half;
+        const int half = HalfWithin(span, fromAxis2, fromAxis, z * z);
+        int i = Nearest(AngleOf(x, y) / step_) - half;
         while (i < 0) {
             i += count;
         }
-        for (int k = -span.half; k <= span.half; ++k, ++i) {
+        for (int k = -half; k <= half; ++k, ++i) {
             visitIfNear(i < count ? i : i - count);
         }
     }
@@ -109,6 +111,26 @@ public:
                              const btVector3&) const override {}
 
 private:
+    // How many places either side of its nearest ball a point's search must look, at most the
+    // span's: a ball an angle a around the circle from a point lies
+    // sqrt(fromAxis^2 + mid^2 + z^2 - 2 fromAxis mid cos(a)) from it, so a point well above
+    // or beside the circle reaches fewer balls than one on it. Looks a little wider than exact.
+    int HalfWithin(const Span& span, btScalar fromAxis2, btScalar fromAxis, btScalar z2) const {
+        // Close to the axis the bound says little and its rounding grows.
+        if (fromAxis < kNarrowFrom * mid_) {
+            return span.half;
+        }
+        const btScalar least =
+            (fromAxis2 + mid_ * mid_ + z2 - span.limit2) / (2 * fromAxis * mid_) - kCosineSlack;
+        int half = span.half;
+        while (half > 0 && nearestCosine_[static_cast<std::size_t>(half)] < least) {
+            --half;
+        }
+        return half;
+    }
+    static constexpr btScalar kNarrowFrom = btScalar(0.25);
+    static constexpr btScalar kCosineSlack = btScalar(1e-3);
+
     // The angle of (x, y) from u towards v, to within 1e-5 radians: the search needs only the
     // nearest ball, and any error under half the angle between two balls finds it.
     static btScalar AngleOf(btScalar x, btScalar y);
@@ -137,6 +159,9 @@ private:
     btScalar step_;
     // In order around the circle from u towards v: ball i sits at angle i * step.
     std::vector<Sphere> spheres_;
+    // For k places around from a point's nearest ball, the cosine of the least angle between
+    // the point and that ball, the search's own angle error included.
+    std::vector<btScalar> nearestCosine_;
     btVector3 scaling_{1, 1, 1};
 };
 
