@@ -350,9 +350,11 @@ private:
         const btTransform toOther = otherPose.inverseTimes(pose);
         const RingShape::Span span = other.SpanOf(ring.Radius() + threshold_);
         touchFrame_ = otherPose;
+        // Ball after ball around this ring, the nearest of the other's moves a place or so.
+        int nearest = RingShape::kUnknown;
         for (int i = 0; i < ring.Count(); ++i) {
             const btVector3 ball = toOther * ring.Centre(i);
-            other.ForEachNear(ball, span, [&](int j) {
+            other.ForEachNear(ball, span, nearest, [&](int j) {
                 if (SphereOnSphere(ball, ring.Radius(), other.Centre(j), other.Radius(), threshold_,
                                    pairTouches.Next())) {
                     pairTouches.Keep();

@@ -104,6 +104,10 @@ RingShape::RingShape(const btVector3& centre, const btVector3& u, const btVector
         const btScalar least = std::max(btScalar(0), static_cast<btScalar>(k) * step_ - offNearest);
         nearestCosine_.push_back(std::cos(least));
     }
+    for (int i = 0; i < Count(); ++i) {
+        const btScalar angle = static_cast<btScalar>(i) * step_;
+        directions_.push_back({std::cos(angle), std::sin(angle)});
+    }
     m_shapeType = kShapeType;
     m_collisionMargin = 0;
 }
