@@ -3,7 +3,18 @@
 namespace engine::testing {
 namespace {
 
-class CompoundTest : public PhysicsTest {};
+class CompoundTest : public PhysicsTest {
+protected:
+    // A body with no collider of its own yet, kept upright, above a floor whose top is at 0.
+    Rigidbody* UprightBodyAboveFloor(float height) {
+        Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+        GameObject* object = GameObject::Create("body");
+        object->GetTransform()->SetPosition({0, height, 0});
+        Rigidbody* body = object->AddComponent<Rigidbody>();
+        body->SetConstraints(RigidbodyConstraints::FreezeRotation);
+        return body;
+    }
+};
 
 // World positions of a body's children, relative to the body's own position.
 std::vector<Vector3> ChildOffsets(const GameObject& body) {
@@ -84,14 +95,10 @@ INSTANTIATE_TEST_SUITE_P(Scenes, GrowingBallTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CompoundTest, CollidersAddedAfterTheBodyJoinItsCompound) {
-    Box("floor", {0, -0.5f, 0}, {20, 1, 20});
-    GameObject* object = GameObject::Create("body");
-    object->GetTransform()->SetPosition({0, 3, 0});
-    Rigidbody* body = object->AddComponent<Rigidbody>();
-    body->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    Rigidbody* body = UprightBodyAboveFloor(3);
     Steps(2);
     GameObject* foot = Sphere("foot", {0, 0, 0}, 0.25f);
-    foot->GetTransform()->SetParent(object->GetTransform(), false);
+    foot->GetTransform()->SetParent(body->GetTransform(), false);
     foot->GetTransform()->SetLocalPosition({0, -1, 0});
     Steps(200);
     EXPECT_NEAR(body->GetTransform()->Position().y, 1.25f, 0.03f);
@@ -106,18 +113,14 @@ struct MovedLink {
     float expectedHeight;  // of the body once it rests again
 };
 
-class MovedLinkTest : public PhysicsTest, public ::testing::WithParamInterface<MovedLink> {};
+class MovedLinkTest : public CompoundTest, public ::testing::WithParamInterface<MovedLink> {};
 
 TEST_P(MovedLinkTest, TheBodyStandsOnItsFootWhereItNowIs) {
-    Box("floor", {0, -0.5f, 0}, {20, 1, 20});
-    GameObject* object = GameObject::Create("body");
-    object->GetTransform()->SetPosition({0, 1.25f, 0});
-    Rigidbody* body = object->AddComponent<Rigidbody>();
-    body->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    Rigidbody* body = UprightBodyAboveFloor(1.25f);
     Transform* holder = GameObject::Create("holder")->GetTransform();
     Transform* spare = GameObject::Create("spare")->GetTransform();
-    holder->SetParent(object->GetTransform(), false);
-    spare->SetParent(object->GetTransform(), false);
+    holder->SetParent(body->GetTransform(), false);
+    spare->SetParent(body->GetTransform(), false);
     spare->SetLocalPosition({0, -0.5f, 0});
     Transform* foot = Sphere("foot", {0, 0, 0}, 0.25f)->GetTransform();
     foot->SetParent(holder, false);
