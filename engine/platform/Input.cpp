@@ -374,8 +374,12 @@ bool Input::GetGamepadButtonUp(GamepadButton button) {
 }
 
 Vector2 Input::GamepadLeftStick() {
+    const auto& sticks = Inputs().padSticks;
+    if (sticks.empty()) {
+        return {0, 0};  // every frame without a gamepad
+    }
     Vector2 sum{0, 0};
-    for (const auto& [pad, stick] : Inputs().padSticks) {
+    for (const auto& [pad, stick] : sticks) {
         sum += stick;
     }
     return glm::clamp(sum, Vector2{-1, -1}, Vector2{1, 1});
