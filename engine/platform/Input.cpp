@@ -203,6 +203,9 @@ bool Apply(const ReleaseAllEvent&) {
 // Touches that ended last frame leave; the rest stand still until an event moves them.
 void AgeTouches() {
     InputState& state = Inputs();
+    if (state.touches.empty() && !state.primaryBegan && !state.primaryEnded) {
+        return;  // no finger down, none lifted last frame
+    }
     std::erase_if(state.touches, [](const Touch& touch) {
         return touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
     });
@@ -218,7 +221,9 @@ void AgeTouches() {
 
 void ApplyQueuedEvents() {
     InputState& state = Inputs();
-    state.changedThisFrame.clear();
+    if (!state.changedThisFrame.empty()) {
+        state.changedThisFrame.clear();
+    }
     std::size_t applied = 0;
     for (; applied < state.queue.size(); ++applied) {
         const InputEvent& event = state.queue[applied];
