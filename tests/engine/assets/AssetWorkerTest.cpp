@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "engine/assets/AssetWorker.h"
@@ -27,7 +28,7 @@ const WaitCase kWaitCases[] = {
     {"a slow job",
      [](Written& written) {
          engine::AssetWorker::Instance().Post([&written] {
-             std::this_thread::sleep_for(20ms);
+             std::this_thread::sleep_for(30ms);
              written.first = 1;
              written.second = 2;
          });
@@ -35,7 +36,7 @@ const WaitCase kWaitCases[] = {
     {"two jobs in a row",
      [](Written& written) {
          engine::AssetWorker::Instance().Post([&written] {
-             std::this_thread::sleep_for(10ms);
+             std::this_thread::sleep_for(30ms);
              written.first = 1;
          });
          engine::AssetWorker::Instance().Post([&written] { written.second = 2; });
@@ -45,21 +46,27 @@ const WaitCase kWaitCases[] = {
          engine::AssetWorker::Instance().Post([&written] {
              written.first = 1;
              engine::AssetWorker::Instance().Post([&written] {
-                 std::this_thread::sleep_for(10ms);
+                 std::this_thread::sleep_for(30ms);
                  written.second = 2;
              });
          });
      }},
 };
 
+// Waited for at once (the worker may not have taken the job yet) and a moment later (it is
+// under way).
 TEST(AssetWorkerTest, WaitingReturnsOnlyOnceEveryPostedJobHasRun) {
-    for (const WaitCase& waitCase : kWaitCases) {
-        SCOPED_TRACE(waitCase.name);
-        Written written;
-        waitCase.post(written);
-        engine::AssetWorker::Instance().WaitUntilIdle();
-        EXPECT_EQ(written.first, 1);
-        EXPECT_EQ(written.second, 2);
+    for (const auto pause : {0ms, 5ms}) {
+        for (const WaitCase& waitCase : kWaitCases) {
+            SCOPED_TRACE(std::string(waitCase.name) + ", waited for after " +
+                         std::to_string(pause.count()) + " ms");
+            Written written;
+            waitCase.post(written);
+            std::this_thread::sleep_for(pause);
+            engine::AssetWorker::Instance().WaitUntilIdle();
+            EXPECT_EQ(written.first, 1);
+            EXPECT_EQ(written.second, 2);
+        }
     }
 }
 
