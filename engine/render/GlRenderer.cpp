@@ -774,8 +774,7 @@ static std::span<const Matrix4> WorldPlacements(const MeshDraw& draw,
     }
     placements.resize(draw.instances.size());
     for (std::size_t i = 0; i < placements.size(); ++i) {
-        math::MultiplyPlacementsInto(draw.parents[draw.parentOf[i]], draw.instances[i],
-                                     placements[i]);
+        placements[i] = InstanceMatrix(draw, i);
     }
     return placements;
 }
