@@ -47,15 +47,15 @@ struct SolverCase {
 using Shape = BodySpec::Shape;
 const btVector3 kSolverFloorHalf{10, 0.5f, 10};
 
+const BodySpec kFlatFloor{Shape::Box, kSolverFloorHalf, 0, {0, -0.5f, 0}};
+
 const SolverCase kSolverScenes[] = {
-    {"BoxRestsOnTheFloor",
-     {{Shape::Box, kSolverFloorHalf, 0, {0, -0.5f, 0}},
-      {Shape::Box, {0.5f, 0.5f, 0.5f}, 1, {0, 0.6f, 0}}}},
+    {"BoxRestsOnTheFloor", {kFlatFloor, {Shape::Box, {0.5f, 0.5f, 0.5f}, 1, {0, 0.6f, 0}}}},
     {"BallRollsDownASlantedFloor",
      {{Shape::Box, kSolverFloorHalf, 0, {0, -0.5f, 0}, btQuaternion(btVector3(0, 0, 1), 0.3f)},
       {Shape::Ball, {0.4f, 0, 0}, 2, {0, 1, 0}}}},
     {"BoxSlidesAndTumbles",
-     {{Shape::Box, kSolverFloorHalf, 0, {0, -0.5f, 0}},
+     {kFlatFloor,
       {Shape::Box,
        {0.3f, 0.6f, 0.2f},
        1,
@@ -84,7 +84,7 @@ const SolverCase kSolverScenes[] = {
        0.5f,
        0.9f}}},
     {"StackPressesIntoItself",
-     {{Shape::Box, kSolverFloorHalf, 0, {0, -0.5f, 0}},
+     {kFlatFloor,
       {Shape::Box, {0.5f, 0.5f, 0.5f}, 1, {0, 0.45f, 0}},
       {Shape::Box, {0.5f, 0.5f, 0.5f}, 3, {0.1f, 1.38f, 0}},
       {Shape::Ball, {0.5f, 0, 0}, 5, {-0.1f, 2.35f, 0.05f}}}},
@@ -103,7 +103,7 @@ const SolverCase kSolverScenes[] = {
        {1, 1, 0},
        {0, 0, 1}}}},
     {"RollingFrictionGoesThroughBullet",
-     {{Shape::Box, kSolverFloorHalf, 0, {0, -0.5f, 0}},
+     {kFlatFloor,
       {Shape::Ball,
        {0.4f, 0, 0},
        1,
@@ -115,7 +115,7 @@ const SolverCase kSolverScenes[] = {
        0,
        0.05f}}},
     {"TwoFrictionDirectionsGoThroughBullet",
-     {{Shape::Box, kSolverFloorHalf, 0, {0, -0.5f, 0}},
+     {kFlatFloor,
       {Shape::Box,
        {0.3f, 0.3f, 0.3f},
        1,
@@ -225,10 +225,13 @@ TEST_P(ContactSolverTest, EndsWhereBulletsOwnSolverEnds) {
     EXPECT_GT(end.back().distance(start.back()), 0.1f) << "the scene never moved: it tests nothing";
 }
 
+template <typename CaseType>
+std::string CaseName(const ::testing::TestParamInfo<CaseType>& info) {
+    return info.param.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenes, ContactSolverTest, ::testing::ValuesIn(kSolverScenes),
-                         [](const ::testing::TestParamInfo<SolverCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName<SolverCase>);
 
 // One point under a ball of radius 0.5, on a floor whose top is at height 0.
 struct PointCase {
@@ -304,9 +307,7 @@ TEST_P(ContactPointTest, PushesAsBulletsOwnSolver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, ContactPointTest, ::testing::ValuesIn(kPointCases),
-                         [](const ::testing::TestParamInfo<PointCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName<PointCase>);
 
 }  // namespace
 }  // namespace engine::testing
