@@ -39,7 +39,8 @@ struct BodySpec {
 struct SolverCase {
     const char* name;
     std::vector<BodySpec> bodies;
-    // How far apart the two worlds' bodies may end, 0 where every row is Bullet's.
+    // How far apart the two worlds' bodies may end: 0 where no point ever stands apart and still,
+    // so that every row is Bullet's and the worlds must agree bit for bit all the way.
     btScalar tolerance = kRoundingApart;
     int solverMode = SOLVER_USE_WARMSTARTING | SOLVER_SIMD;
 };
@@ -50,7 +51,7 @@ const btVector3 kSolverFloorHalf{10, 0.5f, 10};
 const BodySpec kFlatFloor{Shape::Box, kSolverFloorHalf, 0, {0, -0.5f, 0}};
 
 const SolverCase kSolverScenes[] = {
-    {"BoxRestsOnTheFloor", {kFlatFloor, {Shape::Box, {0.5f, 0.5f, 0.5f}, 1, {0, 0.6f, 0}}}},
+    {"BoxRestsOnTheFloor", {kFlatFloor, {Shape::Box, {0.5f, 0.5f, 0.5f}, 1, {0, 0.6f, 0}}}, 0},
     {"BallRollsDownASlantedFloor",
      {{Shape::Box, kSolverFloorHalf, 0, {0, -0.5f, 0}, btQuaternion(btVector3(0, 0, 1), 0.3f)},
       {Shape::Ball, {0.4f, 0, 0}, 2, {0, 1, 0}}}},
@@ -63,7 +64,8 @@ const SolverCase kSolverScenes[] = {
        btQuaternion(btVector3(1, 1, 0), 0.5f),
        {4, 0, 1.5f},
        {0, 3, 2},
-       0.8f}}},
+       0.8f}},
+     0},
     {"BallBouncesOffTheFloor",
      {{Shape::Box,
        kSolverFloorHalf,
@@ -82,7 +84,8 @@ const SolverCase kSolverScenes[] = {
        {1, -2, 0},
        {0, 0, 5},
        0.5f,
-       0.9f}}},
+       0.9f}},
+     0},
     {"StackPressesIntoItself",
      {kFlatFloor,
       {Shape::Box, {0.5f, 0.5f, 0.5f}, 1, {0, 0.45f, 0}},
@@ -101,7 +104,8 @@ const SolverCase kSolverScenes[] = {
        0,
        0,
        {1, 1, 0},
-       {0, 0, 1}}}},
+       {0, 0, 1}}},
+     0},
     {"RollingFrictionGoesThroughBullet",
      {kFlatFloor,
       {Shape::Ball,
