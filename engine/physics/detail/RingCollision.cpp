@@ -24,13 +24,17 @@ struct Touch {
     btScalar depth;
 };
 
-// The touches of one pair in one step, and the four of them that hold it best: the deepest,
-// the one farthest from it, and the farthest on either side of the line through those two.
+// The touches of one pair in one step, and the few of them that hold it best: the deepest,
+// the one farthest from it, and where four are kept the farthest on either side of the line
+// through those two.
 // Handing Bullet the same few points step after step lets them persist and the pair come to
 // rest; thirty balls on a floor would otherwise displace each other in its four-point cache.
 class TouchSet {
 public:
-    static constexpr int kKept = 4;
+    // A ring lying on a floor or a column needs four points to rest; one ring on another
+    // rests as well on two, the other ring's side leaning on whatever holds it.
+    static constexpr int kKeptAgainstSolid = 4;
+    static constexpr int kKeptAgainstRing = 2;
 
     void Clear() {
         count_ = 0;
@@ -60,10 +64,10 @@ public:
         }
     }
 
-    // Calls `keep(touch)` for at most four touches that span the set.
+    // Calls `keep(touch)` for at most `kept` (two or four) touches that span the set.
     template <class Keep>
-    void ForEachKept(Keep&& keep) const {
-        if (count_ <= kKept) {
+    void ForEachKept(int kept, Keep&& keep) const {
+        if (count_ <= kept) {
             for (int i = 0; i < count_; ++i) {
                 keep(touches_[i]);
             }
@@ -72,6 +76,11 @@ public:
         const int deepest = Best([&](const Touch& t) { return -t.depth; });
         const btVector3 origin = touches_[deepest].onOther;
         const int farthest = Best([&](const Touch& t) { return (t.onOther - origin).length2(); });
+        keep(touches_[deepest]);
+        keep(touches_[farthest]);
+        if (kept <= 2) {
+            return;
+        }
         // Either side of the line through the two: the signed area each touch spans with it.
         const btVector3 across =
             (touches_[farthest].onOther - origin).cross(touches_[deepest].normal);
@@ -89,8 +98,6 @@ public:
                 right = i;
             }
         }
-        keep(touches_[deepest]);
-        keep(touches_[farthest]);
         if (most > SIMD_EPSILON) {
             keep(touches_[left]);
         }
@@ -260,7 +267,9 @@ private:
     void Collide(const RingShape& ring, const btTransform& pose,
                  const btCollisionObjectWrapper& other) {
         const btCollisionShape& shape = *other.getCollisionShape();
-        if (const RingShape* otherRing = RingShape::Of(shape)) {
+        const RingShape* otherRing = RingShape::Of(shape);
+        kept_ = otherRing ? TouchSet::kKeptAgainstRing : TouchSet::kKeptAgainstSolid;
+        if (otherRing) {
             AgainstRing(ring, pose, *otherRing, other.getWorldTransform());
         } else if (shape.isCompound()) {
             AgainstCompound(ring, pose, static_cast<const btCompoundShape&>(shape), other);
@@ -341,9 +350,11 @@ private:
         const btTransform toOther = otherPose.inverseTimes(pose);
         const RingShape::Span span = other.SpanOf(ring.Radius() + threshold_);
         touchFrame_ = otherPose;
+        // Ball after ball around this ring, the nearest of the other's moves a place or so.
+        int nearest = RingShape::kUnknown;
         for (int i = 0; i < ring.Count(); ++i) {
             const btVector3 ball = toOther * ring.Centre(i);
-            other.ForEachNear(ball, span, [&](int j) {
+            other.ForEachNear(ball, span, nearest, [&](int j) {
                 if (SphereOnSphere(ball, ring.Radius(), other.Centre(j), other.Radius(), threshold_,
                                    pairTouches.Next())) {
                     pairTouches.Keep();
@@ -367,7 +378,7 @@ private:
             return;
         }
         const Surfaces surfaces = SurfacesOfPair();
-        pairTouches.ForEachKept([&](const Touch& touch) {
+        pairTouches.ForEachKept(kept_, [&](const Touch& touch) {
             const btVector3 normal = touchFrame_.getBasis() * touch.normal;
             const btVector3 onOther = touchFrame_ * touch.onOther;
             if (ringFirst_) {
@@ -445,6 +456,8 @@ private:
     btManifoldResult* result_ = nullptr;
     bool ringFirst_ = true;
     btScalar threshold_ = 0;
+    // How many of the pair's touches become contact points.
+    int kept_ = TouchSet::kKeptAgainstSolid;
     // The frame the touches being gathered are in: the other solid's own, where that saves
     // turning every touch into world space before the few kept are chosen.
     btTransform touchFrame_ = btTransform::getIdentity();

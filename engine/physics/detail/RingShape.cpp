@@ -98,6 +98,16 @@ RingShape::RingShape(const btVector3& centre, const btVector3& u, const btVector
       radius_(spheres.front().radius),
       step_(kTwoPi / static_cast<btScalar>(spheres.size())),
       spheres_(std::move(spheres)) {
+    // Half the angle between two balls, and more than the error of AngleOf.
+    const btScalar offNearest = step_ / 2 + btScalar(1e-4);
+    for (int k = 0; k <= Count() / 2; ++k) {
+        const btScalar least = std::max(btScalar(0), static_cast<btScalar>(k) * step_ - offNearest);
+        nearestCosine_.push_back(std::cos(least));
+    }
+    for (int i = 0; i < Count(); ++i) {
+        const btScalar angle = static_cast<btScalar>(i) * step_;
+        directions_.push_back({std::cos(angle), std::sin(angle)});
+    }
     m_shapeType = kShapeType;
     m_collisionMargin = 0;
 }

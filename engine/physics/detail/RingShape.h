@@ -65,6 +65,15 @@ public:
     // being looked at.
     template <class Visit>
     void ForEachNear(const btVector3& point, const Span& span, Visit&& visit) const {
+        int nearest = kUnknown;
+        ForEachNear(point, span, nearest, visit);
+    }
+    // The same, for a run of points along a path (the balls of another ring in order): the
+    // ball nearest the last point searched, or kUnknown, is where the search for the nearest
+    // ball to this one starts, and comes back as the ball nearest this one if it was sought.
+    static constexpr int kUnknown = -1;
+    template <class Visit>
+    void ForEachNear(const btVector3& point, const Span& span, int& nearest, Visit&& visit) const {
         const btVector3 offset = point - centre_;
         const btScalar x = offset.dot(u_);
         const btScalar y = offset.dot(v_);
@@ -74,7 +83,8 @@ public:
         if (z * z > span.limit2 || fromAxis2 > span.outer2 || fromAxis2 < span.inner2) {
             return;
         }
-        const btScalar offCircle = std::sqrt(fromAxis2) - mid_;
+        const btScalar fromAxis = std::sqrt(fromAxis2);
+        const btScalar offCircle = fromAxis - mid_;
         if (!(offCircle * offCircle + z * z <= span.limit2)) {
             return;  // out of reach, or not a point at all
         }
@@ -90,11 +100,13 @@ public:
             }
             return;
         }
-        int i = Nearest(AngleOf(x, y) / step_) - span.half;
+        const int half = HalfWithin(span, fromAxis2, fromAxis, z * z);
+        nearest = NearestFrom(nearest, x, y);
+        int i = nearest - half;
         while (i < 0) {
             i += count;
         }
-        for (int k = -span.half; k <= span.half; ++k, ++i) {
+        for (int k = -half; k <= half; ++k, ++i) {
             visitIfNear(i < count ? i : i - count);
         }
     }
@@ -109,6 +121,58 @@ public:
                              const btVector3&) const override {}
 
 private:
+    // The ball whose angle around the circle is nearest that of (x, y), looked for from
+    // `start` by stepping towards the point while that brings a ball nearer, for as long as
+    // stepping is cheaper than working out the angle.
+    int NearestFrom(int start, btScalar x, btScalar y) const {
+        constexpr int kMostSteps = 3;
+        const int count = Count();
+        if (start != kUnknown) {
+            const auto along = [&](int i) {
+                const Direction& d = directions_[static_cast<std::size_t>(i)];
+                return x * d.cos + y * d.sin;
+            };
+            const int forward = start + 1 < count ? start + 1 : 0;
+            const int backward = start > 0 ? start - 1 : count - 1;
+            const btScalar here = along(start);
+            const int way = along(forward) > here ? 1 : along(backward) > here ? -1 : 0;
+            int ball = start;
+            btScalar best = here;
+            for (int steps = 0; steps <= kMostSteps; ++steps) {
+                int next = ball + way;
+                next = next < 0 ? count - 1 : next >= count ? 0 : next;
+                const btScalar there = along(next);
+                if (way == 0 || !(there > best)) {
+                    return ball;
+                }
+                ball = next;
+                best = there;
+            }
+        }
+        const int ball = Nearest(AngleOf(x, y) / step_) % count;
+        return ball < 0 ? ball + count : ball;
+    }
+
+    // How many places either side of its nearest ball a point's search must look, at most the
+    // span's: a ball an angle a around the circle from a point lies
+    // sqrt(fromAxis^2 + mid^2 + z^2 - 2 fromAxis mid cos(a)) from it, so a point well above
+    // or beside the circle reaches fewer balls than one on it. Looks a little wider than exact.
+    int HalfWithin(const Span& span, btScalar fromAxis2, btScalar fromAxis, btScalar z2) const {
+        // Close to the axis the bound says little and its rounding grows.
+        if (fromAxis < kNarrowFrom * mid_) {
+            return span.half;
+        }
+        const btScalar least =
+            (fromAxis2 + mid_ * mid_ + z2 - span.limit2) / (2 * fromAxis * mid_) - kCosineSlack;
+        int half = span.half;
+        while (half > 0 && nearestCosine_[static_cast<std::size_t>(half)] < least) {
+            --half;
+        }
+        return half;
+    }
+    static constexpr btScalar kNarrowFrom = btScalar(0.25);
+    static constexpr btScalar kCosineSlack = btScalar(1e-3);
+
     // The angle of (x, y) from u towards v, to within 1e-5 radians: the search needs only the
     // nearest ball, and any error under half the angle between two balls finds it.
     static btScalar AngleOf(btScalar x, btScalar y);
@@ -137,6 +201,15 @@ private:
     btScalar step_;
     // In order around the circle from u towards v: ball i sits at angle i * step.
     std::vector<Sphere> spheres_;
+    // For k places around from a point's nearest ball, the cosine of the least angle between
+    // the point and that ball, the search's own angle error included.
+    std::vector<btScalar> nearestCosine_;
+    // Where each ball lies around the circle, as the cosine and sine of its angle.
+    struct Direction {
+        btScalar cos;
+        btScalar sin;
+    };
+    std::vector<Direction> directions_;
     btVector3 scaling_{1, 1, 1};
 };
 

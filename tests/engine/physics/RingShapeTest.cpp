@@ -1,6 +1,7 @@
 // A ring's search for the balls near a point finds exactly those a ball-by-ball search finds:
 // the quick tests that turn a point away before the exact one must never turn away a point
-// that a ball reaches, whether near the axis, just outside the circle or above its plane.
+// that a ball reaches, whether near the axis, just outside the circle or above its plane; and
+// a search started from the last point's nearest ball finds what a fresh one does.
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,23 @@ TEST_P(RingShapeSearch, FindsTheBallsABallByBallSearchFinds) {
     EXPECT_GT(found, 0) << "the points should come within reach of some balls";
     EXPECT_EQ(missed, 0) << "balls within reach that the search passed over";
     EXPECT_EQ(extra, 0) << "balls out of reach that the search visited";
+}
+
+// Searching a run of points, each from the ball nearest the last (as a ring's balls are
+// searched for on another ring), finds the same balls in the same order as searching each
+// point afresh: from near its last point or from far off, at any height.
+TEST_P(RingShapeSearch, FromTheLastPointsNearestBallFindsWhatAFreshSearchFinds) {
+    const RingShape::Span span = ring_->SpanOf(GetParam().reach);
+    int nearest = RingShape::kUnknown;
+    int differing = 0;
+    for (const btVector3& point : Points(span.limit)) {
+        std::vector<int> fresh;
+        ring_->ForEachNear(point, span, [&](int i) { fresh.push_back(i); });
+        std::vector<int> carried;
+        ring_->ForEachNear(point, span, nearest, [&](int i) { carried.push_back(i); });
+        differing += fresh == carried ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0) << "points whose search went otherwise from the last point's ball";
 }
 
 INSTANTIATE_TEST_SUITE_P(Reaches, RingShapeSearch, ::testing::ValuesIn(kSearches),
