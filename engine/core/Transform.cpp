@@ -42,6 +42,9 @@ std::uint64_t Transform::NextVersion() {
 
 void Transform::LocalChanged(bool rescaled) {
     localVersion_ = NextVersion();
+    for (Transform* above = parent_; above; above = above->parent_) {
+        above->descendantsVersion_ = localVersion_;
+    }
     localMatrixKnown_ = false;
     MarkChanged(rescaled);
 }

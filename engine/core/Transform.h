@@ -105,6 +105,9 @@ public:
     // scaled one (which stretches it along other axes). Moves, and turns under even scales,
     // leave it as it was, though they change the world version.
     std::uint64_t WorldScaleVersion() const { return worldScaleVersion_; }
+    // Changes whenever the local placement or the parent of a transform below it is set (not its
+    // own): who kept it knows whether anything hanging from it was moved within the tree.
+    std::uint64_t DescendantsVersion() const { return descendantsVersion_; }
 
 protected:
     // Called after this transform or an ancestor moved, rotated or scaled.
@@ -139,6 +142,7 @@ private:
     std::uint64_t localVersion_ = NextVersion();
     std::uint64_t worldVersion_ = 1;
     std::uint64_t worldScaleVersion_ = 1;
+    std::uint64_t descendantsVersion_ = 0;
     // Kept from the last time they were asked for until this transform or an ancestor changes:
     // the playfield asks for every renderer's matrix each frame, and physics for its bodies'
     // matrices and rotations at every step.

@@ -220,6 +220,8 @@ struct PhysicsWorld::State {
     // Those of them that have a trigger in the broadphase, in no particular order: the few that
     // trigger tracking looks at each step.
     std::vector<ColliderRecord*> triggerObjects;
+    // Transform::HierarchyChanges() when the bodies' links were last looked at.
+    std::uint64_t hierarchySeen = 0;
     TriggerTracker triggers;
 };
 
@@ -452,10 +454,17 @@ void PhysicsWorld::ResolveOwners() {
 }
 
 void PhysicsWorld::DetectColliderChanges() {
+    // A link can change unseen by its body's object only when a tree of transforms changed.
+    const std::uint64_t hierarchy = Transform::HierarchyChanges();
+    const bool treesKept = hierarchy == state_->hierarchySeen;
+    state_->hierarchySeen = hierarchy;
     for (BodyRecord* body : state_->bodies) {
-        if (!body->shapeChanged) {
-            DetectLinkChanges(*body);
+        const std::uint64_t below = body->component->GetTransform()->DescendantsVersion();
+        if (body->shapeChanged || (treesKept && below == body->linksVersion)) {
+            continue;
         }
+        DetectLinkChanges(*body);
+        body->linksVersion = below;
     }
     for (ColliderRecord* collider : state_->standalone) {
         DetectPlacementChange(*collider);
@@ -568,6 +577,7 @@ void PhysicsWorld::RefreshParts(BodyRecord& body, std::vector<ColliderRecord*>& 
                                 std::vector<ColliderRecord*>& triggers) {
     Transform* bodyTransform = body.component->GetTransform();
     body.links.clear();
+    body.linksVersion = bodyTransform->DescendantsVersion();
     for (Collider* collider :
          body.component->GetGameObject()->GetComponentsInChildren<Collider>()) {
         ColliderRecord* record = collider->world_ == this ? Find(collider->id_) : nullptr;

@@ -77,6 +77,9 @@ struct BodyRecord {
     // What each of its colliders hangs by, from the collider up to the body: one list for all of
     // them, since every step looks through it.
     std::vector<HierarchyLink> links;
+    // The object's descendants version when the links last matched: while it holds, and no tree
+    // of transforms changed since, none of them was set.
+    std::uint64_t linksVersion = 0;
     // Its triggers, which follow it as objects of their own; only while its solid is up to date.
     std::vector<ColliderRecord*> triggers;
     ListeningMemo objectListens;

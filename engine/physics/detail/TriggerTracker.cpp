@@ -71,6 +71,14 @@ void ForEachChildMeeting(const btCompoundShape& compound, const btTransform& pos
     }
 }
 
+// Whether two boxes in world axes meet, decided on all six sides at once: which of the few
+// dozen boxes a trigger meets follows no pattern a branch would learn.
+bool BoundsMeet(const btVector3& minA, const btVector3& maxA, const btVector3& minB,
+                const btVector3& maxB) {
+    return !((minA.x() > maxB.x()) | (maxA.x() < minB.x()) | (minA.y() > maxB.y()) |
+             (maxA.y() < minB.y()) | (minA.z() > maxB.z()) | (maxA.z() < minB.z()));
+}
+
 // A box volume seen from a ring's own frame, so that each of the ring's balls is tested against
 // it with a few multiplications.
 class BoxFromRing {
@@ -168,7 +176,7 @@ void TriggerTracker::CollectOverlapsOf(ColliderRecord& trigger) {
     candidates_.clear();
     const btBroadphaseProxy* proxy = trigger.object->getBroadphaseHandle();
     for (const Bounds& bounds : bounds_) {
-        if (TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, bounds.min, bounds.max)) {
+        if (BoundsMeet(proxy->m_aabbMin, proxy->m_aabbMax, bounds.min, bounds.max)) {
             candidates_.push_back(bounds.object);
         }
     }

@@ -3,7 +3,18 @@
 namespace engine::testing {
 namespace {
 
-class CompoundTest : public PhysicsTest {};
+class CompoundTest : public PhysicsTest {
+protected:
+    // A body with no collider of its own yet, kept upright, above a floor whose top is at 0.
+    Rigidbody* UprightBodyAboveFloor(float height) {
+        Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+        GameObject* object = GameObject::Create("body");
+        object->GetTransform()->SetPosition({0, height, 0});
+        Rigidbody* body = object->AddComponent<Rigidbody>();
+        body->SetConstraints(RigidbodyConstraints::FreezeRotation);
+        return body;
+    }
+};
 
 // World positions of a body's children, relative to the body's own position.
 std::vector<Vector3> ChildOffsets(const GameObject& body) {
@@ -84,19 +95,72 @@ INSTANTIATE_TEST_SUITE_P(Scenes, GrowingBallTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CompoundTest, CollidersAddedAfterTheBodyJoinItsCompound) {
-    Box("floor", {0, -0.5f, 0}, {20, 1, 20});
-    GameObject* object = GameObject::Create("body");
-    object->GetTransform()->SetPosition({0, 3, 0});
-    Rigidbody* body = object->AddComponent<Rigidbody>();
-    body->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    Rigidbody* body = UprightBodyAboveFloor(3);
     Steps(2);
     GameObject* foot = Sphere("foot", {0, 0, 0}, 0.25f);
-    foot->GetTransform()->SetParent(object->GetTransform(), false);
+    foot->GetTransform()->SetParent(body->GetTransform(), false);
     foot->GetTransform()->SetLocalPosition({0, -1, 0});
     Steps(200);
     EXPECT_NEAR(body->GetTransform()->Position().y, 1.25f, 0.03f);
     EXPECT_EQ(foot->GetComponent<Collider>()->AttachedRigidbody(), body);
 }
+
+// A body rests on a foot that hangs from it through a holder; then, between two steps, one of
+// the transforms it hangs by is set anew, and the body stands on the foot where it now is.
+struct MovedLink {
+    const char* name;
+    void (*move)(Transform& holder, Transform& foot, Transform& spare);
+    float expectedHeight;  // of the body once it rests again
+};
+
+class MovedLinkTest : public CompoundTest, public ::testing::WithParamInterface<MovedLink> {};
+
+TEST_P(MovedLinkTest, TheBodyStandsOnItsFootWhereItNowIs) {
+    Rigidbody* body = UprightBodyAboveFloor(1.25f);
+    Transform* holder = GameObject::Create("holder")->GetTransform();
+    Transform* spare = GameObject::Create("spare")->GetTransform();
+    holder->SetParent(body->GetTransform(), false);
+    spare->SetParent(body->GetTransform(), false);
+    spare->SetLocalPosition({0, -0.5f, 0});
+    Transform* foot = Sphere("foot", {0, 0, 0}, 0.25f)->GetTransform();
+    foot->SetParent(holder, false);
+    foot->SetLocalPosition({0, -1, 0});
+    Steps(150);  // long enough to fall asleep
+    ASSERT_NEAR(body->GetTransform()->Position().y, 1.25f, 0.03f);
+
+    GetParam().move(*holder, *foot, *spare);
+    Steps(150);
+    EXPECT_NEAR(body->GetTransform()->Position().y, GetParam().expectedHeight, 0.03f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, MovedLinkTest,
+                         ::testing::Values(MovedLink{"FootRaised",
+                                                     [](Transform&, Transform& foot, Transform&) {
+                                                         foot.SetLocalPosition({0, -0.5f, 0});
+                                                     },
+                                                     0.75f},
+                                           MovedLink{"HolderRaised",
+                                                     [](Transform& holder, Transform&, Transform&) {
+                                                         holder.SetLocalPosition({0, 0.5f, 0});
+                                                     },
+                                                     0.75f},
+                                           MovedLink{"FootGrown",
+                                                     [](Transform&, Transform& foot, Transform&) {
+                                                         foot.SetLocalScale({2, 2, 2});
+                                                     },
+                                                     1.5f},
+                                           MovedLink{
+                                               "FootMovedToAnotherHolder",
+                                               [](Transform&, Transform& foot, Transform& spare) {
+                                                   foot.SetParent(&spare, false);
+                                               },
+                                               1.75f},
+                                           MovedLink{"FootSetAgainWhereItWas",
+                                                     [](Transform&, Transform& foot, Transform&) {
+                                                         foot.SetLocalPosition({0, -1, 0});
+                                                     },
+                                                     1.25f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CompoundTest, AChildTakenOutOfTheBodyBecomesStatic) {
     Rigidbody* ring = Ring("Ring", {0, 0, 0});
