@@ -7,8 +7,10 @@
 // another packed data folder than the build's.
 //
 // The plain world is built once the level's rings have settled into their first pose,
-// and from there the two take turns frame by frame: both play the same stretch from the same
-// start under the same tilt, and both meet the same moments of a busy machine. They still drift
+// and from there the two take turns in stretches of kFramesPerTurn frames: both play the same
+// stretch from the same start under the same tilt, and both meet the same moments of a busy
+// machine. A stretch, not a single frame, so that neither finds its code and data thrown out of
+// the caches by the other every frame, which no real run of either would. They still drift
 // apart chaotically, so the ratio is per level.
 
 #include <benchmark/benchmark.h>
@@ -387,6 +389,9 @@ std::vector<int> BusiestLevels() {
 constexpr int kWarmUpFrames = 30;
 // The same fixed number of frames on both sides, so that every run measures the same stretch.
 constexpr int kFrames = 3000;
+// Frames either side plays before the other takes its turn; kFrames is a whole number of them.
+constexpr int kFramesPerTurn = 50;
+static_assert(kFrames % kFramesPerTurn == 0);
 // The plain world's step over the game's own, the game frame over its physics step, and game
 // seconds per wall second.
 constexpr double kSpeedUpTarget = 5.0;
@@ -408,6 +413,15 @@ double Microseconds(Clock::duration total, benchmark::IterationCount frames) {
     return std::chrono::duration<double, std::micro>(total).count() / static_cast<double>(frames);
 }
 
+// The plain world's turn: as many frames as the game just played.
+Clock::duration PlainTurn(PlainWorld& plain) {
+    const Clock::time_point start = Clock::now();
+    for (int frame = 0; frame < kFramesPerTurn; ++frame) {
+        plain.Frame();
+    }
+    return Clock::now() - start;
+}
+
 void GameAgainstPlain(benchmark::State& state, int levelNumber) {
     bench::PlayedLevel level(levelNumber, RunMode::Headless);
     if (!level.Ready()) {
@@ -422,15 +436,17 @@ void GameAgainstPlain(benchmark::State& state, int levelNumber) {
     Clock::duration game{};
     Clock::duration bare{};
     std::size_t gameAllocations = 0;
+    int framesThisTurn = 0;
     for (auto _ : state) {
         const std::size_t allocationsBefore = bench::allocationCount.load();
         const Clock::time_point start = Clock::now();
         level.Frame();
-        const Clock::time_point between = Clock::now();
+        game += Clock::now() - start;
         gameAllocations += bench::allocationCount.load() - allocationsBefore;
-        plain.Frame();
-        game += between - start;
-        bare += Clock::now() - between;
+        if (++framesThisTurn == kFramesPerTurn) {
+            bare += PlainTurn(plain);
+            framesThisTurn = 0;
+        }
     }
     const double gameMicroseconds = Microseconds(game, state.iterations());
     const double physicsMicroseconds =

@@ -73,11 +73,16 @@ void AssetWorker::Post(std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
+        unfinished_.fetch_add(1, std::memory_order_relaxed);
     }
     wake_.notify_one();
 }
 
 void AssetWorker::WaitUntilIdle() {
+    // Seen as none: every job has run, and what it wrote is visible here.
+    if (unfinished_.load(std::memory_order_acquire) == 0) {
+        return;
+    }
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
 }
@@ -97,6 +102,7 @@ void AssetWorker::Loop() {
         job = nullptr;
         lock.lock();
         busy_ = false;
+        unfinished_.fetch_sub(1, std::memory_order_release);
         if (jobs_.empty()) {
             idle_.notify_all();
         }

@@ -53,6 +53,9 @@ private:
     // engine that has gone: its queue simply drops the watch.
     static bool WatchFromMainThread(std::function<bool()> isDone, std::function<void()> finish);
 
+    // Jobs posted and not yet run to their end; read without the lock, so that a frame with
+    // nothing loading waits on nothing.
+    std::atomic<std::size_t> unfinished_{0};
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;

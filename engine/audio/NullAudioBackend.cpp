@@ -53,10 +53,17 @@ void NullAudioBackend::SetLoop(VoiceId voice, bool loop) {
     }
 }
 
+// Voices take the lowest free slots, so the walk ends soon after the first few: it stops once
+// every voice in use has been seen, rather than touching the whole table each frame.
 void NullAudioBackend::Advance(double seconds) {
-    for (std::size_t slot = 0; slot < voices_.Capacity(); ++slot) {
+    std::size_t unseen = voices_.ActiveCount();
+    for (std::size_t slot = 0; unseen > 0 && slot < voices_.Capacity(); ++slot) {
         VoiceTable::Voice& voice = voices_.At(slot);
-        if (voice.InUse() && VoiceTable::AdvanceVoice(voice, seconds)) {
+        if (!voice.InUse()) {
+            continue;
+        }
+        --unseen;
+        if (VoiceTable::AdvanceVoice(voice, seconds)) {
             voices_.Release(slot);
         }
     }

@@ -51,6 +51,7 @@ void CoroutineScheduler::Step(std::uint64_t id, Coroutine::Handle handle) {
     if (entry && entry->handle && (handle.done() || entry->stopRequested)) {
         handle.destroy();
         entry->handle = {};
+        entryEnded_ = true;
     }
 }
 
@@ -64,6 +65,7 @@ void CoroutineScheduler::Kill(Entry& entry) {
     }
     entry.handle.destroy();
     entry.handle = {};
+    entryEnded_ = true;
 }
 
 void CoroutineScheduler::Stop(CoroutineHandle target) {
@@ -143,9 +145,10 @@ void CoroutineScheduler::ResumeEndOfFrameWaits() {
 
 void CoroutineScheduler::Compact() {
     // Never while a pass is walking the entries by index.
-    if (resumeDepth_ > 0) {
+    if (resumeDepth_ > 0 || !entryEnded_) {
         return;
     }
+    entryEnded_ = false;
     std::erase_if(entries_, [](const Entry& entry) { return !entry.handle; });
 }
 

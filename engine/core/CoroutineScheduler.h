@@ -56,6 +56,8 @@ private:
     std::vector<Coroutine::Handle> running_;
     std::uint64_t nextId_ = 1;
     int resumeDepth_ = 0;
+    // An entry's frame has gone since the last compaction: only then is there one to take out.
+    bool entryEnded_ = false;
 };
 
 }  // namespace engine

@@ -203,6 +203,9 @@ bool Apply(const ReleaseAllEvent&) {
 // Touches that ended last frame leave; the rest stand still until an event moves them.
 void AgeTouches() {
     InputState& state = Inputs();
+    if (state.touches.empty() && !state.primaryBegan && !state.primaryEnded) {
+        return;  // no finger down, none lifted last frame
+    }
     std::erase_if(state.touches, [](const Touch& touch) {
         return touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
     });
@@ -218,7 +221,9 @@ void AgeTouches() {
 
 void ApplyQueuedEvents() {
     InputState& state = Inputs();
-    state.changedThisFrame.clear();
+    if (!state.changedThisFrame.empty()) {
+        state.changedThisFrame.clear();
+    }
     std::size_t applied = 0;
     for (; applied < state.queue.size(); ++applied) {
         const InputEvent& event = state.queue[applied];
@@ -374,8 +379,12 @@ bool Input::GetGamepadButtonUp(GamepadButton button) {
 }
 
 Vector2 Input::GamepadLeftStick() {
+    const auto& sticks = Inputs().padSticks;
+    if (sticks.empty()) {
+        return {0, 0};  // every frame without a gamepad
+    }
     Vector2 sum{0, 0};
-    for (const auto& [pad, stick] : Inputs().padSticks) {
+    for (const auto& [pad, stick] : sticks) {
         sum += stick;
     }
     return glm::clamp(sum, Vector2{-1, -1}, Vector2{1, 1});

@@ -50,6 +50,11 @@ void Tween::Kill(bool complete) {
     finished_ = true;
 }
 
+// A linear tween (every path) is its own progress; the curves live out of line.
+float Tween::Eased(float progress) const {
+    return ease_ == Ease::Linear ? progress : EaseValue(ease_, progress);
+}
+
 void Tween::Finish() {
     finished_ = true;
     // Moved out first: the callback may start a new tween on the same target.
@@ -88,7 +93,7 @@ bool Tween::Advance(float scaledDelta, float unscaledDelta) {
     }
     const float progress = duration_ > 0 ? elapsed_ / duration_ : 1.0f;
     if (apply_) {
-        apply_(progress >= 1.0f ? 1.0f : EaseValue(ease_, progress));
+        apply_(progress >= 1.0f ? 1.0f : Eased(progress));
     }
     if (progress >= 1.0f) {
         Finish();

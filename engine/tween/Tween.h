@@ -36,6 +36,7 @@ public:
 
 private:
     void Finish();
+    float Eased(float progress) const;
 
     Ref<Object> target_;
     bool hadTarget_;

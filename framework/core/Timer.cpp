@@ -181,6 +181,11 @@ void Timer::EndStepLevel() {
 }
 
 void Timer::UpdateAllTimer() {
+    // Handlers are retired and timers kept past their end only inside a pass, and handed back
+    // as the outermost one ends: with no timer there is nothing to step or to hand back.
+    if (timers.empty()) {
+        return;
+    }
     ++passDepth;
     ++stepDepth;
     // The count is read again at every step, so a timer added by a handler (at the end) is

@@ -45,7 +45,9 @@ VoiceId VoiceTable::Occupy(std::size_t slot, std::shared_ptr<const AudioClip> cl
     if (!voice.InUse()) {
         ++active_;
     }
+    const double length = clip->LengthSeconds();
     voice = Voice{.clip = std::move(clip),
+                  .length = length,
                   .position = 0,
                   .volume = volume,
                   .loop = loop,
@@ -97,7 +99,7 @@ bool VoiceTable::AdvanceVoice(Voice& voice, double seconds) {
     if (voice.paused) {
         return false;
     }
-    const double length = voice.clip->LengthSeconds();
+    const double length = voice.length;
     voice.position += seconds;
     if (voice.position < length - kEndTolerance) {
         return false;

@@ -16,6 +16,8 @@ class VoiceTable {
 public:
     struct Voice {
         std::shared_ptr<const AudioClip> clip;
+        // The clip's, kept here: a frame moves each voice on without reading its clip.
+        double length = 0;
         double position = 0;
         float volume = 1;
         bool loop = false;

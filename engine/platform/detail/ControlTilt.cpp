@@ -15,7 +15,7 @@ float MoveTowards(float current, float target, float maxStep) {
 
 }  // namespace
 
-void ControlTilt::Update(Vector2 steer, float deltaSeconds) {
+void ControlTilt::Tip(Vector2 steer, float deltaSeconds) {
     const float maxStep = kMaxAngleDegrees / kRampSeconds * std::max(deltaSeconds, 0.0f);
     roll_ = MoveTowards(roll_, std::clamp(steer.x, -1.0f, 1.0f) * kMaxAngleDegrees, maxStep);
     pitch_ = MoveTowards(pitch_, std::clamp(steer.y, -1.0f, 1.0f) * kMaxAngleDegrees, maxStep);

@@ -16,12 +16,19 @@ public:
 
     // `steer` is -1..1 per axis: +x tips the right side down, +y tips the top away from the
     // player.
-    void Update(Vector2 steer, float deltaSeconds);
+    void Update(Vector2 steer, float deltaSeconds) {
+        // Upright and not steered (every frame of a game played by tilt): nothing moves.
+        if (steer != Vector2{0, 0} || roll_ != 0 || pitch_ != 0) {
+            Tip(steer, deltaSeconds);
+        }
+    }
     // Gravity as the tipped device feels it: (0, -1, 0) upright, unit length always.
     Vector3 Acceleration() const;
     void Reset() { roll_ = pitch_ = 0; }
 
 private:
+    void Tip(Vector2 steer, float deltaSeconds);
+
     float roll_ = 0;   // degrees, + right side down
     float pitch_ = 0;  // degrees, + top away
 };

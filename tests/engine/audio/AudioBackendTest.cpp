@@ -12,6 +12,7 @@
 #include <iterator>
 #include <new>
 #include <thread>
+#include <vector>
 
 #include "AudioTestSupport.h"
 #include "engine/audio/AudioSystem.h"
@@ -71,6 +72,29 @@ TEST(NullAudioBackendTest, AnEndedVoiceStaysEndedWhenItsSlotIsReused) {
 
     EXPECT_TRUE(backend.IsPlaying(second));
     EXPECT_FLOAT_EQ(backend.Volume(second), 1.0f);
+}
+
+TEST(NullAudioBackendTest, EveryVoiceKeepsTimeWhateverFreeSlotsLieBeforeIt) {
+    NullAudioBackend backend;
+    auto clip = MakeClip("water", 1.0);
+    std::vector<VoiceId> voices;
+    for (int i = 0; i < 40; ++i) {
+        voices.push_back(backend.Play(clip, 1, false));
+    }
+    // Left playing: one past a free first slot, one mid-table, the last one (of a grown table).
+    const std::vector<std::size_t> kept = {1, 17, 39};
+    for (std::size_t i = 0; i < voices.size(); ++i) {
+        if (std::find(kept.begin(), kept.end(), i) == kept.end()) {
+            backend.Stop(voices[i]);
+        }
+    }
+    backend.Advance(0.5);
+    for (const std::size_t i : kept) {
+        EXPECT_TRUE(backend.IsPlaying(voices[i])) << "slot " << voices[i].slot;
+        EXPECT_DOUBLE_EQ(backend.Position(voices[i]), 0.5) << "slot " << voices[i].slot;
+    }
+    backend.Advance(0.5);
+    EXPECT_EQ(backend.ActiveVoices(), 0u) << "each kept voice reaches its end on time";
 }
 
 TEST(NullAudioBackendTest, NullClipAndStaleIdsAreHarmless) {

@@ -158,6 +158,26 @@ TEST_F(TransformTest, WorldVersionsMoveWithEveryChangeTheyFollowAndOnlyThen) {
              child->SetLocalPosition({7, 0, 0});
          }},
         {"its placement read", false, false, [&] { (void)grandchild->LocalToWorldMatrix(); }},
+        {"own rotation under its new, even parent", true, false,
+         [&] {
+             grandchild->SetLocalEulerAngles({0, 0, 20});
+         }},
+        {"new parent's scale made uneven", true, true,
+         [&] {
+             other->SetLocalScale({1, 2, 1});
+         }},
+        {"own rotation under the uneven new parent", true, true,
+         [&] {
+             grandchild->SetLocalEulerAngles({0, 0, 40});
+         }},
+        {"new parent's scale made even again", true, true,
+         [&] {
+             other->SetLocalScale({2, 2, 2});
+         }},
+        {"own rotation under even scales again", true, false,
+         [&] {
+             grandchild->SetLocalEulerAngles({0, 0, 50});
+         }},
     };
     for (const Case& c : cases) {
         const std::uint64_t world = grandchild->WorldVersion();
