@@ -538,6 +538,8 @@ struct GlRenderer::State {
     bool drawingToWindow = true;
     std::shared_ptr<Texture2D> white = std::make_shared<Texture2D>(1, 1);
     VertexArray stream;
+    // The world placements of a draw's instances on parents, kept for the next such draw.
+    std::vector<Matrix4> placements;
 };
 
 std::unique_ptr<GlRenderer> GlRenderer::Create() {
@@ -741,7 +743,8 @@ static void SetBlending(bool blended, bool depthTest) {
 // turned towards the camera wind clockwise on screen under the engine's own view, which mirrors
 // depth; a mirroring placement (or a mirrored camera) reverses that, and a draw whose instances
 // disagree keeps every face.
-static void CullFacesTurnedAway(const MeshDraw& draw, const ViewState& view) {
+static void CullFacesTurnedAway(const MeshDraw& draw, std::span<const Matrix4> placements,
+                                const ViewState& view) {
     if (!draw.mesh.IsClosed() || draw.blended) {
         return;
     }
@@ -750,8 +753,8 @@ static void CullFacesTurnedAway(const MeshDraw& draw, const ViewState& view) {
     const auto mirrors = [viewSide](const Matrix4& instance) {
         return viewSide * glm::determinant(glm::mat3(instance)) < 0;
     };
-    const bool firstMirrors = mirrors(draw.instances.front());
-    for (const Matrix4& instance : draw.instances) {
+    const bool firstMirrors = mirrors(placements.front());
+    for (const Matrix4& instance : placements) {
         if (mirrors(instance) != firstMirrors) {
             return;
         }
@@ -761,20 +764,37 @@ static void CullFacesTurnedAway(const MeshDraw& draw, const ViewState& view) {
     glFrontFace(firstMirrors ? GL_CCW : GL_CW);
 }
 
+// The instances' world placements, which the shaders read as _InstanceMatrix: worked out here for
+// a draw on parents (a vertex stage that composed them itself would weigh more in a software
+// driver's compiled code than the products weigh here).
+static std::span<const Matrix4> WorldPlacements(const MeshDraw& draw,
+                                                std::vector<Matrix4>& placements) {
+    if (draw.parents.empty()) {
+        return draw.instances;
+    }
+    placements.resize(draw.instances.size());
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+        math::MultiplyPlacementsInto(draw.parents[draw.parentOf[i]], draw.instances[i],
+                                     placements[i]);
+    }
+    return placements;
+}
+
 void GlRenderer::DrawMesh(const MeshDraw& draw) {
     GlProgram* program = ProgramFor(draw.shader);
     if (!program || draw.instances.empty()) {
         return;
     }
+    const std::span<const Matrix4> placements = WorldPlacements(draw, state_->placements);
     ApplyUniforms(*program, state_->view, state_->viewport, &draw.material, draw.shader, nullptr,
                   *state_->white);
     SetBlending(draw.blended, true);
     GlMesh& mesh = UploadMesh(draw.mesh);
-    CullFacesTurnedAway(draw, state_->view);
+    CullFacesTurnedAway(draw, placements, state_->view);
     glBindVertexArray(mesh.array.vao);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(draw.instances.size_bytes()),
-                 draw.instances.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(placements.size_bytes()),
+                 placements.data(), GL_STREAM_DRAW);
     // Without a value for every instance, each reads its material's (set with the uniforms).
     const std::size_t perInstance = draw.shader.PerInstanceProperties().size();
     const bool valuesGiven =

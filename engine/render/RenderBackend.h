@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -30,14 +31,35 @@ struct ViewState {
 // One mesh with one material at one or more placements (instanced when more than one). For a
 // shader with per-instance values, `instanceValues` holds each instance's, instance after
 // instance, in the shader's order.
+//
+// Instances that are children of a few parents (a ring's balls) may come as placements on their
+// parents: `parents` then holds the parents' object-to-world matrices (at most kMaxParents),
+// `parentOf` each instance's index in it, and `instances` each instance's placement on its
+// parent, which stays as it was while the child does not move on its parent. With no parents,
+// `instances` are object-to-world matrices. InstanceMatrix gives an instance's either way.
 struct MeshDraw {
+    // Few enough that finding an instance's parent among them takes a short look.
+    static constexpr std::size_t kMaxParents = 16;
+
     const Mesh& mesh;
     const Material& material;
     const Shader& shader;
     std::span<const Matrix4> instances;
     bool blended = false;
     std::span<const Vector4> instanceValues = {};
+    std::span<const Matrix4> parents = {};
+    std::span<const std::uint32_t> parentOf = {};
 };
+
+// Instance `i`'s object-to-world matrix.
+inline Matrix4 InstanceMatrix(const MeshDraw& draw, std::size_t i) {
+    if (draw.parents.empty()) {
+        return draw.instances[i];
+    }
+    Matrix4 world;
+    math::MultiplyPlacementsInto(draw.parents[draw.parentOf[i]], draw.instances[i], world);
+    return world;
+}
 
 // A vertex of flat, coloured, textured geometry: sprites, UI images, text.
 struct Vertex2D {

@@ -596,7 +596,64 @@ void RenderSystem::CollectPlayfield(Scene& scene, const ScreenProjection& screen
                 break;
         }
     });
+    PlaceOnParents();
     KeepFamilies();
+}
+
+void RenderSystem::PlaceOnParents() {
+    FindParents();
+    for (OpaqueGroup& group : std::span(opaqueGroups_).first(opaqueGroupCount_)) {
+        TakeParentMatrices(group);
+    }
+    for (const KeptPlacement& placement : kept_.placements) {
+        OpaqueGroup& group = opaqueGroups_[placement.slot->group];
+        if (!group.parents.empty()) {
+            CopyPlacement(placement.transform->LocalMatrix(),
+                          group.instances[placement.slot->instance]);
+        }
+    }
+}
+
+// Each group's parents and each instance's among them; none for a group of more parents than a
+// draw takes.
+void RenderSystem::FindParents() {
+    for (OpaqueGroup& group : std::span(opaqueGroups_).first(opaqueGroupCount_)) {
+        group.parentTransforms.clear();
+        group.parentOf.assign(group.instances.size(), 0);
+    }
+    for (const KeptPlacement& placement : kept_.placements) {
+        OpaqueGroup& group = opaqueGroups_[placement.slot->group];
+        if (group.parentOf.empty()) {
+            continue;
+        }
+        std::vector<const Transform*>& parents = group.parentTransforms;
+        const Transform* parent = placement.transform->Parent();
+        const auto found = std::find(parents.begin(), parents.end(), parent);
+        if (found == parents.end() && parents.size() == MeshDraw::kMaxParents) {
+            group.parentOf.clear();
+            continue;
+        }
+        group.parentOf[placement.slot->instance] =
+            static_cast<std::uint32_t>(found - parents.begin());
+        if (found == parents.end()) {
+            parents.push_back(parent);
+        }
+    }
+}
+
+// A group of root objects only keeps world placements, as does one with too many parents.
+void RenderSystem::TakeParentMatrices(OpaqueGroup& group) {
+    group.parents.clear();
+    const std::vector<const Transform*>& parents = group.parentTransforms;
+    if (group.parentOf.empty() || std::count(parents.begin(), parents.end(), nullptr) ==
+                                      static_cast<std::ptrdiff_t>(parents.size())) {
+        group.parentTransforms.clear();
+        group.parentOf.clear();
+        return;
+    }
+    for (const Transform* parent : parents) {
+        group.parents.push_back(parent ? parent->LocalToWorldMatrix() : Matrix4(1));
+    }
 }
 
 void RenderSystem::KeepFamilies() {
@@ -609,14 +666,38 @@ void RenderSystem::KeepFamilies() {
     for (std::size_t i = 0; i < kept_.placements.size(); ++i) {
         KeptPlacement& placement = kept_.placements[i];
         const PlayfieldSlot& slot = *placement.slot;
-        placement.instance = &opaqueGroups_[slot.group].instances[slot.instance];
+        OpaqueGroup& group = opaqueGroups_[slot.group];
+        placement.instance = &group.instances[slot.instance];
+        placement.onParent = !group.parents.empty();
         const Transform* parent = placement.transform->Parent();
         if (kept_.families.empty() || kept_.families.back().parent != parent) {
             kept_.families.push_back({parent, parent ? parent->WorldVersion() : 0,
-                                      parent ? parent->WorldScaleVersion() : 0, i, i});
+                                      parent ? parent->WorldScaleVersion() : 0, i, i, 0, 0});
         }
         kept_.families.back().end = i + 1;
     }
+    kept_.parentEntries.clear();
+    for (KeptFamily& family : kept_.families) {
+        KeepParentEntries(family);
+    }
+}
+
+// Each group holding members of the family on their parent holds the parent's matrix once.
+void RenderSystem::KeepParentEntries(KeptFamily& family) {
+    family.firstEntry = kept_.parentEntries.size();
+    for (const KeptPlacement& placement :
+         std::span(kept_.placements).subspan(family.first, family.end - family.first)) {
+        if (!placement.onParent) {
+            continue;
+        }
+        OpaqueGroup& group = opaqueGroups_[placement.slot->group];
+        Matrix4* entry = &group.parents[group.parentOf[placement.slot->instance]];
+        const auto entries = std::span(kept_.parentEntries).subspan(family.firstEntry);
+        if (std::find(entries.begin(), entries.end(), entry) == entries.end()) {
+            kept_.parentEntries.push_back(entry);
+        }
+    }
+    family.endEntry = kept_.parentEntries.size();
 }
 
 void RenderSystem::CollectMesh(MeshRenderer& renderer, const Scene& scene,
@@ -636,7 +717,7 @@ void RenderSystem::CollectMesh(MeshRenderer& renderer, const Scene& scene,
     if (slot.drawn == PlayfieldSlot::Drawn::Opaque) {
         AddOpaque(renderer, slot, screen);
         kept_.placements.push_back({&slot, slot.transform, nullptr, slot.transform->LocalVersion(),
-                                    slot.detailServesTurned});
+                                    slot.detailServesTurned, false});
     } else if (slot.drawn == PlayfieldSlot::Drawn::Blended) {
         kept_.blended.push_back(&renderer);
         AddBlended(renderer, screen);
@@ -707,10 +788,16 @@ bool RenderSystem::RefreshFamily(KeptFamily& family, const ScreenProjection& scr
         const Transform& transform = *placement.transform;
         if (standInsKept && placement.servesTurned &&
             transform.LocalVersion() == placement.localVersion) {
-            math::MultiplyPlacementsInto(above, transform.LocalMatrix(), *placement.instance);
+            if (!placement.onParent) {
+                math::MultiplyPlacementsInto(above, transform.LocalMatrix(), *placement.instance);
+            }
         } else if (!RefreshPlacement(placement, family, screen)) {
             return false;
         }
+    }
+    for (Matrix4* entry : std::span(kept_.parentEntries)
+                              .subspan(family.firstEntry, family.endEntry - family.firstEntry)) {
+        CopyPlacement(above, *entry);
     }
     family.worldVersion = parent->WorldVersion();
     family.worldScaleVersion = parent->WorldScaleVersion();
@@ -784,8 +871,29 @@ inline bool RenderSystem::KeepPlacement(PlayfieldSlot& slot, const ScreenProject
         slot.detailServesTurned = standIn.servesTurned;
         slot.worldScaleVersion = transform.WorldScaleVersion();
     }
-    CopyPlacement(placement, opaqueGroups_[slot.group].instances[slot.instance]);
+    if (!WritePlacement(slot, transform)) {
+        return false;
+    }
     slot.worldVersion = transform.WorldVersion();
+    return true;
+}
+
+inline bool RenderSystem::WritePlacement(const PlayfieldSlot& slot, const Transform& transform) {
+    OpaqueGroup& group = opaqueGroups_[slot.group];
+    Matrix4& instance = group.instances[slot.instance];
+    if (group.parents.empty()) {
+        CopyPlacement(transform.LocalToWorldMatrix(), instance);
+        return true;
+    }
+    const std::uint32_t parentIndex = group.parentOf[slot.instance];
+    const Transform* parent = transform.Parent();
+    if (group.parentTransforms[parentIndex] != parent) {
+        return false;
+    }
+    CopyPlacement(transform.LocalMatrix(), instance);
+    if (parent) {
+        CopyPlacement(parent->LocalToWorldMatrix(), group.parents[parentIndex]);
+    }
     return true;
 }
 
@@ -842,7 +950,7 @@ void RenderSystem::AddOpaque(const MeshRenderer& renderer, PlayfieldSlot& slot,
 void RenderSystem::DrawOpaqueGroups() {
     for (const OpaqueGroup& group : std::span(opaqueGroups_).first(opaqueGroupCount_)) {
         backend_->DrawMesh({*group.mesh, *group.material, *group.shader, group.instances, false,
-                            group.instanceValues});
+                            group.instanceValues, group.parents, group.parentOf});
         Record(DrawRecord::Kind::Mesh, group.first->GetGameObject()->Name(),
                static_cast<int>(group.instances.size()));
     }

@@ -136,6 +136,12 @@ private:
         const Renderer* first;  // names the draw
         std::vector<Matrix4> instances;
         std::vector<Vector4> instanceValues;
+        // When the instances have at most MeshDraw::kMaxParents parents among them (no parent
+        // counts as one), the instances are placements on them (see MeshDraw): the parents'
+        // matrices, the transforms they are of, and each instance's parent. Empty otherwise.
+        std::vector<Matrix4> parents;
+        std::vector<const Transform*> parentTransforms;
+        std::vector<std::uint32_t> parentOf;
     };
     struct BlendedItem {
         Renderer* renderer;
@@ -150,16 +156,21 @@ private:
         Matrix4* instance;
         std::uint64_t localVersion;
         bool servesTurned;  // its stand-in serves it turned
+        bool onParent;      // its group holds it as a placement on its parent
     };
     // Placements of renderers under one parent (or of root objects, without one), written last
     // for the parent's world and world scale versions named here: when only the parent moved,
-    // each is the parent's world matrix times the renderer's local one.
+    // each is the parent's world matrix times the renderer's local one, which the groups that
+    // hold them on their parent work out themselves from the parent's matrix in them.
     struct KeptFamily {
         const Transform* parent;
         std::uint64_t worldVersion;
         std::uint64_t worldScaleVersion;
         std::size_t first;
         std::size_t end;
+        // The parent's matrices in groups (KeptPlayfield::parentEntries).
+        std::size_t firstEntry;
+        std::size_t endEntry;
     };
 
     void RenderCamera(Camera& camera, bool isMain);
@@ -192,11 +203,19 @@ private:
     bool RefreshFamily(KeptFamily& family, const ScreenProjection& screen);
     bool RefreshPlacement(KeptPlacement& placement, const KeptFamily& family,
                           const ScreenProjection& screen);
+    // Makes the groups whose instances have few parents hold them as placements on those.
+    void PlaceOnParents();
+    void FindParents();
+    void TakeParentMatrices(OpaqueGroup& group);
     // Sorts the collected placements by parent, once the groups are complete.
     void KeepFamilies();
+    void KeepParentEntries(KeptFamily& family);
     bool KeepDrawing(Renderer& renderer, const Scene& scene, const ScreenProjection& screen,
                      bool sizesKept, bool inputsKept);
     bool KeepPlacement(PlayfieldSlot& slot, const ScreenProjection& screen, bool sizesKept);
+    // Writes the renderer's placement into its group; false when it is under another parent
+    // than the one its group holds it on.
+    bool WritePlacement(const PlayfieldSlot& slot, const Transform& transform);
     void AddOpaque(const MeshRenderer& renderer, PlayfieldSlot& slot,
                    const ScreenProjection& screen);
     void AddBlended(Renderer& renderer, const ScreenProjection& screen);
@@ -254,6 +273,7 @@ private:
         // found.
         std::vector<KeptPlacement> placements;
         std::vector<KeptFamily> families;
+        std::vector<Matrix4*> parentEntries;
         std::vector<Renderer*> blended;
     };
     KeptPlayfield kept_;

@@ -2,6 +2,7 @@
 // moved; whatever else changes between frames must show exactly as a first look at the scene
 // would draw it.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -41,11 +42,15 @@ public:
     };
     void BeginFrame(int, int) override { draws.clear(); }
     void DrawMesh(const MeshDraw& draw) override {
+        std::vector<Matrix4> placements;
+        for (std::size_t i = 0; i < draw.instances.size(); ++i) {
+            placements.push_back(InstanceMatrix(draw, i));
+        }
         draws.push_back({&draw.mesh,
                          &draw.material,
                          &draw.shader,
                          draw.blended,
-                         {draw.instances.begin(), draw.instances.end()},
+                         std::move(placements),
                          {draw.instanceValues.begin(), draw.instanceValues.end()}});
     }
 
@@ -146,6 +151,38 @@ TEST_F(KeptPlayfieldTest, AChangeBetweenFramesDrawsAsAFirstLookAtTheSceneWould) 
          [](Playfield& p) {
              p.holder->GetTransform()->SetPosition({0, -2, 0});
          }},
+        {"the base under the holder moved",
+         [](Playfield& p) {
+             p.base->GetTransform()->SetPosition({1, 1, 0});
+         }},
+        {"a ball moved on the holder",
+         [](Playfield& p) {
+             p.balls[1]->GetTransform()->SetLocalPosition({0, 1, 0});
+         }},
+        {"the holder moved, and its ball on it",
+         [](Playfield& p) {
+             p.holder->GetTransform()->SetPosition({0, -2, 0});
+             p.balls[1]->GetTransform()->SetLocalPosition({0, 1, 0});
+         }},
+        {"a ball put under the moved base",
+         [](Playfield& p) { p.balls[0]->GetTransform()->SetParent(p.base->GetTransform(), false); },
+         [](Playfield& p) {
+             p.base->GetTransform()->SetPosition({1, 1, 0});
+         }},
+        {"a holder moved among more holders than one draw takes",
+         [](Playfield& p) {
+             p.holder->GetTransform()->SetPosition({0, -2, 0});
+         },
+         [](Playfield& p) {
+             for (int i = 0; i < 20; ++i) {
+                 GameObject* holder = GameObject::Create("Holder" + std::to_string(i));
+                 holder->GetTransform()->SetParent(p.base->GetTransform());
+                 holder->GetTransform()->SetPosition({static_cast<float>(i) * 0.1f, 3, 0});
+                 GameObject* ball = CreatePrimitive(PrimitiveType::Sphere);
+                 ball->GetComponent<MeshRenderer>()->SetSharedMaterial(p.material);
+                 ball->GetTransform()->SetParent(holder->GetTransform(), false);
+             }
+         }},
         {"a ball shrank to a coarser detail",
          [](Playfield& p) {
              p.balls[0]->GetTransform()->SetLocalScale({0.2f, 0.2f, 0.2f});
@@ -242,6 +279,25 @@ TEST_F(KeptPlayfieldTest, AChangeBetweenFramesDrawsAsAFirstLookAtTheSceneWould) 
         }
         engine_.RunFrame();
     }
+}
+
+// Kept frames and first looks alike could still both put a child off its object's place.
+TEST_F(KeptPlayfieldTest, EachInstanceIsDrawnWhereItsObjectIs) {
+    Playfield playfield;
+    engine_.RunFrames(2);
+    playfield.base->GetTransform()->SetPosition({1, 1, 0});
+    playfield.holder->GetTransform()->SetLocalEulerAngles({0, 0, 30});
+    playfield.balls[1]->GetTransform()->SetLocalPosition({0, 1, 0});
+    engine_.RunFrame();
+    std::vector<Matrix4> drawn;
+    for (const MeshDrawKeeper::Kept& draw : keeper_->draws) {
+        drawn.insert(drawn.end(), draw.instances.begin(), draw.instances.end());
+    }
+    std::vector<Matrix4> objects;
+    for (GameObject* ball : playfield.balls) {
+        objects.push_back(ball->GetTransform()->LocalToWorldMatrix());
+    }
+    EXPECT_THAT(drawn, ::testing::UnorderedElementsAreArray(objects));
 }
 
 TEST_F(KeptPlayfieldTest, WhatDidNotChangeDrawsAsBefore) {

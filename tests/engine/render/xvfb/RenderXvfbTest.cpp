@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -207,6 +208,68 @@ TEST_F(RenderXvfbTest, InstancedSpheresAllAppearAtTheirOwnPlaces) {
         ExpectColor(PixelAt(*picture, place), {0, 1, 0, 1});
     }
     ExpectColor(PixelAt(*picture, {-3, -4, 0}), kBackground);
+}
+
+// Balls under two holders and one of their own are drawn on their parents: whatever moves, a
+// holder or a ball on its holder, each shows where its object is and nowhere it was.
+TEST_F(RenderXvfbTest, InstancesOnParentsFollowTheirParentsAndTheirOwnMoves) {
+    auto material = std::make_shared<Material>(Shader::Find("Unlit/Texture"));
+    material->SetColor({0, 1, 0, 1});
+    GameObject* left = GameObject::Create("Left");
+    GameObject* right = GameObject::Create("Right");
+    left->GetTransform()->SetPosition({-1.5f, 0, 0});
+    right->GetTransform()->SetPosition({2, 0, 0});
+    const auto ball = [&](GameObject* holder, Vector3 local) {
+        GameObject* made = CreatePrimitive(PrimitiveType::Sphere);
+        made->GetComponent<MeshRenderer>()->SetSharedMaterial(material);
+        if (holder) {
+            made->GetTransform()->SetParent(holder->GetTransform(), false);
+        }
+        made->GetTransform()->SetLocalPosition(local);
+        return made->GetTransform();
+    };
+    const std::vector<Transform*> balls = {ball(left, {0, 3, 0}), ball(left, {0, -3, 0}),
+                                           ball(right, {0, 4, 0}), ball(nullptr, {0, -7, 0})};
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"as made", [] {}},
+        {"the left holder moved",
+         [&] {
+             left->GetTransform()->SetPosition({-1.5f, -1.5f, 0});
+         }},
+        {"a ball moved on the right holder",
+         [&] {
+             balls[2]->SetLocalPosition({0, -2, 0});
+         }},
+        {"the left holder turned",
+         [&] {
+             left->GetTransform()->SetLocalEulerAngles({0, 0, 90});
+         }},
+        {"nothing", [] {}},
+    };
+    std::vector<Vector3> before;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const auto picture = Frame();
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(renders_->LastFrameDraws().back().count, 4);
+        std::vector<Vector3> now;
+        for (const Transform* placed : balls) {
+            now.push_back(placed->Position());
+            ExpectColor(PixelAt(*picture, placed->Position()), {0, 1, 0, 1});
+        }
+        for (const Vector3& was : before) {
+            if (std::none_of(now.begin(), now.end(),
+                             [&](const Vector3& is) { return glm::distance(is, was) < 1.5f; })) {
+                ExpectColor(PixelAt(*picture, was), kBackground, "left");
+            }
+        }
+        before = now;
+    }
 }
 
 TEST_F(RenderXvfbTest, OneDrawShowsEachInstanceInItsOwnMaterialsPerInstanceValue) {
