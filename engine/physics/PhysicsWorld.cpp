@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BodyShape.h"
 #include "engine/physics/detail/BulletConversions.h"
+#include "engine/physics/detail/ContactSolver.h"
 #include "engine/physics/detail/RecordTable.h"
 #include "engine/physics/detail/Records.h"
 #include "engine/physics/detail/RingCollision.h"
@@ -206,7 +207,7 @@ struct PhysicsWorld::State {
     btDefaultCollisionConfiguration configuration{SmallPools()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    ContactSolver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     RecordTable<BodyRecord, BodyId> bodyRecords;
     RecordTable<ColliderRecord, ColliderId> colliderRecords;
