@@ -42,8 +42,12 @@ std::uint64_t Transform::NextVersion() {
 
 void Transform::LocalChanged(bool rescaled) {
     localVersion_ = NextVersion();
-    for (Transform* above = parent_; above; above = above->parent_) {
-        above->descendantsVersion_ = localVersion_;
+    if (Transform* above = parent_) {
+        above->childrenVersion_ = localVersion_;
+        do {
+            above->descendantsVersion_ = localVersion_;
+            above = above->parent_;
+        } while (above);
     }
     localMatrixKnown_ = false;
     MarkChanged(rescaled);
@@ -185,6 +189,7 @@ void Transform::DetachFromParent() {
     }
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_->childrenVersion_ = NextVersion();
     parent_ = nullptr;
 }
 
@@ -254,6 +259,7 @@ void Transform::SetSiblingIndex(int index) {
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
+    parent_->childrenVersion_ = NextVersion();
     NoteHierarchyChanged();
     OnParentChanged();
 }

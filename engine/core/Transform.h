@@ -108,6 +108,10 @@ public:
     // Changes whenever the local placement or the parent of a transform below it is set (not its
     // own): who kept it knows whether anything hanging from it was moved within the tree.
     std::uint64_t DescendantsVersion() const { return descendantsVersion_; }
+    // Changes whenever the local placement of one of its children is set, a child comes or
+    // goes, or the children change order: while it stands still, each child sits on it where it
+    // sat, so only its own placement can have moved them in the world.
+    std::uint64_t ChildrenVersion() const { return childrenVersion_; }
 
 protected:
     // Called after this transform or an ancestor moved, rotated or scaled.
@@ -143,6 +147,7 @@ private:
     std::uint64_t worldVersion_ = 1;
     std::uint64_t worldScaleVersion_ = 1;
     std::uint64_t descendantsVersion_ = 0;
+    std::uint64_t childrenVersion_ = 0;
     // Kept from the last time they were asked for until this transform or an ancestor changes:
     // the playfield asks for every renderer's matrix each frame, and physics for its bodies'
     // matrices and rotations at every step.

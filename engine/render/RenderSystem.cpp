@@ -679,14 +679,34 @@ void RenderSystem::KeepFamilies() {
     kept_.parentEntries.clear();
     for (KeptFamily& family : kept_.families) {
         KeepParentEntries(family);
+        NoteFamilyWritten(family);
     }
+}
+
+std::span<RenderSystem::KeptPlacement> RenderSystem::Members(const KeptFamily& family) {
+    return std::span(kept_.placements).subspan(family.first, family.end - family.first);
+}
+
+// Its placements are as its parent and their transforms are now.
+void RenderSystem::NoteFamilyWritten(KeptFamily& family) {
+    const Transform* parent = family.parent;
+    if (!parent) {
+        return;
+    }
+    family.worldVersion = parent->WorldVersion();
+    family.worldScaleVersion = parent->WorldScaleVersion();
+    family.childrenVersion = parent->ChildrenVersion();
+    const std::span<const KeptPlacement> members = Members(family);
+    family.membersFollowParent =
+        std::all_of(members.begin(), members.end(), [](const KeptPlacement& placement) {
+            return placement.onParent && placement.servesTurned;
+        });
 }
 
 // Each group holding members of the family on their parent holds the parent's matrix once.
 void RenderSystem::KeepParentEntries(KeptFamily& family) {
     family.firstEntry = kept_.parentEntries.size();
-    for (const KeptPlacement& placement :
-         std::span(kept_.placements).subspan(family.first, family.end - family.first)) {
+    for (const KeptPlacement& placement : Members(family)) {
         if (!placement.onParent) {
             continue;
         }
@@ -769,22 +789,55 @@ bool RenderSystem::RefreshKeptPlacements(const ScreenProjection& screen) {
 }
 
 bool RenderSystem::RefreshFamily(KeptFamily& family, const ScreenProjection& screen) {
-    const std::span<KeptPlacement> members =
-        std::span(kept_.placements).subspan(family.first, family.end - family.first);
     const Transform* parent = family.parent;
-    if (!parent || parent->WorldVersion() == family.worldVersion) {
-        for (KeptPlacement& placement : members) {
-            if (placement.transform->LocalVersion() != placement.localVersion &&
-                !RefreshPlacement(placement, family, screen)) {
-                return false;
-            }
-        }
+    if (!parent) {
+        return RefreshMembersMovedOnParent(family, screen);
+    }
+    const bool parentKept = parent->WorldVersion() == family.worldVersion;
+    const bool childrenKept = parent->ChildrenVersion() == family.childrenVersion;
+    if (parentKept && childrenKept) {
         return true;
     }
     // Moves and turns of the parent keep its children's sizes on screen, so their stand-ins.
     const bool standInsKept = parent->WorldScaleVersion() == family.worldScaleVersion;
-    const Matrix4& above = parent->LocalToWorldMatrix();
-    for (KeptPlacement& placement : members) {
+    const bool onlyParentMoved = childrenKept && standInsKept && family.membersFollowParent;
+    if (!onlyParentMoved &&
+        !(parentKept ? RefreshMembersMovedOnParent(family, screen)
+                     : RefreshMembersUnderMovedParent(family, screen, standInsKept))) {
+        return false;
+    }
+    if (!parentKept) {
+        const Matrix4& above = parent->LocalToWorldMatrix();
+        for (Matrix4* entry :
+             std::span(kept_.parentEntries)
+                 .subspan(family.firstEntry, family.endEntry - family.firstEntry)) {
+            CopyPlacement(above, *entry);
+        }
+    }
+    if (onlyParentMoved) {
+        family.worldVersion = parent->WorldVersion();
+    } else {
+        NoteFamilyWritten(family);
+    }
+    return true;
+}
+
+bool RenderSystem::RefreshMembersMovedOnParent(const KeptFamily& family,
+                                               const ScreenProjection& screen) {
+    for (KeptPlacement& placement : Members(family)) {
+        if (placement.transform->LocalVersion() != placement.localVersion &&
+            !RefreshPlacement(placement, family, screen)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RenderSystem::RefreshMembersUnderMovedParent(const KeptFamily& family,
+                                                  const ScreenProjection& screen,
+                                                  bool standInsKept) {
+    const Matrix4& above = family.parent->LocalToWorldMatrix();
+    for (KeptPlacement& placement : Members(family)) {
         const Transform& transform = *placement.transform;
         if (standInsKept && placement.servesTurned &&
             transform.LocalVersion() == placement.localVersion) {
@@ -795,12 +848,6 @@ bool RenderSystem::RefreshFamily(KeptFamily& family, const ScreenProjection& scr
             return false;
         }
     }
-    for (Matrix4* entry : std::span(kept_.parentEntries)
-                              .subspan(family.firstEntry, family.endEntry - family.firstEntry)) {
-        CopyPlacement(above, *entry);
-    }
-    family.worldVersion = parent->WorldVersion();
-    family.worldScaleVersion = parent->WorldScaleVersion();
     return true;
 }
 

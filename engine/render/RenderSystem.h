@@ -159,9 +159,9 @@ private:
         bool onParent;      // its group holds it as a placement on its parent
     };
     // Placements of renderers under one parent (or of root objects, without one), written last
-    // for the parent's world and world scale versions named here: when only the parent moved,
-    // each is the parent's world matrix times the renderer's local one, which the groups that
-    // hold them on their parent work out themselves from the parent's matrix in them.
+    // for the parent's world, world scale and children versions named here: when only the
+    // parent moved, each is the parent's world matrix times the renderer's local one, which the
+    // groups that hold them on their parent work out themselves from the parent's matrix in them.
     struct KeptFamily {
         const Transform* parent;
         std::uint64_t worldVersion;
@@ -171,6 +171,10 @@ private:
         // The parent's matrices in groups (KeptPlayfield::parentEntries).
         std::size_t firstEntry;
         std::size_t endEntry;
+        std::uint64_t childrenVersion = 0;
+        // Every member is held on the parent by its group, with a stand-in that serves it
+        // turned: a move or turn of the parent alone leaves each as it was.
+        bool membersFollowParent = false;
     };
 
     void RenderCamera(Camera& camera, bool isMain);
@@ -201,6 +205,13 @@ private:
     // sizes on screen as they were.
     bool RefreshKeptPlacements(const ScreenProjection& screen);
     bool RefreshFamily(KeptFamily& family, const ScreenProjection& screen);
+    // The members whose local placement was set since written, under a parent that stood still.
+    bool RefreshMembersMovedOnParent(const KeptFamily& family, const ScreenProjection& screen);
+    // Every member, after the parent moved, turned or was scaled.
+    bool RefreshMembersUnderMovedParent(const KeptFamily& family, const ScreenProjection& screen,
+                                        bool standInsKept);
+    void NoteFamilyWritten(KeptFamily& family);
+    std::span<KeptPlacement> Members(const KeptFamily& family);
     bool RefreshPlacement(KeptPlacement& placement, const KeptFamily& family,
                           const ScreenProjection& screen);
     // Makes the groups whose instances have few parents hold them as placements on those.

@@ -206,6 +206,21 @@ TEST_F(KeptPlayfieldTest, AChangeBetweenFramesDrawsAsAFirstLookAtTheSceneWould) 
              p.holder->GetTransform()->SetPosition({0, -2, 0});
              p.balls[1]->GetTransform()->SetLocalScale({0.2f, 0.2f, 0.2f});
          }},
+        {"the holder moved, and its ball taken off it onto the base",
+         [](Playfield& p) {
+             p.holder->GetTransform()->SetPosition({0, -2, 0});
+             p.balls[1]->GetTransform()->SetParent(p.base->GetTransform(), false);
+         },
+         [](Playfield& p) {
+             p.holder->GetTransform()->SetLocalPosition({0, 1, 0});
+         }},
+        {"the holder moved, and its ball put back on it after a frame on the base",
+         [](Playfield& p) { p.balls[1]->GetTransform()->SetParent(p.base->GetTransform()); },
+         [](Playfield&) {},
+         [](Playfield& p) {
+             p.holder->GetTransform()->SetPosition({0, -2, 0});
+             p.balls[1]->GetTransform()->SetParent(p.holder->GetTransform(), false);
+         }},
         {"a ball put under the holder, which moved a frame later",
          [](Playfield& p) { p.balls[0]->GetTransform()->SetParent(p.holder->GetTransform()); },
          [](Playfield&) {},
