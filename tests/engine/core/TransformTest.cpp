@@ -247,6 +247,62 @@ TEST_F(TransformTest, SiblingOrderCanBeChanged) {
     EXPECT_EQ(child->GetSiblingIndex(), 1);
 }
 
+// Whoever kept a parent's children version may take each child to sit on it where it sat.
+TEST_F(TransformTest, ChildrenVersionMovesWithEveryChangeOfTheChildrenOnTheirParent) {
+    Transform* second = GameObject::Create("Second")->GetTransform();
+    Transform* grandchild = GameObject::Create("Grandchild")->GetTransform();
+    Transform* other = GameObject::Create("Other")->GetTransform();
+    child->SetParent(parent);
+    second->SetParent(parent);
+    grandchild->SetParent(child);
+    struct Case {
+        const char* change;
+        bool moves;
+        std::function<void()> apply;
+    };
+    const Case cases[] = {
+        {"a child's local position", true,
+         [&] {
+             child->SetLocalPosition({1, 0, 0});
+         }},
+        {"a child's local rotation", true,
+         [&] {
+             child->SetLocalEulerAngles({0, 30, 0});
+         }},
+        {"a child's local scale", true,
+         [&] {
+             child->SetLocalScale({2, 2, 2});
+         }},
+        {"a child's world pose", true,
+         [&] {
+             second->SetPositionAndRotation({0, 3, 0}, math::FromEuler({10, 0, 0}));
+         }},
+        {"its own position", false,
+         [&] {
+             parent->SetPosition({5, 0, 0});
+         }},
+        {"its own rotation", false,
+         [&] {
+             parent->SetLocalEulerAngles({0, 0, 45});
+         }},
+        {"a grandchild's position", false,
+         [&] {
+             grandchild->SetLocalPosition({0, 1, 0});
+         }},
+        {"a child's placement read", false, [&] { (void)child->LocalToWorldMatrix(); }},
+        {"the children's order", true, [&] { second->SetAsFirstSibling(); }},
+        {"a child gone to another parent", true, [&] { second->SetParent(other); }},
+        {"a child come from another parent", true, [&] { second->SetParent(parent, false); }},
+        {"a child gone to the root", true, [&] { second->SetParent(nullptr); }},
+        {"another parent's child", false, [&] { grandchild->SetParent(other); }},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t children = parent->ChildrenVersion();
+        c.apply();
+        EXPECT_EQ(parent->ChildrenVersion() != children, c.moves) << c.change;
+    }
+}
+
 struct EulerCase {
     Vector3 degrees;
 };
