@@ -213,7 +213,7 @@ bool Canvas::StillFitted(const CanvasView& view) const {
         return false;
     }
     const CanvasScaler* scaler = fitted_.scaler.Get();
-    return scaler && scaler->Settings() == fitted_.scalerSettings;
+    return scaler && scaler->Version() == fitted_.scalerVersion;
 }
 
 void Canvas::Fit(RectTransform& rect, const CanvasView& view) {
@@ -245,7 +245,7 @@ void Canvas::Fit(RectTransform& rect, const CanvasView& view) {
     }
     if (scaler) {
         fitted_ = {view, &rect,  rect.LocalVersion(), rect.WorldVersion(),
-                   size, scaler, scaler->Settings()};
+                   size, scaler, scaler->Version()};
     }
 }
 

@@ -116,7 +116,7 @@ private:
         std::uint64_t worldVersion = 0;
         Vector2 size{0};
         Ref<CanvasScaler> scaler;
-        CanvasScalerSettings scalerSettings;
+        std::uint64_t scalerVersion = 0;
     };
     Fitted fitted_;
 
