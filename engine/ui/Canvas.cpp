@@ -201,19 +201,18 @@ void Canvas::Refresh(const CanvasView& view) {
 }
 
 // Only a fitted root canvas passes: its rect is the same one (no two transforms share a local
-// version) and has not moved with its parent or been scaled since (its world version), its
-// size, anchors and pivot are as fitting left them, and its scaler is there unchanged.
+// version), has not moved with its parent or been scaled since (its world version) nor had its
+// size, anchors or pivot set (its layout version), and its scaler is there unchanged.
 bool Canvas::StillFitted(const CanvasView& view) const {
     const RectTransform* rect = fitted_.rect;
-    if (!rect || rect != GetTransform() || renderMode != CanvasRenderMode::ScreenSpaceCamera ||
-        !(view == fitted_.view) || rect->LocalVersion() != fitted_.localVersion ||
-        rect->WorldVersion() != fitted_.worldVersion || rect->SizeDelta() != fitted_.size ||
-        rect->AnchorMin() != Vector2(0.5f) || rect->AnchorMax() != Vector2(0.5f) ||
-        rect->Pivot() != Vector2(0.5f)) {
+    if (!rect || rect != GetTransform() || rect->LocalVersion() != fitted_.localVersion ||
+        rect->WorldVersion() != fitted_.worldVersion ||
+        rect->LayoutVersion() != fitted_.layoutVersion ||
+        renderMode != CanvasRenderMode::ScreenSpaceCamera || !(view == fitted_.view)) {
         return false;
     }
     const CanvasScaler* scaler = fitted_.scaler.Get();
-    return scaler && scaler->Settings() == fitted_.scalerSettings;
+    return scaler && scaler->Version() == fitted_.scalerVersion;
 }
 
 void Canvas::Fit(RectTransform& rect, const CanvasView& view) {
@@ -244,8 +243,8 @@ void Canvas::Fit(RectTransform& rect, const CanvasView& view) {
         rect.SetPosition(view.centre);
     }
     if (scaler) {
-        fitted_ = {view, &rect,  rect.LocalVersion(), rect.WorldVersion(),
-                   size, scaler, scaler->Settings()};
+        fitted_ = {view,   rect.LocalVersion(), rect.WorldVersion(), rect.LayoutVersion(), &rect,
+                   scaler, scaler->Version()};
     }
 }
 

@@ -111,12 +111,12 @@ private:
     // What the canvas was last fitted to, and the rect as fitting left it.
     struct Fitted {
         CanvasView view;
-        const RectTransform* rect = nullptr;
         std::uint64_t localVersion = 0;
         std::uint64_t worldVersion = 0;
-        Vector2 size{0};
+        std::uint64_t layoutVersion = 0;
+        const RectTransform* rect = nullptr;
         Ref<CanvasScaler> scaler;
-        CanvasScalerSettings scalerSettings;
+        std::uint64_t scalerVersion = 0;
     };
     Fitted fitted_;
 

@@ -38,7 +38,15 @@ void Graphic::SetColor(const Color& color) {
 }
 
 RectTransform* Graphic::GetRectTransform() const {
-    return ComponentCast<RectTransform>(GetTransform());
+    Transform* transform = GetTransform();
+    if (!transform) {
+        return nullptr;
+    }
+    if (transform->InstanceId() != rectOf_) {
+        rectOf_ = transform->InstanceId();
+        rect_ = ComponentCast<RectTransform>(transform);
+    }
+    return rect_;
 }
 
 Canvas* Graphic::GetCanvas() const {

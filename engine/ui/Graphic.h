@@ -84,6 +84,10 @@ private:
         bool operator==(const Placed&) const = default;
     };
     Placed placed_;
+    // The rect transform found on the transform of that instance id (none when it is a plain
+    // transform); looked up again when the object's transform is another.
+    mutable std::uint64_t rectOf_ = 0;
+    mutable RectTransform* rect_ = nullptr;
     Rect builtRect_{0, 0, -1, -1};
     bool dirty_ = true;
     int rebuilds_ = 0;

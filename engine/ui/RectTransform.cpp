@@ -63,6 +63,7 @@ Vector2 RectTransform::AnchorReference() const {
 
 void RectTransform::ApplyLayout() {
     laidOut_ = true;
+    ++layoutVersion_;
     ++UiStats::Counters().layouts;
     const Rect* parent = ParentRect();
     const Vector2 parentSize = parent ? Vector2(parent->width, parent->height) : Vector2(0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
@@ -40,6 +41,9 @@ public:
     // to the pivot.
     const Rect& GetRect() const { return rect_; }
     Vector2 Size() const { return {rect_.width, rect_.height}; }
+    // Moves on each time the anchors, pivot, anchored position or size delta are set or the
+    // rectangle is laid out again.
+    std::uint64_t LayoutVersion() const { return layoutVersion_; }
 
     // Corners in order lower left, upper left, upper right, lower right.
     std::array<Vector3, 4> GetLocalCorners() const;
@@ -66,6 +70,7 @@ private:
     Rect rect_{-50, -50, 100, 100};
     // The local position the layout last wrote; anything else was written from outside.
     Vector2 appliedLocal_{0, 0};
+    std::uint64_t layoutVersion_ = 0;
     bool laidOut_ = false;
     bool applying_ = false;
 };

@@ -18,7 +18,7 @@ protected:
 TEST_F(CanvasScalerTest, APictureOfTheReferencesShapeGetsExactlyTheReferenceSize) {
     CanvasScaler& scaler = Scaler();
     for (const float match : {0.0f, 0.5f, 1.0f}) {
-        scaler.matchWidthOrHeight = match;
+        scaler.SetMatchWidthOrHeight(match);
         for (const Vector2 pixels :
              {Vector2{1080, 1920}, {576, 1024}, {720, 1280}, {333, 592}, {2160, 3840}}) {
             SCOPED_TRACE("match " + std::to_string(match) + ", " + std::to_string(pixels.x) + "x" +
@@ -57,9 +57,9 @@ TEST_F(CanvasScalerTest, OtherShapesMatchWidthAndHeightInLogSpace) {
     CanvasScaler& scaler = Scaler();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        scaler.uiScaleMode = c.mode;
-        scaler.matchWidthOrHeight = c.match;
-        scaler.scaleFactor = 2;
+        scaler.SetUiScaleMode(c.mode);
+        scaler.SetMatchWidthOrHeight(c.match);
+        scaler.SetScaleFactor(2);
         const Vector2 size = scaler.CanvasSizeFor(c.pixels);
         EXPECT_NEAR(size.x, c.size.x, 1e-2f);
         EXPECT_NEAR(size.y, c.size.y, 1e-2f);

@@ -67,12 +67,26 @@ TEST_F(CanvasTest, ACanvasIsFittedAgainAfterAnythingItWasFittedToChanges) {
          }},
         {"its scaler's reference changed",
          [this] {
-             Scaler().referenceResolution = {720, 1280};
+             Scaler().SetReferenceResolution({720, 1280});
          }},
         {"its scaler's mode changed",
          [this] {
-             Scaler().uiScaleMode = CanvasScaleMode::ConstantPixelSize;
-             Scaler().scaleFactor = 2;
+             Scaler().SetUiScaleMode(CanvasScaleMode::ConstantPixelSize);
+             Scaler().SetScaleFactor(2);
+         }},
+        {"its scaler's factor alone changed", [this] { Scaler().SetScaleFactor(4); }},
+        {"its scaler's match alone changed",
+         [this] {
+             Scaler().SetUiScaleMode(CanvasScaleMode::ScaleWithScreenSize);
+             engine_.RunFrame();
+             Scaler().SetMatchWidthOrHeight(1);
+         }},
+        {"its scaler replaced by one of other settings",
+         [this] {
+             GameObject* object = CanvasRect()->GetGameObject();
+             Destroy(&Scaler());
+             engine_.RunFrame();
+             object->AddComponent<CanvasScaler>()->SetReferenceResolution({600, 900});
          }},
         {"the camera moved",
          [this] {

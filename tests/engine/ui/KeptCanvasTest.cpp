@@ -266,9 +266,9 @@ TEST_F(KeptCanvasTest, AChangeBetweenFramesDrawsAsDrawingEveryGraphicAnewWould) 
          }},
         {"the canvas scaler matches the width",
          [this](Page&) {
-             canvas_->GetGameObject()->GetComponent<CanvasScaler>()->matchWidthOrHeight = 0;
-             canvas_->GetGameObject()->GetComponent<CanvasScaler>()->referenceResolution = {720,
-                                                                                            1280};
+             auto* scaler = canvas_->GetGameObject()->GetComponent<CanvasScaler>();
+             scaler->SetMatchWidthOrHeight(0);
+             scaler->SetReferenceResolution({720, 1280});
          }},
     };
     for (const Case& c : cases) {
@@ -291,8 +291,8 @@ TEST_F(KeptCanvasTest, AChangeBetweenFramesDrawsAsDrawingEveryGraphicAnewWould) 
         }
         Camera::Main()->GetTransform()->SetPosition({0, 0, -10});
         auto* scaler = canvas_->GetGameObject()->GetComponent<CanvasScaler>();
-        scaler->matchWidthOrHeight = CanvasScaler().matchWidthOrHeight;
-        scaler->referenceResolution = CanvasScaler().referenceResolution;
+        scaler->SetMatchWidthOrHeight(CanvasScaler().MatchWidthOrHeight());
+        scaler->SetReferenceResolution(CanvasScaler().ReferenceResolution());
         engine_.RunFrame();
     }
 }
