@@ -21,7 +21,7 @@ constexpr int kSolverSteps = 300;
 // Points left out of a solve change the sums' rounding, nothing more.
 constexpr btScalar kRoundingApart = 1e-3f;
 
-struct BodySpec {
+struct BodySetup {
     enum class Shape { Ball, Box } shape;
     btVector3 size;  // radius in x for a ball, half extents for a box
     btScalar mass;   // 0 for a static solid
@@ -38,17 +38,17 @@ struct BodySpec {
 
 struct SolverCase {
     const char* name;
-    std::vector<BodySpec> bodies;
+    std::vector<BodySetup> bodies;
     // How far apart the two worlds' bodies may end: 0 where no point ever stands apart and still,
     // so that every row is Bullet's and the worlds must agree bit for bit all the way.
     btScalar tolerance = kRoundingApart;
     int solverMode = SOLVER_USE_WARMSTARTING | SOLVER_SIMD;
 };
 
-using Shape = BodySpec::Shape;
+using Shape = BodySetup::Shape;
 const btVector3 kSolverFloorHalf{10, 0.5f, 10};
 
-const BodySpec kFlatFloor{Shape::Box, kSolverFloorHalf, 0, {0, -0.5f, 0}};
+const BodySetup kFlatFloor{Shape::Box, kSolverFloorHalf, 0, {0, -0.5f, 0}};
 
 const SolverCase kSolverScenes[] = {
     {"BoxRestsOnTheFloor", {kFlatFloor, {Shape::Box, {0.5f, 0.5f, 0.5f}, 1, {0, 0.6f, 0}}}, 0},
@@ -137,8 +137,8 @@ public:
           world_(&dispatcher_, &broadphase_, solver_.get(), &configuration_) {
         world_.setGravity(btVector3(0, -9.81f, 0));
         world_.getSolverInfo().m_solverMode = scene.solverMode;
-        for (const BodySpec& spec : scene.bodies) {
-            Add(spec);
+        for (const BodySetup& setup : scene.bodies) {
+            Add(setup);
         }
     }
     ~SolverWorld() {
@@ -169,26 +169,26 @@ public:
     }
 
 private:
-    void Add(const BodySpec& spec) {
-        shapes_.push_back(spec.shape == Shape::Ball
-                              ? std::unique_ptr<btCollisionShape>(new btSphereShape(spec.size.x()))
-                              : std::make_unique<btBoxShape>(spec.size));
+    void Add(const BodySetup& setup) {
+        shapes_.push_back(setup.shape == Shape::Ball
+                              ? std::unique_ptr<btCollisionShape>(new btSphereShape(setup.size.x()))
+                              : std::make_unique<btBoxShape>(setup.size));
         btVector3 inertia(0, 0, 0);
-        if (spec.mass > 0) {
-            shapes_.back()->calculateLocalInertia(spec.mass, inertia);
+        if (setup.mass > 0) {
+            shapes_.back()->calculateLocalInertia(setup.mass, inertia);
         }
-        btRigidBody::btRigidBodyConstructionInfo info(spec.mass, nullptr, shapes_.back().get(),
+        btRigidBody::btRigidBodyConstructionInfo info(setup.mass, nullptr, shapes_.back().get(),
                                                       inertia);
-        info.m_startWorldTransform = btTransform(spec.rotation, spec.position);
-        info.m_friction = spec.friction;
-        info.m_restitution = spec.restitution;
-        info.m_rollingFriction = spec.rollingFriction;
+        info.m_startWorldTransform = btTransform(setup.rotation, setup.position);
+        info.m_friction = setup.friction;
+        info.m_restitution = setup.restitution;
+        info.m_rollingFriction = setup.rollingFriction;
         bodies_.push_back(std::make_unique<btRigidBody>(info));
         btRigidBody& body = *bodies_.back();
-        body.setLinearVelocity(spec.velocity);
-        body.setAngularVelocity(spec.spin);
-        body.setLinearFactor(spec.linearFactor);
-        body.setAngularFactor(spec.angularFactor);
+        body.setLinearVelocity(setup.velocity);
+        body.setAngularVelocity(setup.spin);
+        body.setLinearFactor(setup.linearFactor);
+        body.setAngularFactor(setup.angularFactor);
         body.setActivationState(DISABLE_DEACTIVATION);
         world_.addRigidBody(&body);
     }
